@@ -1,0 +1,12 @@
+# Sanitizers apply to the whole build so that every library and test agrees on the runtime.
+if(THRONG_SANITIZE AND THRONG_TSAN)
+  message(FATAL_ERROR "THRONG_SANITIZE and THRONG_TSAN cannot be combined")
+endif()
+if(THRONG_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(THRONG_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()

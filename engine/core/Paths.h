@@ -1,0 +1,29 @@
+#pragma once
+// Where files live: the user's data folder (saves, preferences, caches, logs) and the shipped assets.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+class Paths {
+public:
+    /// The user's data folder: an override when one is set, else $XDG_DATA_HOME/throng, else
+    /// ~/.local/share/throng (the same folder SDL's pref path gives on Linux). Created on first use.
+    static std::filesystem::path DataDir();
+    /// Points the data folder elsewhere (tests, --data-dir). An empty path restores the default.
+    static void SetDataDirOverride(const std::filesystem::path& dir);
+    /// The assets folder: $THRONG_ASSETS when set, else the one this build was configured with.
+    static std::filesystem::path AssetsDir();
+    static void SetAssetsDir(const std::filesystem::path& dir);
+};
+
+/// Writes a file so that a crash or a full disk never leaves it half written: the bytes go to a temporary
+/// file in the same folder, are flushed, and the temporary is renamed over the target. Returns false (and
+/// leaves any old file untouched) when something fails.
+bool WriteFileAtomically(const std::filesystem::path& target, const void* data, size_t size);
+/// Reads a whole file, refusing ones larger than maxBytes. Returns false when it cannot.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& out, size_t maxBytes = 64u << 20);
+
+} // namespace engine
