@@ -1,0 +1,301 @@
+#include "game/arena/MapData.h"
+
+#include <cctype>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+
+namespace game {
+namespace {
+
+using nlohmann::json;
+
+// Collects errors while reading so that one bad field does not hide the next.
+class Reader {
+public:
+    explicit Reader(std::string source) : _source(std::move(source)) {}
+
+    bool ok() const { return _errors == 0; }
+
+    void Fail(const std::string& path, const std::string& expected)
+    {
+        ++_errors;
+        engine::Log::Error("[MapData] " + _source + ": " + path + ": expected " + expected);
+    }
+
+    const json* Field(const json& obj, const char* key, const std::string& path, bool required = true)
+    {
+        if (obj.is_object()) {
+            auto it = obj.find(key);
+            if (it != obj.end())
+                return &*it;
+        }
+        if (required)
+            Fail(path + "." + key, "a value (the field is missing)");
+        return nullptr;
+    }
+
+    float Number(const json& obj, const char* key, const std::string& path, float fallback = 0)
+    {
+        const json* v = Field(obj, key, path);
+        if (!v)
+            return fallback;
+        if (!v->is_number() || !std::isfinite(v->get<double>())) {
+            Fail(path + "." + key, "a number");
+            return fallback;
+        }
+        return v->get<float>();
+    }
+
+    std::string Text(const json& obj, const char* key, const std::string& path, const std::string& fallback = "",
+                     bool required = true)
+    {
+        const json* v = Field(obj, key, path, required);
+        if (!v)
+            return fallback;
+        if (!v->is_string()) {
+            Fail(path + "." + key, "a string");
+            return fallback;
+        }
+        return v->get<std::string>();
+    }
+
+    bool Flag(const json& obj, const char* key, const std::string& path, bool fallback)
+    {
+        const json* v = Field(obj, key, path, false);
+        if (!v)
+            return fallback;
+        if (!v->is_boolean()) {
+            Fail(path + "." + key, "true or false");
+            return fallback;
+        }
+        return v->get<bool>();
+    }
+
+    engine::Vec2 Vec2(const json& v, const std::string& path)
+    {
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+            Fail(path, "an array of two numbers [x, y]");
+            return {};
+        }
+        return {v[0].get<float>(), v[1].get<float>()};
+    }
+
+    engine::Vec3 Vec3(const json& v, const std::string& path)
+    {
+        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
+            Fail(path, "an array of three numbers [x, y, z]");
+            return {};
+        }
+        return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    }
+
+    engine::Vec2 Vec2Field(const json& obj, const char* key, const std::string& path)
+    {
+        const json* v = Field(obj, key, path);
+        return v ? Vec2(*v, path + "." + key) : engine::Vec2{};
+    }
+
+    engine::Color ColorField(const json& obj, const char* key, const std::string& path, engine::Color fallback,
+                             bool required = true)
+    {
+        std::string hex = Text(obj, key, path, "", required);
+        if (hex.empty())
+            return fallback;
+        engine::Color c;
+        if (!engine::Color::FromHex(hex.c_str(), c)) {
+            Fail(path + "." + key, "a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+            return fallback;
+        }
+        return c;
+    }
+
+    /// Calls each(element, path) for every element of an array field.
+    template <typename Fn>
+    void Array(const json& obj, const char* key, const std::string& path, Fn each, bool required = true)
+    {
+        const json* v = Field(obj, key, path, required);
+        if (!v)
+            return;
+        if (!v->is_array()) {
+            Fail(path + "." + key, "an array");
+            return;
+        }
+        for (size_t i = 0; i < v->size(); ++i)
+            each((*v)[i], path + "." + key + "[" + std::to_string(i) + "]");
+    }
+
+private:
+    std::string _source;
+    int _errors = 0;
+};
+
+bool PointInPolygon(engine::Vec2 p, const std::vector<engine::Vec2>& poly)
+{
+    bool inside = false;
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+        const engine::Vec2 &a = poly[i], &b = poly[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
+    }
+    return inside;
+}
+
+} // namespace
+
+bool MapData::InsideBuilding(engine::Vec2 p, float margin) const
+{
+    for (const MapBox& b : buildings) {
+        engine::Vec2 d = p - b.center;
+        if (b.rotation != 0) {
+            float a = -b.rotation * engine::kDeg2Rad;
+            d = {d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)};
+        }
+        if (std::fabs(d.x) <= b.size.x * 0.5f + margin && std::fabs(d.y) <= b.size.y * 0.5f + margin)
+            return true;
+    }
+    return false;
+}
+
+bool MapData::InsideWater(engine::Vec2 p) const
+{
+    for (const MapPolygon& w : water)
+        if (w.points.size() >= 3 && PointInPolygon(p, w.points))
+            return true;
+    return false;
+}
+
+std::optional<MapData> MapData::Parse(const std::string& text, const std::string& source)
+{
+    json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded() || !root.is_object()) {
+        engine::Log::Error("[MapData] " + source + ": not a JSON object (the file is truncated or malformed)");
+        return std::nullopt;
+    }
+    Reader r(source);
+    MapData m;
+    const std::string top = "map";
+    m.name = r.Text(root, "name", top);
+    m.theme = r.Text(root, "theme", top, "city", false);
+    m.size = r.Vec2Field(root, "size", top);
+    if (m.size.x <= 0 || m.size.y <= 0)
+        r.Fail(top + ".size", "two positive numbers");
+    m.clearColor = r.ColorField(root, "clearColor", top, {0.5f, 0.7f, 0.9f});
+    m.groundColor = r.ColorField(root, "groundColor", top, {0.5f, 0.6f, 0.45f});
+    m.streetColor = r.ColorField(root, "streetColor", top, {0.35f, 0.35f, 0.4f});
+
+    auto inside = [&](engine::Vec2 p, const std::string& path) {
+        if (!m.Contains(p))
+            r.Fail(path, "a point inside the map (" + std::to_string(m.size.x) + " x " + std::to_string(m.size.y) + ")");
+    };
+    r.Array(root, "spawners", top, [&](const json& s, const std::string& path) {
+        MapSpawner sp;
+        sp.position = r.Vec2Field(s, "position", path);
+        inside(sp.position, path + ".position");
+        sp.direction = static_cast<int>(r.Number(s, "direction", path));
+        if (sp.direction < 0 || sp.direction > 3)
+            r.Fail(path + ".direction", "0, 1, 2 or 3");
+        m.spawners.push_back(sp);
+    });
+    if (m.spawners.empty())
+        r.Fail(top + ".spawners", "at least one leader start point");
+    r.Array(root, "interestPoints", top, [&](const json& p, const std::string& path) {
+        m.interestPoints.push_back(r.Vec2(p, path));
+        inside(m.interestPoints.back(), path);
+    });
+    if (m.interestPoints.empty())
+        r.Fail(top + ".interestPoints", "at least one interest point");
+    r.Array(root, "botSpawns", top, [&](const json& a, const std::string& path) {
+        MapArea area{r.Vec2Field(a, "center", path), r.Number(a, "diameter", path)};
+        inside(area.center, path + ".center");
+        if (area.diameter <= 0)
+            r.Fail(path + ".diameter", "a positive number");
+        m.botSpawns.push_back(area);
+    });
+    r.Array(root, "buildings", top, [&](const json& b, const std::string& path) {
+        MapBox box;
+        box.kind = r.Text(b, "kind", path, "building", false);
+        box.center = r.Vec2Field(b, "center", path);
+        box.size = r.Vec2Field(b, "size", path);
+        if (box.size.x <= 0 || box.size.y <= 0)
+            r.Fail(path + ".size", "two positive numbers");
+        box.rotation = r.Number(b, "rotation", path);
+        box.height = r.Number(b, "height", path);
+        if (box.height <= 0)
+            r.Fail(path + ".height", "a positive number");
+        box.color = r.ColorField(b, "color", path, engine::Color::White());
+        box.roofColor = r.ColorField(b, "roofColor", path, box.color, false);
+        box.tag = r.Text(b, "tag", path, "Obstacle", false);
+        box.seeThrough = r.Flag(b, "seeThrough", path, true);
+        m.buildings.push_back(box);
+    }, false);
+    auto polygons = [&](const char* key, std::vector<MapPolygon>& out, size_t minPoints) {
+        r.Array(root, key, top, [&](const json& w, const std::string& path) {
+            MapPolygon poly;
+            r.Array(w, "points", path, [&](const json& p, const std::string& pp) { poly.points.push_back(r.Vec2(p, pp)); });
+            if (poly.points.size() < minPoints)
+                r.Fail(path + ".points", "at least " + std::to_string(minPoints) + " points");
+            out.push_back(std::move(poly));
+        }, false);
+    };
+    polygons("water", m.water, 3);
+    polygons("coinTrails", m.coinTrails, 2);
+    auto patches = [&](const char* key, std::vector<MapPatch>& out, const char* defaultKind, engine::Color colour) {
+        r.Array(root, key, top, [&](const json& s, const std::string& path) {
+            MapPatch patch;
+            patch.kind = r.Text(s, "kind", path, defaultKind, false);
+            patch.center = r.Vec2Field(s, "center", path);
+            patch.size = r.Vec2Field(s, "size", path);
+            patch.color = r.ColorField(s, "color", path, colour, false);
+            out.push_back(patch);
+        }, false);
+    };
+    patches("streets", m.streets, "street", m.streetColor);
+    patches("decorations", m.decorations, "plaza", m.streetColor);
+    r.Array(root, "powerUpSpawns", top, [&](const json& p, const std::string& path) {
+        m.powerUpSpawns.push_back(r.Vec2(p, path));
+        inside(m.powerUpSpawns.back(), path);
+    }, false);
+    r.Array(root, "adPlacements", top, [&](const json& a, const std::string& path) {
+        MapAdPlacement ad;
+        const json* pos = r.Field(a, "position", path);
+        const json* normal = r.Field(a, "normal", path);
+        if (pos)
+            ad.position = r.Vec3(*pos, path + ".position");
+        if (normal)
+            ad.normal = r.Vec3(*normal, path + ".normal");
+        ad.size = r.Vec2Field(a, "size", path);
+        m.adPlacements.push_back(ad);
+    }, false);
+
+    if (!r.ok())
+        return std::nullopt;
+    return m;
+}
+
+std::optional<MapData> MapData::Load(const std::filesystem::path& file)
+{
+    std::string text;
+    if (!engine::ReadWholeFile(file, text, 16u << 20)) {
+        engine::Log::Error("[MapData] " + file.string() + ": cannot read the file (missing, unreadable or larger than 16 MB)");
+        return std::nullopt;
+    }
+    return Parse(text, file.string());
+}
+
+std::optional<MapData> MapData::LoadNamed(const std::string& name)
+{
+    // Map names arrive from remote configuration and saves: never let one become a path of its own.
+    bool safe = !name.empty() && name.size() <= 64;
+    for (char c : name)
+        safe = safe && (std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-');
+    if (!safe) {
+        engine::Log::Error("[MapData] refusing map name \"" + name + "\": a map name is letters, digits, '_' or '-'");
+        return std::nullopt;
+    }
+    return Load(engine::Paths::AssetsDir() / "maps" / (name + ".json"));
+}
+
+} // namespace game
