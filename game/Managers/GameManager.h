@@ -1,0 +1,140 @@
+#pragma once
+// The game scene's controller: the match state, the start and end chains, the end-of-match bookkeeping,
+// and the services the rest of the game reads every frame (camera zoom, player speed, kills, population).
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Routine.h"
+#include "game/Managers/GameState.h"
+
+namespace engine {
+class Camera;
+class Transform;
+} // namespace engine
+
+namespace game {
+
+class MinionBase;
+
+class GameManager : public engine::Singleton<GameManager> {
+public:
+    // Match record, reset by the scene reload that follows every match.
+    int DeathCount = 0;
+    int KillCount = 0;
+    int InvincibleModeCount = 0;
+    bool BountyKill = false;
+    bool IsRestart = false;
+    bool IsKatamariActive = false;
+    int EndPosition = 10;
+
+    // Options changed only by the debug menu (SmoothRotation is authored on the scene).
+    bool HideUI = false;
+    bool HidePlayer = false;
+    bool HidePseudos = false;
+    bool HideCounter = false;
+    bool ForceCrownOnPlayer = false;
+    bool CrownDisabled = false;
+    bool EnableFeedbacks = true;
+    bool LockCamera = false;
+    bool NoBanner = false;
+    bool SmoothRotation = true;
+    bool ProgressiveIA = false;
+    bool NoRV = false;
+    bool OnlyGameOverRV = false;
+    bool OnlyStartBiggerRV = false;
+    bool EndGameFS = false;
+
+    // Solver iterations: the default pair, and the higher one used for 3 s after a katamari ends.
+    int velocityIterations = 3;
+    int positionIterations = 2;
+    int katamariVelocityIterations = 6;
+    int katamariPositionIterations = 4;
+
+    /// Scene references, wired by the game scene's builder.
+    struct EditorReferences {
+        engine::Camera* mainCamera = nullptr;
+        engine::GameObject* homeCanvas = nullptr;
+        engine::GameObject* gameCanvas = nullptr;
+        engine::GameObject* loadingScreen = nullptr;
+        engine::GameObject* water = nullptr;
+        engine::GameObject* katamariBall = nullptr;
+    } references;
+
+    STATES State() const { return _state; }
+    bool IsOnHome() const { return _state == STATES::HOME; }
+    bool GameRunning() const { return _state == STATES::GAME; }
+    bool IsGameOver() const { return _state == STATES::GAMEOVER; }
+
+    engine::Routine OnMapLoaded();
+    void GameStart();
+    void RealGameStart();
+    void GameOver(bool dead);
+    void OnDead(MinionBase& minion);
+    void EndGameDataProcess(bool dead);
+    void NimbraGameEnd(int position, bool dead);
+    void InterstitialEndGame(bool dead, std::function<void()> continuation = nullptr);
+    void Reset();
+    void RewardedDoubleXP();
+    void RewardedAdditionalMinion();
+    void RewardedBiggerAdditionalMinion();
+    void GetLossMinions();
+    void IncrementKillCount(int n);
+    void KilledBounty() { BountyKill = true; }
+    void CancelKatamari();
+    void SetFollowCamTarget(engine::Transform* target);
+    void SetCameraZoomInit(int playerMinionCount);
+    void SetCameraZoom() { _zoomRequested = true; }
+    float GetZoomRatio() const;
+    float GetZoomCoef() const;
+    float GetPlayerCheatSpeed() const;
+    std::vector<int> GetRandomRankForIA() const;
+    int GetDeadRanking() const;
+    void Haptic();
+    bool Vibrations() const;
+    void SetVibrations(bool on);
+    bool SetVibration();
+    double CurrentPopulation();
+    void SetCurrentPopulation(double value);
+    double PopulationCurrency();
+    void SetPopulationCurrency(double value);
+    void ToggleMainCameraAndPhysicsEnabled(bool enabled);
+    void SetBackgroundColor(engine::Color color);
+    engine::Color GetBackgroundColor() const;
+    int KillStreak() const { return _killStreak; }
+    int ExperienceEarned() const { return _experienceEarned; }
+    /// How many camera zoom tweens were started (one per frame at most, whatever the requests).
+    int CameraTweensStarted() const { return _cameraTweensStarted; }
+
+    engine::Event<double> CurrencyChange;
+    /// Raised when the state changes, with the new state.
+    engine::Event<STATES> stateChanged;
+    /// Raised when the results should show: (dead). The results screen calls NimbraGameEnd and leaves
+    /// through InterstitialEndGame; until it exists the scene does that at once.
+    engine::Event<bool> showGameOverScreens;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void SetState(STATES state);
+    void ShowGameOverScreens(bool dead);
+
+    STATES _state = STATES::HOME;
+    int _killStreak = 0;
+    int _experienceEarned = 0;
+    bool _zoomRequested = false;
+    bool _resetting = false;
+    float _lastHapticTime = 0;
+    double _populationCache = -1;
+    double _currencyCache = -1;
+    int _cameraTweensStarted = 0;
+};
+
+} // namespace game

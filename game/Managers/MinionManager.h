@@ -1,0 +1,91 @@
+#pragma once
+// The game scene's register of teams: leaders, members, sizes, ranking, crown, kills and names. Once per
+// frame it steps the 2D physics world and steers every team member toward its leader.
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "game/crowd/MinionDatas.h"
+
+namespace engine {
+class Collider2D;
+}
+
+namespace game {
+
+class MinionBase;
+class MinionLeader;
+class MinionAgent;
+struct Skin;
+
+class MinionManager : public engine::Singleton<MinionManager> {
+public:
+    static constexpr float DistanceForVictimizationLeadSquared = 225; // 15 units, the victim linking distance
+
+    int MinionFollowerLayer = 0; // layer "Minion"
+    int MinionNeutralLayer = 0;  // layer "MinionTeam_Neutral"
+    bool IsMinionLayer(int layer) const { return layer == MinionFollowerLayer || layer == MinionNeutralLayer; }
+
+    engine::GameObject* Player = nullptr; // the player's leader object, set by spawning
+    int CurrentTeamIdWearingCrown = 0;
+    bool physicsPaused = false;
+
+    void AddLeader(MinionLeader& leader, int teamID);
+    /// Registers a member; oldTeamID -1 means it comes from the neutrals, otherwise it leaves that team.
+    void AddMinion(MinionBase& minion, int teamID, int oldTeamID);
+    void RemoveMinion(MinionBase& minion, int teamID);
+    int GetTeamSize(int teamID) const;
+    MinionLeader* GetLeader(int teamID) const;
+    int GetNbTeam() const { return static_cast<int>(_leaders.size()); }
+    /// The live member list of a team, in joining order. Entries move when others leave: keep none across calls.
+    const std::vector<MinionDatas>& GetMinionsDatas(int teamID) const;
+    engine::Vec2 GetLeaderPosition(int teamID) const;
+    /// Takes a 0-based team index, as its callers expect.
+    std::vector<engine::Vec2> GetMinionsPosition(int teamIndex) const;
+    std::vector<MinionLeader*> GetOrderedLeaderList() const;
+    int GetPlayerPosition() const;
+    void SetCrown(MinionLeader& leader);
+    /// Decides the crown from the current ranking (called by every ranking refresh).
+    void UpdateCrown();
+    void GenerateNames();
+    std::string GetNameForTeam(int teamID) const;
+    void GenerateColors();
+    void ChangeLeaderSkin(int teamID, const Skin& skin);
+    void InitAdditionalMinionsForIA();
+    void EnableOpponentLeaderMovement();
+    void EnableOffscreenIndicator(bool enabled);
+    void SetFinalScoreList();
+    bool HasFinalScores() const { return !_finalScores.empty(); }
+    void RegisterKill(int teamID);
+    int GetNbKill(int teamID) const;
+    void AddMinionAgent(MinionAgent& agent);
+    void RemoveMinionAgent(MinionAgent& agent);
+    MinionBase* GetMinionFromCollider(engine::Collider2D& collider);
+    void KatamariModeForTeam(int teamID, float delayToHide);
+    void StopKatamariModeForTeam(int teamID);
+    int FrameCounter() const { return _frameCounter; }
+    const std::vector<std::string>& TeamNames() const { return _teamNames; }
+
+    void Awake() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void SteerMembers(float dt);
+
+    std::vector<engine::Ref<MinionLeader>> _leaders;
+    std::vector<std::vector<MinionDatas>> _members;
+    std::map<int, int> _teamSizes;
+    std::vector<int> _finalScores;
+    std::map<int, int> _kills;
+    std::vector<std::string> _teamNames;
+    std::vector<engine::Ref<MinionAgent>> _agents;
+    std::unordered_map<const engine::Collider2D*, engine::Ref<MinionBase>> _colliderLookup;
+    int _frameCounter = 0;
+};
+
+} // namespace game
