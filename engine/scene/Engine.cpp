@@ -10,9 +10,10 @@ namespace {
 Engine* g_engine = nullptr;
 }
 
-Engine::Engine(EngineSettings settings) : _settings(settings)
+Engine::Engine(EngineSettings settings) : _settings(settings), _jobs(settings.workerThreads)
 {
     g_engine = this;
+    JobSystem::SetCurrent(&_jobs);
     Clock& clock = Time::Current();
     clock = Clock();
     clock.SetFixedStep(settings.fixedStep);
@@ -24,6 +25,7 @@ Engine::~Engine()
 {
     _scenes.UnloadAll();
     _routines.StopEverything();
+    _jobs.WaitAll();
     if (g_engine == this)
         g_engine = nullptr;
 }

@@ -14,6 +14,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Time.h"
+#include "engine/jobs/JobSystem.h"
 #include "engine/scene/Routine.h"
 #include "engine/scene/SceneManager.h"
 
@@ -23,6 +24,7 @@ struct EngineSettings {
     double fixedStep = 0;   // > 0: deterministic fixed-step mode (headless runs, tests)
     uint64_t seed = 1;      // seeds the gameplay random stream
     int targetFrameRate = 60;
+    int workerThreads = 0;  // job system workers; 0 = one per core but the main thread's
 };
 
 enum class FramePhase { Input, Animation, Render, EndOfFrame };
@@ -40,6 +42,7 @@ public:
     Clock& clock() { return Time::Current(); }
     SceneManager& scenes() { return _scenes; }
     RoutineScheduler& routines() { return _routines; }
+    JobSystem& jobs() { return _jobs; }
     const EngineSettings& settings() const { return _settings; }
 
     using HookId = uint64_t;
@@ -73,6 +76,7 @@ private:
         std::function<void()> fn;
     };
     EngineSettings _settings;
+    JobSystem _jobs; // declared first so that it is destroyed last: scene teardown may still wait on jobs
     RoutineScheduler _routines;
     SceneManager _scenes;
     std::vector<Hook> _hooks;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+/// A finished, immutable walkable mesh. Made by NavMeshBuilder on any thread, then shared with a NavWorld.
+class NavMesh {
+public:
+    ~NavMesh();
+    NavMesh(const NavMesh&) = delete;
+    NavMesh& operator=(const NavMesh&) = delete;
+
+    int PolygonCount() const;
+    Vec2 BoundsMin() const;
+    Vec2 BoundsMax() const;
+
+    struct Impl; // Detour's data, private to engine/nav
+    const Impl& GetImpl() const { return *_impl; }
+
+private:
+    friend class NavMeshBuilder;
+    explicit NavMesh(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> _impl;
+};
+
+} // namespace engine
