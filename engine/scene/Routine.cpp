@@ -78,10 +78,26 @@ void WaitForFixedUpdate::await_suspend(Routine::Handle h) const noexcept
     h.promise().physicsStep = RoutineScheduler::Current().PhysicsSteps();
 }
 
+namespace {
+thread_local std::function<bool()> t_pendingCondition;
+}
+
+void WaitUntil::Stash(std::function<bool()> condition) { t_pendingCondition = std::move(condition); }
+
+bool WaitUntil::await_ready() const
+{
+    if (!t_pendingCondition || t_pendingCondition()) {
+        t_pendingCondition = nullptr;
+        return true;
+    }
+    return false;
+}
+
 void WaitUntil::await_suspend(Routine::Handle h) const
 {
     h.promise().wait = WaitKind::Condition;
-    h.promise().condition = condition;
+    h.promise().condition = std::move(t_pendingCondition);
+    t_pendingCondition = nullptr;
 }
 
 RoutineScheduler::RoutineScheduler() : _impl(std::make_unique<Impl>()) { g_current = this; }

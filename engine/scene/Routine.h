@@ -14,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace engine {
 
@@ -144,15 +145,37 @@ struct WaitForFixedUpdate {
     void await_suspend(Routine::Handle h) const noexcept;
     void await_resume() const noexcept {}
 };
+/// Resumes once the condition holds (checked every frame).
+///
+/// GCC 12 destroys the temporaries of a co_await expression twice. Everything written inside `co_await ...`
+/// must therefore be trivially destructible or an lvalue: name a lambda before waiting on it,
+///     auto ready = [target] { return target->done; };
+///     co_await WaitUntil(ready);
+/// and pass routines only references, pointers, numbers or Refs held in named variables. WaitUntil enforces
+/// this for its condition; the awaitable itself keeps nothing that needs destroying (the condition waits in a
+/// per-thread slot between the constructor and the co_await of the same expression).
 struct WaitUntil {
-    std::function<bool()> condition;
-    bool await_ready() const { return condition(); }
+    template <typename F>
+    explicit WaitUntil(F&& condition)
+    {
+        static_assert(std::is_lvalue_reference_v<F>,
+                      "name the condition before co_await: GCC 12 destroys co_await temporaries twice");
+        Stash(std::function<bool()>(condition));
+    }
+    bool await_ready() const;
     void await_suspend(Routine::Handle h) const;
     void await_resume() const noexcept {}
+
+private:
+    static void Stash(std::function<bool()> condition);
 };
-inline WaitUntil WaitWhile(std::function<bool()> condition)
+template <typename F>
+WaitUntil WaitWhile(F&& condition)
 {
-    return WaitUntil{[c = std::move(condition)] { return !c(); }};
+    static_assert(std::is_lvalue_reference_v<F>,
+                  "name the condition before co_await: GCC 12 destroys co_await temporaries twice");
+    auto negated = [c = std::function<bool()>(condition)] { return !c(); };
+    return WaitUntil(negated);
 }
 
 /// Owns every running routine and resumes each in its phase of the frame.

@@ -127,3 +127,25 @@ TEST_F(RoutineTest, EndOfFrameAndPhysicsWaits)
     engine.Step();
     EXPECT_EQ(log.back(), "physics");
 }
+
+TEST_F(RoutineTest, ConditionsWithCapturesSurviveTheAwait)
+{
+    auto flag = std::make_shared<bool>(false);
+    int resumed = 0;
+    auto routine = [](std::shared_ptr<bool> f, int& out) -> Routine {
+        auto isSet = [f] { return *f; }; // a capture that owns heap memory, named as the header asks
+        co_await WaitUntil(isSet);
+        ++out;
+        co_await WaitWhile(isSet);
+        ++out;
+    };
+    host.StartRoutine(routine(flag, resumed));
+    engine.RunFrames(3);
+    EXPECT_EQ(resumed, 0);
+    *flag = true;
+    engine.RunFrames(2);
+    EXPECT_EQ(resumed, 1);
+    *flag = false;
+    engine.RunFrames(2);
+    EXPECT_EQ(resumed, 2);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The engine's preference store: settings and small feature values, by key. Kept in memory and written to
+// preferences.json in the user's data folder on Save() (the application saves when it quits or loses focus).
+// A value keeps its type: an int read back as a float (or the other way round) gives the default.
+// Loaded on first use. A damaged file gives defaults and one log line; it is kept as preferences.json.corrupt
+// when the store is next saved, so nothing that was in it is lost.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Preferences {
+public:
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static void SetInt(std::string_view key, int value);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static void SetFloat(std::string_view key, float value);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+    static void SetString(std::string_view key, std::string_view value);
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+    /// Writes the store when it changed since the last save. Returns false (and keeps the changes in
+    /// memory for the next try) when the file cannot be written.
+    static bool Save();
+
+    /// The file the store lives in: Paths::DataDir() / "preferences.json".
+    static std::filesystem::path FilePath();
+    /// Forgets everything in memory, unsaved changes included; the next call loads the file again (from the
+    /// data folder as it is then). For tests.
+    static void Reset();
+};
+
+} // namespace engine

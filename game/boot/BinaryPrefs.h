@@ -1,0 +1,124 @@
+#pragma once
+// The game's own durable key-value store, byte-compatible with the phone game's saves: one file per key in
+// the data folder ("KEY.marluxsave", .NET binary serialiser format), read into a cache on first use and
+// written back when the application loses focus or on ForceSave. Main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "game/boot/nrbf/NrbfValue.h"
+
+namespace game {
+
+/// A record BinaryPrefs can store: it names its .NET class and converts itself to and from the serialised form.
+template <typename T>
+concept PrefsRecord = requires(const T& record, const nrbf::ClassRecord& serialised) {
+    { T::kNrbfClassName } -> std::convertible_to<std::string_view>;
+    { record.ToNrbf() } -> std::same_as<nrbf::ClassRecord>;
+    { T::FromNrbf(serialised) } -> std::same_as<std::optional<T>>;
+};
+
+class BinaryPrefs {
+public:
+    using Value = nrbf::Value;
+    using Dictionary = std::map<std::string, Value>;
+
+    static constexpr std::string_view kExtension = ".marluxsave";
+
+    static void SetInt(const std::string& key, int32_t value) { AddKey(key, value); }
+    static void SetBool(const std::string& key, bool value) { AddKey(key, value); }
+    static void SetFloat(const std::string& key, float value) { AddKey(key, value); }
+    static void SetDouble(const std::string& key, double value) { AddKey(key, value); }
+    static void SetString(const std::string& key, const std::string& value) { AddKey(key, value); }
+    /// Changes the cache only; the file is written by the next ForceSave.
+    static void AddKey(const std::string& key, Value value);
+
+    static int32_t GetInt(const std::string& key, int32_t defaultValue) { return GetTyped(key, defaultValue); }
+    static bool GetBool(const std::string& key, bool defaultValue) { return GetTyped(key, defaultValue); }
+    static float GetFloat(const std::string& key, float defaultValue) { return GetTyped(key, defaultValue); }
+    static double GetDouble(const std::string& key, double defaultValue) { return GetTyped(key, defaultValue); }
+    static std::string GetString(const std::string& key, const std::string& defaultValue)
+    {
+        return GetTyped(key, defaultValue);
+    }
+
+    template <typename T>
+    static void SetClass(const std::string& key, const T& record)
+    {
+        if constexpr (PrefsRecord<T>)
+            AddKey(key, record.ToNrbf());
+        else
+            ReportNotSerializable();
+    }
+
+    template <PrefsRecord T>
+    static T GetClass(const std::string& key, T defaultValue)
+    {
+        const Value* stored = Find(key);
+        if (!stored)
+            return defaultValue;
+        if (const auto* record = std::get_if<nrbf::ClassRecord>(stored))
+            if (std::optional<T> typed = T::FromNrbf(*record))
+                return std::move(*typed);
+        ReportTypeMismatch();
+        return defaultValue;
+    }
+
+    /// hardCheck: whether the key's file exists; otherwise whether the cache holds the key.
+    static bool HasKey(const std::string& key, bool hardCheck);
+    static void DeleteKey(const std::string& key);
+    /// Deletes every ".marluxsave" file of the data folder and empties the cache.
+    static void DeleteAll();
+    /// Writes every cached entry to its file and drops the cache, so the next access reloads from disk.
+    /// When a write fails the old file stays whole and the cache is kept, so the value is not lost and the
+    /// next save tries again.
+    static void ForceSave();
+    /// Reads every ".marluxsave" file of the data folder; unreadable files are logged and left out.
+    static Dictionary GetAll();
+    /// Writes the value straight to its file without adding it to the cache; a cached entry of the key is
+    /// updated so the next save does not bring the old value back. False (and logged) when the write failed.
+    static bool SetObject(const std::string& key, const Value& value);
+    /// The cached value when the cache is loaded and holds the key, else the value read from its file.
+    static std::optional<Value> GetObject(const std::string& key);
+    /// Hook for the application's focus notification: losing focus saves a non-empty cache.
+    static void OnFocusChanged(bool focus);
+
+    /// The cache, loaded from disk on first use.
+    static Dictionary& DataToSave();
+    static bool IsLoaded();
+    /// Drops the cache without saving (tests, and before pointing the data folder elsewhere).
+    static void ResetCache();
+
+    /// The key's file. Keys made of letters, digits, '_', '-', '.' and blanks map to "KEY.marluxsave" as they
+    /// are; any other byte is written as %XX, so no key can name a file outside the data folder.
+    static std::filesystem::path PathForKey(std::string_view key);
+    static std::string FileNameForKey(std::string_view key);
+    /// The key a file name stands for; nothing when it is not a ".marluxsave" name this store would write.
+    static std::optional<std::string> KeyForFileName(std::string_view fileName);
+
+private:
+    template <typename T>
+    static T GetTyped(const std::string& key, T defaultValue)
+    {
+        const Value* stored = Find(key);
+        if (!stored)
+            return defaultValue;
+        if (const T* typed = std::get_if<T>(stored))
+            return *typed;
+        ReportTypeMismatch();
+        return defaultValue;
+    }
+
+    static const Value* Find(const std::string& key);
+    static void ReportTypeMismatch();
+    static void ReportNotSerializable();
+    static bool BinaryProcessSet(const std::string& key, const Value& value);
+    static std::optional<Value> BinaryProcessGet(const std::string& key);
+};
+
+} // namespace game

@@ -1,0 +1,171 @@
+#include "game/boot/SaveTool.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <ostream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Paths.h"
+#include "game/boot/BinaryPrefs.h"
+
+namespace game {
+namespace {
+
+using Json = nlohmann::ordered_json; // keeps a record's members in declaration order
+
+constexpr const char* kUsage =
+    "usage: throng-save [--dir DIR] list\n"
+    "       throng-save [--dir DIR] get KEY\n"
+    "       throng-save [--dir DIR] set KEY TYPE VALUE   (TYPE: int, bool, float, double, string, long)\n"
+    "       throng-save [--dir DIR] delete KEY\n";
+
+int Usage(std::ostream& err, const std::string& problem)
+{
+    if (!problem.empty())
+        err << "throng-save: " << problem << "\n";
+    err << kUsage;
+    return 2;
+}
+
+Json FloatJson(float v)
+{
+    // Printed through its shortest decimal form, so 0.1f shows as 0.1 rather than as the double it widens to.
+    char text[32];
+    auto result = std::to_chars(text, text + sizeof text, v);
+    *result.ptr = '\0';
+    return std::strtod(text, nullptr);
+}
+
+template <typename... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+Json MemberJson(const nrbf::MemberValue& value)
+{
+    return std::visit(Overloaded{
+                          [](float v) { return FloatJson(v); },
+                          [](nrbf::NetDateTime v) { return Json{{"ticks", v.Ticks()}, {"kind", v.KindBits()}}; },
+                          [](const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); },
+                          [](const std::optional<nrbf::NetIntList>& v) {
+                              if (!v)
+                                  return Json(nullptr);
+                              Json items = Json::array();
+                              for (int32_t item : v->Items())
+                                  items.push_back(item);
+                              return items;
+                          },
+                          [](const auto& v) { return Json(v); },
+                      },
+                      value);
+}
+
+Json ValueJson(const BinaryPrefs::Value& value)
+{
+    return std::visit(Overloaded{
+                          [](float v) { return FloatJson(v); },
+                          [](const nrbf::ClassRecord& record) {
+                              Json object = Json::object();
+                              for (const nrbf::ClassMember& member : record.members)
+                                  object[member.name] = MemberJson(member.value);
+                              return object;
+                          },
+                          [](const auto& v) { return Json(v); },
+                      },
+                      value);
+}
+
+template <typename T>
+bool ParseNumber(const std::string& text, T& out)
+{
+    const char* end = text.data() + text.size();
+    auto result = std::from_chars(text.data(), end, out);
+    return result.ec == std::errc() && result.ptr == end && !text.empty();
+}
+
+std::optional<BinaryPrefs::Value> ParseValue(const std::string& type, const std::string& text)
+{
+    if (type == "string")
+        return text;
+    if (type == "bool") {
+        if (text == "true" || text == "1")
+            return true;
+        if (text == "false" || text == "0")
+            return false;
+        return std::nullopt;
+    }
+    if (type == "int") {
+        int32_t v = 0;
+        return ParseNumber(text, v) ? std::optional<BinaryPrefs::Value>(v) : std::nullopt;
+    }
+    if (type == "long") {
+        int64_t v = 0;
+        return ParseNumber(text, v) ? std::optional<BinaryPrefs::Value>(v) : std::nullopt;
+    }
+    if (type == "float") {
+        float v = 0;
+        return ParseNumber(text, v) ? std::optional<BinaryPrefs::Value>(v) : std::nullopt;
+    }
+    if (type == "double") {
+        double v = 0;
+        return ParseNumber(text, v) ? std::optional<BinaryPrefs::Value>(v) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int SaveTool::Run(std::span<const std::string> args, std::ostream& out, std::ostream& err)
+{
+    size_t at = 0;
+    if (at < args.size() && args[at] == "--dir") {
+        if (at + 1 >= args.size())
+            return Usage(err, "--dir needs a folder");
+        engine::Paths::SetDataDirOverride(args[at + 1]);
+        BinaryPrefs::ResetCache();
+        at += 2;
+    }
+    if (at >= args.size())
+        return Usage(err, "");
+    const std::string& command = args[at];
+    std::span<const std::string> rest = args.subspan(at + 1);
+
+    if (command == "list" && rest.empty()) {
+        for (const auto& entry : BinaryPrefs::GetAll())
+            out << entry.first << "\n";
+        return 0;
+    }
+    if (command == "get" && rest.size() == 1) {
+        if (!BinaryPrefs::HasKey(rest[0], true)) {
+            err << "throng-save: no value stored under '" << rest[0] << "'\n";
+            return 1;
+        }
+        std::optional<BinaryPrefs::Value> value = BinaryPrefs::GetObject(rest[0]);
+        if (!value) {
+            err << "throng-save: the file of '" << rest[0] << "' could not be read (see the log above)\n";
+            return 1;
+        }
+        out << ValueJson(*value).dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+        return 0;
+    }
+    if (command == "set" && rest.size() == 3) {
+        std::optional<BinaryPrefs::Value> value = ParseValue(rest[1], rest[2]);
+        if (!value)
+            return Usage(err, "'" + rest[2] + "' is not a valid " + rest[1]);
+        return BinaryPrefs::SetObject(rest[0], *value) ? 0 : 1;
+    }
+    if (command == "delete" && rest.size() == 1) {
+        if (!BinaryPrefs::HasKey(rest[0], true)) {
+            err << "throng-save: no value stored under '" << rest[0] << "'\n";
+            return 1;
+        }
+        BinaryPrefs::DeleteKey(rest[0]);
+        return 0;
+    }
+    return Usage(err, "unknown command or wrong number of arguments");
+}
+
+} // namespace game

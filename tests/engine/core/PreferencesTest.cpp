@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Preferences.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::temp_directory_path() / ("throng-prefs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        Paths::SetDataDirOverride(dir);
+        Preferences::Reset();
+    }
+    void TearDown() override
+    {
+        Preferences::Reset();
+        Paths::SetDataDirOverride({});
+        fs::remove_all(dir);
+    }
+    fs::path File() const { return dir / "preferences.json"; }
+    void WriteRaw(const std::string& text) const { std::ofstream(File(), std::ios::binary) << text; }
+    std::string ReadRaw(const fs::path& path) const
+    {
+        std::string text;
+        EXPECT_TRUE(ReadWholeFile(path, text));
+        return text;
+    }
+    fs::path dir;
+};
+
+TEST_F(PreferencesTest, ValuesSurviveASaveAndReloadWithTheirTypes)
+{
+    EXPECT_EQ(Preferences::GetInt("MISSING", 7), 7);
+    Preferences::SetInt("LEVEL", 12);
+    Preferences::SetInt("WHOLE", 3);
+    Preferences::SetFloat("VOLUME", 0.1f);
+    Preferences::SetFloat("ROUND", 2.0f);
+    Preferences::SetString("NAME", "Ünïcode \"quoted\"");
+    Preferences::SetInt("GONE", 1);
+    Preferences::DeleteKey("GONE");
+    ASSERT_TRUE(Preferences::Save());
+
+    Preferences::Reset();
+    EXPECT_EQ(Preferences::GetInt("LEVEL"), 12);
+    EXPECT_EQ(Preferences::GetFloat("VOLUME"), 0.1f);
+    EXPECT_EQ(Preferences::GetFloat("ROUND"), 2.0f);
+    EXPECT_EQ(Preferences::GetString("NAME"), "Ünïcode \"quoted\"");
+    EXPECT_FALSE(Preferences::HasKey("GONE"));
+    // An int stays an int (and a float a float): asking for the other type gives the default.
+    EXPECT_EQ(Preferences::GetFloat("WHOLE", -1.0f), -1.0f);
+    EXPECT_EQ(Preferences::GetInt("ROUND", -1), -1);
+    EXPECT_EQ(Preferences::GetString("LEVEL", "x"), "x");
+    // Readable in the file as written.
+    const std::string text = ReadRaw(File());
+    EXPECT_NE(text.find("\"LEVEL\": 12"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"VOLUME\": 0.1"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"ROUND\": 2.0"), std::string::npos) << text;
+
+    Preferences::DeleteAll();
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Reset();
+    EXPECT_FALSE(Preferences::HasKey("LEVEL"));
+}
+
+TEST_F(PreferencesTest, UnsavedChangesAreNotWritten)
+{
+    Preferences::SetInt("A", 1);
+    Preferences::Reset();
+    EXPECT_FALSE(fs::exists(File()));
+    EXPECT_FALSE(Preferences::HasKey("A"));
+}
+
+TEST_F(PreferencesTest, ADamagedFileGivesDefaultsAndIsKeptUntilAValueIsSaved)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"truncated", "{\n  \"LEVEL\": 12,\n  \"NAME\": \"ab"},
+        {"not an object", "[1, 2, 3]"},
+        {"binary", std::string("\x00\xff\xfe{", 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(File().string() + ".corrupt");
+        WriteRaw(c.text);
+        Preferences::Reset();
+        {
+            LogCapture log;
+            EXPECT_EQ(Preferences::GetInt("LEVEL", 5), 5);
+            EXPECT_EQ(Preferences::GetString("NAME", "d"), "d");
+            EXPECT_EQ(log.Lines().size(), 1u);
+            EXPECT_TRUE(log.Contains(File().string()));
+            EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        }
+        // Saving with nothing changed leaves the damaged file alone.
+        EXPECT_TRUE(Preferences::Save());
+        EXPECT_EQ(ReadRaw(File()), c.text);
+        EXPECT_FALSE(fs::exists(File().string() + ".corrupt"));
+
+        Preferences::SetInt("LEVEL", 3);
+        ASSERT_TRUE(Preferences::Save());
+        EXPECT_EQ(ReadRaw(File().string() + ".corrupt"), c.text);
+        Preferences::Reset();
+        EXPECT_EQ(Preferences::GetInt("LEVEL"), 3);
+    }
+}
+
+TEST_F(PreferencesTest, OutOfRangeOrOddValuesInTheFileReadAsDefaults)
+{
+    WriteRaw(R"({"BIG": 99999999999, "NEG": -5, "NULL": null, "LIST": [1], "FLAG": true})");
+    LogCapture log;
+    EXPECT_EQ(Preferences::GetInt("BIG", 1), 1);
+    EXPECT_EQ(Preferences::GetInt("NEG"), -5);
+    EXPECT_EQ(Preferences::GetFloat("NULL", 2.5f), 2.5f);
+    EXPECT_EQ(Preferences::GetString("LIST", "d"), "d");
+    EXPECT_EQ(Preferences::GetInt("FLAG", 4), 4);
+    EXPECT_TRUE(log.Lines().empty());
+    // Entries the store does not understand are kept, not dropped, when it saves.
+    Preferences::SetInt("NEW", 1);
+    ASSERT_TRUE(Preferences::Save());
+    EXPECT_NE(ReadRaw(File()).find("\"LIST\""), std::string::npos);
+}
+
+} // namespace
