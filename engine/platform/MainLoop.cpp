@@ -1,0 +1,38 @@
+#include "engine/platform/MainLoop.h"
+
+#include <chrono>
+#include <thread>
+
+#include "engine/platform/IWindow.h"
+#include "engine/scene/Engine.h"
+
+namespace engine {
+namespace {
+constexpr int kMinimisedFrameRate = 10; // keeps the game ticking over without spinning a core
+}
+
+int RunMainLoop(Engine& engine, const IWindow& window, int maxFrames)
+{
+    using clock = std::chrono::steady_clock;
+    const bool fixedStep = engine.clock().IsFixedStep();
+    int frames = 0;
+    auto last = clock::now();
+    while (!engine.QuitRequested() && (maxFrames < 0 || frames < maxFrames)) {
+        const auto start = clock::now();
+        engine.Step(std::chrono::duration<double>(start - last).count());
+        last = start;
+        ++frames;
+        if (fixedStep)
+            continue;
+        const int rate = window.ShouldRender() ? engine.clock().targetFrameRate : kMinimisedFrameRate;
+        if (rate <= 0)
+            continue;
+        const auto budget = std::chrono::duration<double>(1.0 / rate);
+        const auto spent = clock::now() - start;
+        if (spent < budget)
+            std::this_thread::sleep_for(budget - spent);
+    }
+    return frames;
+}
+
+} // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+// The scene's sun: a directional light shining along its transform's forward. The renderer uses the first
+// enabled one; with none, a default sun from above and behind is used.
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Light : public Component {
+public:
+    Color color = Color::White();
+    float intensity = 1.0f;
+
+    static Light* Main();
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderRegistry<Light>;
+    int _registrySlot = -1;
+};
+
+/// Frame-wide look settings; one set for the process.
+struct RenderSettings {
+    Color ambientLight = Color(0.55f, 0.55f, 0.6f); // added to every lit surface
+    Vec3 defaultSunDirection = Vec3(0.35f, -0.85f, 0.4f); // used when no Light is enabled
+    float blobShadowAlpha = 0.35f;
+    static RenderSettings& Current();
+};
+
+} // namespace engine

@@ -1,0 +1,11 @@
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+void Button::Press()
+{
+    if (IsInteractable())
+        OnTap();
+}
+
+} // namespace engine
