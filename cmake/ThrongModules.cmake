@@ -24,7 +24,7 @@ function(throng_test target)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest_main throng_warnings)
   target_compile_definitions(${target} PRIVATE THRONG_ASSETS_DIR="${THRONG_ASSETS_DIR}"
-                                               THRONG_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures")
+                                               THRONG_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
   set(props ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")

@@ -8,7 +8,7 @@ set -euo pipefail
 seconds="${1:-60}"
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 work="${FUZZ_WORK_DIR:-/tmp/throng-save-fuzz}"
-fixtures="${THRONG_FIXTURES_DIR:-$root/../shared/fixtures}/nrbf"
+fixtures="${THRONG_FIXTURES_DIR:-$root/tests/fixtures}/nrbf"
 mkdir -p "$work/corpus" "$work/crashes"
 
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \

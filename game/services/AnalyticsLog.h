@@ -1,0 +1,41 @@
+#pragma once
+// The local stand-in for the analytics back ends: every event becomes one JSON line
+// {"name", "properties", "time", ...} appended to analytics.jsonl in the data folder. The file is capped:
+// when an append would pass the cap, the oldest lines are dropped until half the cap is free.
+
+#include <cstddef>
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+class AnalyticsLog {
+public:
+    static constexpr size_t kDefaultMaxBytes = 1u << 20;
+    static constexpr std::string_view kFileName = "analytics.jsonl";
+
+    /// An empty file means engine::Paths::DataDir() / kFileName, resolved at each append.
+    explicit AnalyticsLog(std::filesystem::path file = {}, size_t maxBytes = kDefaultMaxBytes);
+
+    /// Appends one event. extra holds further top-level members (level, score, ...); properties may be null.
+    /// time is wall-clock seconds since the Unix epoch.
+    void Append(std::string_view name, const nlohmann::json& properties, const nlohmann::json& extra = nullptr);
+
+    std::filesystem::path File() const;
+    size_t MaxBytes() const { return _maxBytes; }
+
+    /// Every event of a log file, oldest first. Lines that do not parse (a crash mid-write) are skipped.
+    static std::vector<nlohmann::json> Read(const std::filesystem::path& file);
+
+private:
+    void Trim(const std::filesystem::path& file, size_t incoming);
+
+    std::filesystem::path _file;
+    size_t _maxBytes;
+    bool _reportedWriteError = false;
+};
+
+} // namespace game

@@ -1,0 +1,280 @@
+#include <fstream>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
+#include "game/boot/ABTestLoader.h"
+#include "game/boot/BootScene.h"
+#include "game/boot/PersistenceController.h"
+#include "game/services/NimbraAdsConfig.h"
+#include "tests/game/config/BootFixture.h"
+
+using namespace game;
+
+namespace {
+
+class ABTestLoaderTest : public BootFixture {
+protected:
+    void TearDown() override
+    {
+        engine_.reset();
+        BootFixture::TearDown();
+    }
+    /// Runs the boot scene until the game scene (an empty stand-in) is loaded.
+    ABTestLoader& Boot()
+    {
+        engine_ = std::make_unique<engine::Engine>(engine::EngineSettings{1.0 / 60.0});
+        RegisterBootScene();
+        engine::SceneManager::Current().Register(1, "Game", [](engine::Scene&) {});
+        engine::SceneManager::Current().LoadSceneImmediately(kBootSceneIndex);
+        EXPECT_TRUE(engine_->RunUntil(
+            [] {
+                auto* s = engine::SceneManager::Current().ActiveScene();
+                return s && s->buildIndex() == 1;
+            },
+            10));
+        return *ABTestLoader::Instance();
+    }
+    static void SetMatchesPlayed(int n) { PersistenceController::Instance().SetTotalGamesPlayed(n); }
+
+    std::unique_ptr<engine::Engine> engine_;
+};
+
+template <typename Record>
+void ExpectDefault(const Record& record)
+{
+    EXPECT_TRUE(record == Record{}) << Record::kTypeName;
+}
+template <typename... Records>
+void ExpectDefaults(const Records&... records)
+{
+    (ExpectDefault(records), ...);
+}
+
+TEST_F(ABTestLoaderTest, WithoutAnyRemoteValueEveryFeatureIsOffAndTheSpecialRulesApply)
+{
+    engine::LogCapture log;
+    ABTestLoader& l = Boot();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+
+    EXPECT_FALSE(l.IsWorldShopEnabled());
+    EXPECT_FALSE(l.IsCoinsEnabled());
+    EXPECT_FALSE(l.IsLeaderboardEnabled());
+    EXPECT_FALSE(l.IsKatamariImprovementsEnabled());
+    EXPECT_FALSE(l.ShowAllSkins());
+    EXPECT_FALSE(l.GeneralOptimisationConfig.isFps60); // 30 frames per second
+    EXPECT_FALSE(l.SoundConfig.isEnabled);
+    EXPECT_FALSE(l.StarConfig.UseStarsForRank);
+    EXPECT_TRUE(l.ThreeSkullConfig.Activated);
+    ExpectDefaults(l.BubbleRewardConfig, l.NewMapsConfig, l.LeaderboardConfig, l.SoundConfig,
+                   l.GeneralOptimisationConfig, l.SpecialMapPromptConfig, l.MultipleStartBiggerConfig,
+                   l.MultipleExtraTimeConfig, l.PitstopConfig, l.BiggerFollowerConfig, l.ChestroomConfig,
+                   l.EnableKatamariFromStartConfig, l.IncrementalTopUpRvConfig, l.CoinsConfig, l.WorldShopConfig,
+                   l.GiantFollowerConfig, l.AdaptiveDifficultyConfig, l.NativeSquareConfig, l.NativeHalftimeConfig);
+}
+
+TEST_F(ABTestLoaderTest, SpecialRulesFollowTheUpgradeEconomy)
+{
+    ABTestLoader& l = Boot();
+    struct Case {
+        bool useIncremental, katamari, activatedBefore, expectActivated, expectStarsForRank;
+    };
+    for (const Case& c : {Case{true, true, false, true, false}, Case{true, false, false, false, false},
+                          Case{false, true, false, false, true}, Case{false, false, true, true, true}}) {
+        l.IncremetalConfig.UseIncremental = c.useIncremental;
+        l.IncremetalConfig.Katamari = c.katamari;
+        l.ThreeSkullConfig.Activated = c.activatedBefore;
+        l.StarConfig.UseStarsForRank = true;
+        l.ApplyConfigSpecialRules();
+        EXPECT_EQ(l.ThreeSkullConfig.Activated, c.expectActivated) << c.useIncremental << c.katamari;
+        EXPECT_EQ(l.StarConfig.UseStarsForRank, c.expectStarsForRank) << c.useIncremental << c.katamari;
+    }
+}
+
+TEST_F(ABTestLoaderTest, GetItemOrDefaultGivesDefaultsUntilTheSdkHasInitialised)
+{
+    sdk_->SetRemoteConfig({{"CoinsConfig", {{"isEnabled", true}, {"trailsEnabledPercentage", 0.25}}}});
+    EXPECT_EQ(Nimbra::GetItemOrDefault<CoinsConfig>(), CoinsConfig{});
+    Nimbra::Tick(0);
+    const auto coins = Nimbra::GetItemOrDefault<CoinsConfig>();
+    EXPECT_TRUE(coins.isEnabled);
+    EXPECT_FLOAT_EQ(coins.trailsEnabledPercentage, 0.25f);
+    EXPECT_EQ(coins.firstTimeAppearance, 0);
+}
+
+TEST_F(ABTestLoaderTest, FeaturesAppearAfterFirstTimeAppearanceMatches)
+{
+    sdk_->SetRemoteConfig({{"WorldShopConfig", {{"isEnabled", true}, {"firstTimeAppearance", 3}}},
+                           {"LeaderboardConfig", {{"isEnabled", true}, {"firstTimeAppearance", 3}}},
+                           {"EnableKatamariFromStartConfig", {{"isEnabled", true}, {"firstTimeAppearance", 3}}}});
+    ABTestLoader& l = Boot();
+    for (int played = 0; played <= 4; ++played) {
+        SetMatchesPlayed(played);     // read afresh at every question
+        const bool due = played >= 3; // off in matches 1 to 3, on from the fourth
+        EXPECT_EQ(l.IsWorldShopEnabled(), due) << played;
+        EXPECT_EQ(l.IsLeaderboardEnabled(), due) << played;
+        EXPECT_EQ(l.IsKatamariImprovementsEnabled(), due) << played;
+        EXPECT_EQ(l.IsCoinsEnabled(), due) << "the world shop brings coins, " << played;
+    }
+}
+
+TEST_F(ABTestLoaderTest, CoinsFollowTheirOwnSwitchOrTheWorldShop)
+{
+    ABTestLoader& l = Boot();
+    struct Case {
+        bool coins, shop, expect;
+    };
+    for (const Case& c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true}}) {
+        l.CoinsConfig.isEnabled = c.coins;
+        l.WorldShopConfig.isEnabled = c.shop;
+        EXPECT_EQ(l.IsCoinsEnabled(), c.expect) << c.coins << c.shop;
+    }
+}
+
+struct PayloadCase {
+    const char* name;
+    nlohmann::json payload;
+    int errors, warnings;
+    const char* fragment; // in the one message expected
+};
+
+class PayloadTest : public BootFixture, public ::testing::WithParamInterface<PayloadCase> {};
+
+TEST_P(PayloadTest, BadValuesKeepTheirDefaultsAndSayWhere)
+{
+    const PayloadCase& c = GetParam();
+    sdk_->SetRemoteConfig(c.payload);
+    Nimbra::Tick(0);
+    engine::LogCapture log;
+    const auto coins = Nimbra::GetItemOrDefault<CoinsConfig>();
+    const auto katamari = Nimbra::GetItemOrDefault<EnableKatamariFromStartConfig>();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), c.errors);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), c.warnings);
+    EXPECT_TRUE(log.Contains(c.fragment)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    // The good field next to a bad one still arrives.
+    EXPECT_EQ(coins.firstTimeAppearance, 2);
+    EXPECT_FALSE(coins.isEnabled);
+    EXPECT_EQ(katamari.katamariLevels, EnableKatamariFromStartConfig{}.katamariLevels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Remote, PayloadTest,
+    ::testing::Values(PayloadCase{"WrongType",
+                                  {{"CoinsConfig", {{"isEnabled", "yes"}, {"firstTimeAppearance", 2}}}},
+                                  1,
+                                  0,
+                                  "CoinsConfig.isEnabled"},
+                      PayloadCase{"BoolAsNumber",
+                                  {{"CoinsConfig", {{"isEnabled", 1}, {"firstTimeAppearance", 2}}}},
+                                  1,
+                                  0,
+                                  "CoinsConfig.isEnabled should be bool"},
+                      PayloadCase{"FractionForInt",
+                                  {{"CoinsConfig", {{"firstTimeAppearance", 2}}},
+                                   {"EnableKatamariFromStartConfig", {{"firstTimeAppearance", 2.5}}}},
+                                  1,
+                                  0,
+                                  "EnableKatamariFromStartConfig.firstTimeAppearance should be int"},
+                      PayloadCase{"UnknownField",
+                                  {{"CoinsConfig", {{"isEnabld", true}, {"firstTimeAppearance", 2.0}}}},
+                                  0,
+                                  1,
+                                  "\"isEnabld\""},
+                      PayloadCase{"BadArrayElement",
+                                  {{"CoinsConfig", {{"firstTimeAppearance", 2}}},
+                                   {"EnableKatamariFromStartConfig", {{"katamariLevels", {1, "two", 3}}}}},
+                                  1,
+                                  0,
+                                  "EnableKatamariFromStartConfig.katamariLevels should be array of float"},
+                      PayloadCase{
+                          "RecordNotAnObject",
+                          {{"CoinsConfig", {{"firstTimeAppearance", 2}}}, {"EnableKatamariFromStartConfig", true}},
+                          1,
+                          0,
+                          "EnableKatamariFromStartConfig is boolean"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(ABTestLoaderTest, AMalformedFileGivesAllDefaultsAndOneError)
+{
+    for (const char* text : {"{ \"CoinsConfig\": { \"isEnabled\": true ", "[1, 2, 3]"}) {
+        std::ofstream(DataDir() / "remote_config.json") << text;
+        Nimbra::Install(std::make_unique<HeadlessNimbraSdk>());
+        engine::LogCapture log;
+        Nimbra::Tick(0);
+        EXPECT_EQ(Nimbra::GetItemOrDefault<CoinsConfig>(), CoinsConfig{}) << text;
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << text;
+        EXPECT_TRUE(log.Contains("remote_config.json")) << text;
+    }
+}
+
+TEST_F(ABTestLoaderTest, ARunnerConfigFileReplacesTheCache)
+{
+    LocalNimbraSdk::CacheRemoteConfig({{"CoinsConfig", {{"isEnabled", false}}}});
+    std::ofstream(DataDir() / "run.json") << R"({"CoinsConfig": {"isEnabled": true}})";
+    sdk_->SetRemoteConfigFile(DataDir() / "run.json");
+    Nimbra::Tick(0);
+    EXPECT_TRUE(Nimbra::GetItemOrDefault<CoinsConfig>().isEnabled);
+
+    engine::LogCapture log;
+    sdk_->SetRemoteConfigFile(DataDir() / "missing.json");
+    EXPECT_FALSE(Nimbra::GetItemOrDefault<CoinsConfig>().isEnabled);
+    EXPECT_TRUE(log.Contains("missing.json"));
+}
+
+TEST_F(ABTestLoaderTest, TheDocumentedExampleLoadsCleanlyAndTurnsFeaturesOn)
+{
+    std::string doc;
+    ASSERT_TRUE(engine::ReadWholeFile(
+        std::filesystem::path(THRONG_ASSETS_DIR).parent_path() / "docs" / "REMOTE_CONFIG.md", doc));
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(doc, m, std::regex("```json\\n([\\s\\S]*?)```")));
+    std::ofstream(DataDir() / "example.json") << m[1].str();
+    sdk_->SetRemoteConfigFile(DataDir() / "example.json");
+
+    engine::LogCapture log;
+    ABTestLoader& l = Boot();
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
+    SetMatchesPlayed(2);
+    EXPECT_TRUE(l.IsWorldShopEnabled());
+    EXPECT_TRUE(l.IsCoinsEnabled());
+    EXPECT_TRUE(l.IsLeaderboardEnabled());
+    EXPECT_TRUE(l.IsKatamariImprovementsEnabled());
+    EXPECT_TRUE(l.ChestroomConfig.IsEnabled);
+    EXPECT_TRUE(l.GeneralOptimisationConfig.isFps60);
+    EXPECT_EQ(l.EnableKatamariFromStartConfig.katamariLevels.front(), 5.0f);
+    EXPECT_EQ(sdk_->AdsConfig().interstitial, AdAvailability::Always());
+    EXPECT_FLOAT_EQ(sdk_->AdsConfig().rewardedVideoSeconds, 3.0f);
+}
+
+TEST_F(ABTestLoaderTest, EveryRecordSurvivesAJsonRoundTrip)
+{
+    ABTestLoader& l = Boot();
+    l.CoinsConfig.trailsEnabledPercentage = 0.3f;
+    l.StartBigger.DeathMessage = "x";
+    l.ItemConfig.SkinPrices = {1, 2};
+    l.extraTimeTriggerConfig.GameCap = 4;
+    const nlohmann::ordered_json dump = l.ToJson();
+    EXPECT_EQ(dump.size(), 36u);
+
+    engine::LogCapture log;
+    auto roundTrip = [&](const auto& record, const char* field) {
+        std::remove_cvref_t<decltype(record)> copy{};
+        ApplyConfigJson(nlohmann::json(dump.at(field)), copy);
+        EXPECT_TRUE(copy == record) << field;
+    };
+    roundTrip(l.CoinsConfig, "CoinsConfig");
+    roundTrip(l.StartBigger, "StartBigger");
+    roundTrip(l.ItemConfig, "ItemConfig");
+    roundTrip(l.extraTimeTriggerConfig, "extraTimeTriggerConfig");
+    roundTrip(l.IncremetalConfig, "IncremetalConfig");
+    roundTrip(l.MapSettings, "MapSettings");
+    roundTrip(l.NewMapsConfig, "NewMapsConfig");
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+} // namespace

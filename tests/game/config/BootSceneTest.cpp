@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/boot/ABTestLoader.h"
+#include "game/boot/BootScene.h"
+#include "game/boot/GameConstants.h"
+#include "game/services/DesktopNimbraSdk.h"
+#include "game/services/NimbraMediator.h"
+#include "tests/game/config/BootFixture.h"
+
+using namespace game;
+
+namespace {
+
+class BootSceneTest : public BootFixture {
+protected:
+    void SetUp() override
+    {
+        BootFixture::SetUp();
+        engine_ = std::make_unique<engine::Engine>(engine::EngineSettings{1.0 / 60.0});
+        RegisterBootScene();
+        engine::SceneManager::Current().Register(1, "Game", [this](engine::Scene&) { ++gameSceneBuilds_; });
+    }
+    void TearDown() override
+    {
+        engine_.reset();
+        BootFixture::TearDown();
+    }
+    bool InGameScene() const
+    {
+        auto* active = engine::SceneManager::Current().ActiveScene();
+        return active && active->buildIndex() == 1;
+    }
+
+    std::unique_ptr<engine::Engine> engine_;
+    int gameSceneBuilds_ = 0;
+};
+
+TEST_F(BootSceneTest, WaitsForTheSdkThenLoadsTheGameSceneOnce)
+{
+    engine::SceneManager::Current().LoadSceneImmediately(kBootSceneIndex);
+    EXPECT_EQ(BinaryPrefs::GetInt(GameConstants::ConfigsLoaded, -1), 0);
+    ASSERT_TRUE(BinaryPrefs::HasKey(GameConstants::ConfigsLoaded, true)) << "the 0 must reach the disk";
+
+    ASSERT_TRUE(engine_->RunUntil([&] { return InGameScene(); }, 10));
+    engine_->RunFrames(5);
+    EXPECT_EQ(gameSceneBuilds_, 1);
+    EXPECT_EQ(BinaryPrefs::GetInt(GameConstants::ConfigsLoaded, -1), 1);
+    // The loader and the mediator outlive the boot scene.
+    ASSERT_NE(ABTestLoader::Instance(), nullptr);
+    EXPECT_EQ(&ABTestLoader::Instance()->gameObject().scene(), &engine::SceneManager::Current().PersistentScene());
+    EXPECT_NE(NimbraMediator::Instance(), nullptr);
+}
+
+TEST_F(BootSceneTest, DesktopSdkTakesAFifthOfASecond)
+{
+    Nimbra::Install(std::make_unique<DesktopNimbraSdk>());
+    engine::SceneManager::Current().LoadSceneImmediately(kBootSceneIndex);
+    engine_->RunFrames(10); // 1/6 s
+    EXPECT_FALSE(InGameScene());
+    EXPECT_TRUE(engine_->RunUntil([&] { return InGameScene(); }, 10));
+}
+
+TEST_F(BootSceneTest, NoAnswerFromTheSdkMeansNoGameScene)
+{
+    // An SDK that never finishes: the boot scene has no timeout.
+    Nimbra::Install(std::make_unique<LocalNimbraSdk>(LocalNimbraSdkSettings{1e9f}));
+    engine::SceneManager::Current().LoadSceneImmediately(kBootSceneIndex);
+    engine_->RunFrames(120);
+    EXPECT_FALSE(InGameScene());
+    EXPECT_EQ(BinaryPrefs::GetInt(GameConstants::ConfigsLoaded, -1), 0);
+}
+
+TEST_F(BootSceneTest, RemoteRecordsAreInPlaceWhenTheGameSceneIsBuilt)
+{
+    sdk_->SetRemoteConfig({{"CoinsConfig", {{"isEnabled", true}}}});
+    bool coinsSeenByGameScene = false;
+    engine::SceneManager::Current().Register(1, "Game", [&](engine::Scene&) {
+        coinsSeenByGameScene = ABTestLoader::Instance() && ABTestLoader::Instance()->IsCoinsEnabled();
+    });
+    engine::SceneManager::Current().LoadSceneImmediately(kBootSceneIndex);
+    ASSERT_TRUE(engine_->RunUntil([&] { return InGameScene(); }, 10));
+    EXPECT_TRUE(coinsSeenByGameScene);
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Paths.h"
+#include "game/services/AnalyticsLog.h"
+#include "game/services/HeadlessNimbraSdk.h"
+#include "tests/game/services/SdkFixture.h"
+
+using namespace game;
+
+namespace {
+
+TEST_F(SdkFixture, EventsAndMatchReportsReadBackFromTheLog)
+{
+    Nimbra::Install(std::make_unique<HeadlessNimbraSdk>());
+    Nimbra::OnGameStarted("3", {{"best_score", 41}, {"ai_difficulty", 10.5}});
+    Nimbra::TrackCustomEvent("chestroom_key_collected");
+    Nimbra::TrackCustomEvent("PitstopUse", {{"Level", 2}}, std::nullopt,
+                             std::vector{AnalyticsProvider::MarluxAnalytics, AnalyticsProvider::FirebaseAnalytics});
+    EXPECT_EQ(Nimbra::GetGameCount(), 0);
+    Nimbra::OnGameFinished(false, 57.0f, "3", {{"race_position", 4}, {"selected_skin_name", "Default"}});
+    EXPECT_EQ(Nimbra::GetGameCount(), 1);
+
+    const auto events = AnalyticsLog::Read(engine::Paths::DataDir() / "analytics.jsonl");
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0]["name"], "game_started");
+    EXPECT_EQ(events[0]["level"], "3");
+    EXPECT_TRUE(events[0]["properties"]["best_score"].is_number_integer()) << "ints stay ints";
+    EXPECT_EQ(events[0]["properties"]["ai_difficulty"], 10.5);
+    EXPECT_EQ(events[1]["properties"], nlohmann::json::object());
+    EXPECT_EQ(events[2]["providers"], (nlohmann::json{"MarluxAnalytics", "FirebaseAnalytics"}));
+    EXPECT_EQ(events[3]["name"], "game_finished");
+    EXPECT_EQ(events[3]["levelComplete"], false);
+    EXPECT_EQ(events[3]["score"], 57.0);
+    EXPECT_EQ(events[3]["properties"]["selected_skin_name"], "Default");
+    for (const auto& e : events)
+        EXPECT_TRUE(e["time"].is_number_float());
+
+    // The game count is the SDK's own stored number: a new start reads it back.
+    Nimbra::Install(std::make_unique<HeadlessNimbraSdk>());
+    EXPECT_EQ(Nimbra::GetGameCount(), 1);
+}
+
+TEST_F(SdkFixture, TheLogStaysUnderItsCapAndKeepsTheNewestEvents)
+{
+    const auto file = DataDir() / "capped.jsonl";
+    AnalyticsLog log(file, 4096);
+    for (int i = 0; i < 500; ++i) {
+        log.Append("tick", {{"i", i}});
+        ASSERT_LE(std::filesystem::file_size(file), 4096u) << i;
+    }
+    const auto events = AnalyticsLog::Read(file);
+    ASSERT_GT(events.size(), 10u);
+    EXPECT_EQ(events.back()["properties"]["i"], 499);
+    for (size_t k = 1; k < events.size(); ++k) // whole lines dropped from the front, none torn
+        EXPECT_EQ(events[k]["properties"]["i"].get<int>(), events[k - 1]["properties"]["i"].get<int>() + 1);
+
+    // A torn last line (a crash mid-write) costs that line only; invalid UTF-8 in a name does not throw.
+    std::ofstream(file, std::ios::app) << "{\"name\": \"torn";
+    log.Append("glued", nullptr);
+    log.Append("bad\xff name", nullptr);
+    const auto after = AnalyticsLog::Read(file);
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after.back()["name"], "bad\xef\xbf\xbd name");
+    EXPECT_EQ(after[after.size() - 2]["properties"]["i"], 499);
+}
+
+TEST_F(SdkFixture, CrashKeysAreKeptAndWrittenBesideTheLog)
+{
+    Nimbra::Install(std::make_unique<HeadlessNimbraSdk>());
+    Nimbra::SetCrashlyticsKey("WaterEnabled", "True");
+    Nimbra::SetCrashlyticsKey("Power_Up_Used", "Magnet @ 12.5");
+    Nimbra::SetCrashlyticsKey("WaterEnabled", "False");
+    std::string text;
+    ASSERT_TRUE(engine::ReadWholeFile(DataDir() / "crash_keys.json", text));
+    EXPECT_EQ(nlohmann::json::parse(text),
+              (nlohmann::json{{"WaterEnabled", "False"}, {"Power_Up_Used", "Magnet @ 12.5"}}));
+}
+
+} // namespace
