@@ -1,0 +1,126 @@
+#pragma once
+// Private to engine/physics: the Box2D side of PhysicsWorld2D. Never include this outside engine/physics.
+
+#include <box2d/box2d.h>
+
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/PhysicsWorld2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+
+class GameObject;
+
+/// The body angle (radians, counter-clockwise seen from above) of a node rotation: minus its turn about y.
+inline float PlaneAngle(const Quat& q)
+{
+    Vec3 f = q * Vec3::Forward();
+    if (f.x * f.x + f.z * f.z < 1e-12f)
+        return 0; // looking straight up or down: no heading
+    return -std::atan2(f.x, f.z);
+}
+inline Quat RotationFromPlaneAngle(float radians) { return Quat::AngleAxis(-radians * kRad2Deg, Vec3::Up()); }
+inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
+inline Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+
+/// Components enabled while no world exists wait here; the next world adopts them.
+void WaitForWorld(Collider2D& c);
+void WaitForWorld(Rigidbody2D& rb);
+void StopWaiting(Collider2D& c);
+void StopWaiting(Rigidbody2D& rb);
+
+/// One Box2D body and the colliders on it: a Rigidbody2D's, or a static body for one object's colliders.
+struct BodyRecord {
+    b2Body* body = nullptr;
+    Rigidbody2D* rigidbody = nullptr; // null: static
+    GameObject* node = nullptr;
+    uint32_t stamp = 0;               // node change stamp at the last sync either way
+    b2Vec2 syncedPosition{0, 0};      // body pose last written to or read from the node
+    float syncedAngle = 0;
+    std::vector<Collider2D*> colliders;
+    size_t index = 0;                 // in PhysicsWorld2DImpl::records
+};
+
+class PhysicsWorld2DImpl : public b2ContactListener, public b2ContactFilter {
+public:
+    explicit PhysicsWorld2DImpl(PhysicsWorld2D& owner);
+    ~PhysicsWorld2DImpl() override;
+
+    // Membership, called by the components.
+    void AddCollider(Collider2D& c);
+    void RemoveCollider(Collider2D& c);
+    void RebuildCollider(Collider2D& c);
+    BodyRecord* EnsureBody(Rigidbody2D& rb);
+    void RemoveBody(Rigidbody2D& rb);
+    void ApplyBodyType(Rigidbody2D& rb);
+    void UpdateMass(BodyRecord& rec);
+
+    void Sync();
+    void Simulate(float dt);
+
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    /// Layers, not Box2D's 16 category bits: the game uses layer 30. The layer rides in the filter's groupIndex.
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+
+    PhysicsWorld2D& owner;
+    b2World world{b2Vec2(0, 0)};
+    std::vector<BodyRecord*> records;
+    std::unordered_map<const GameObject*, BodyRecord*> staticRecords;
+    std::vector<Collider2D*> childColliders; // colliders whose node is not their body's node
+    std::vector<Rigidbody2D*> pendingMoves;
+    LayerCollisionMatrix matrix;
+    int velocityIterations = 3;
+    int positionIterations = 2;
+    uint64_t steps = 0;
+    PhysicsWorld2D::Profile profile;
+
+private:
+    BodyRecord* NewRecord(GameObject& node, Rigidbody2D* rb, b2BodyType type);
+    void DeleteRecord(BodyRecord* rec);
+    void CreateFixture(Collider2D& c, BodyRecord& rec);
+    void DestroyFixture(Collider2D& c);
+    void RebindSubtree(GameObject& root);
+    void WriteBack();
+    void Gather();
+    void Deliver();
+    bool BeganThisStep(const b2Contact* c) const;
+
+    enum class Kind : uint8_t { Enter, Stay };
+    struct Event {
+        Collider2D* a;
+        Collider2D* b;
+        Kind kind;
+        bool trigger;
+        uint8_t pointCount;
+        b2Vec2 normal;          // from a toward b
+        b2Vec2 points[2];
+        float separations[2];
+        b2Vec2 velocityA, velocityB;
+    };
+    struct Exit {
+        Ref<Collider2D> a, b;
+        bool trigger;
+    };
+    struct Begun {
+        b2Contact* contact;
+        b2Vec2 velocityA, velocityB; // before the solver: the speed of the impact
+    };
+    bool _stepping = false;
+    std::vector<Begun> _begun;
+    std::vector<const b2Contact*> _begunTable; // open addressing over _begun, rebuilt per step
+    int _begunShift = 64;
+    int _edgesWalked = 0;
+    int _eventCount = 0;
+    std::vector<Exit> _exits;
+    std::vector<Exit> _exitsDelivering;
+    std::vector<Event> _events;
+};
+
+} // namespace engine

@@ -1,0 +1,370 @@
+#include <algorithm>
+
+#include "engine/physics/LayerCollisionMatrix.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/scene/Routine.h"
+#include "tests/engine/physics/PhysicsTestScene.h"
+
+namespace engine::test {
+namespace {
+
+TEST(LayerMaskTest, NamesAndMasks)
+{
+    EXPECT_EQ(LayerMask::NameToLayer("Minion"), 1);
+    EXPECT_EQ(LayerMask::NameToLayer("MinionTeam_Neutral"), 2);
+    EXPECT_EQ(LayerMask::NameToLayer("Obstacle"), 3);
+    EXPECT_EQ(LayerMask::NameToLayer("TransparentObject"), 4);
+    EXPECT_EQ(LayerMask::NameToLayer("KatamariBall"), 5);
+    EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
+    EXPECT_EQ(LayerMask::NameToLayer(""), -1);
+    EXPECT_EQ(LayerMask::GetMask({"Minion", "MinionTeam_Neutral", "Nope"}), 6u);
+    // The look-ahead's mask 15 covers both crowd layers.
+    EXPECT_TRUE(LayerMask::Contains(15, LayerMask::kMinion) && LayerMask::Contains(15, LayerMask::kMinionTeamNeutral));
+    EXPECT_EQ(LayerMask::Bit(30), 1u << 30);
+    EXPECT_EQ(LayerMask::Bit(32), 0u);
+}
+
+struct LayerPair {
+    int a, b;
+    bool contact;
+};
+
+class LayerMatrixTest : public PhysicsScene, public ::testing::WithParamInterface<LayerPair> {};
+
+// Two dynamic bodies overlap: whether they touch is the game matrix's answer, in both argument orders.
+TEST_P(LayerMatrixTest, GameMatrixDecidesContacts)
+{
+    const LayerPair p = GetParam();
+    world->SetLayerCollisionMatrix(LayerCollisionMatrix::Game());
+    EXPECT_EQ(world->layerCollisionMatrix().Collides(p.a, p.b), p.contact);
+    EXPECT_EQ(world->layerCollisionMatrix().Collides(p.b, p.a), p.contact);
+    Make("a", {0, 0}, Body::Dynamic, 0.5f, false, p.a);
+    Make("b", {0.8f, 0}, Body::Dynamic, 0.5f, false, p.b);
+    engine.RunFrames(2);
+    EXPECT_EQ(Count("a CollisionEnter b"), p.contact ? 1u : 0u);
+    EXPECT_EQ(Count("b CollisionEnter a"), p.contact ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, LayerMatrixTest,
+                         ::testing::Values(LayerPair{LayerMask::kMinion, LayerMask::kMinion, true},
+                                           LayerPair{LayerMask::kMinion, LayerMask::kMinionTeamNeutral, true},
+                                           LayerPair{LayerMask::kMinion, LayerMask::kObstacle, true},
+                                           LayerPair{LayerMask::kMinion, LayerMask::kKatamari, true},
+                                           LayerPair{LayerMask::kMinionTeamNeutral, LayerMask::kKatamari, true},
+                                           LayerPair{LayerMask::kDefault, LayerMask::kKatamariBall, true},
+                                           LayerPair{LayerMask::kMinionTeamNeutral, LayerMask::kMinionTeamNeutral, false},
+                                           LayerPair{LayerMask::kMinionTeamNeutral, LayerMask::kObstacle, false},
+                                           LayerPair{LayerMask::kMinionTeamNeutral, LayerMask::kTransparentObject, false},
+                                           LayerPair{LayerMask::kKatamariBall, LayerMask::kObstacle, false}));
+
+TEST_F(PhysicsScene, MatrixChangeAtRunTimeEndsContacts)
+{
+    Make("a", {0, 0}, Body::Dynamic, 0.5f, false, LayerMask::kMinion);
+    Make("b", {0.8f, 0}, Body::Dynamic, 0.5f, false, LayerMask::kMinion);
+    engine.RunFrames(2);
+    ASSERT_EQ(Count("a CollisionEnter b"), 1u);
+    LayerCollisionMatrix m;
+    m.SetCollision(LayerMask::kMinion, LayerMask::kMinion, false);
+    world->SetLayerCollisionMatrix(m);
+    engine.RunFrames(2);
+    EXPECT_EQ(Count("a CollisionExit b"), 1u);
+    EXPECT_EQ(Count("b CollisionExit a"), 1u);
+}
+
+// A dynamic body crosses a kinematic trigger, then runs into a static solid and is stopped by it.
+TEST_F(PhysicsScene, TriggerAndSolidContactsEnterStayExit)
+{
+    GameObject& mover = Make("mover", {-3, 0}, Body::Dynamic);
+    Make("trigger", {0, 0}, Body::Kinematic, 0.5f, true);
+    Make("wall", {4, 0}, Body::Static);
+    Rb(mover).SetVelocity({6, 0}); // 0.2 units per frame
+    engine.RunFrames(40);
+
+    EXPECT_EQ(Count("mover TriggerEnter trigger"), 1u);
+    EXPECT_EQ(Count("trigger TriggerEnter mover"), 1u);
+    EXPECT_GE(Count("mover TriggerStay trigger"), 3u);
+    EXPECT_EQ(Count("mover TriggerExit trigger"), 1u);
+    EXPECT_EQ(Count("trigger TriggerExit mover"), 1u);
+    EXPECT_EQ(Count("mover CollisionEnter trigger"), 0u);
+    // Order for one pair: enter, then stays, then exit.
+    auto first = [&](const std::string& s) { return std::find(log.begin(), log.end(), s) - log.begin(); };
+    EXPECT_LT(first("mover TriggerEnter trigger"), first("mover TriggerStay trigger"));
+    EXPECT_LT(first("mover TriggerStay trigger"), first("mover TriggerExit trigger"));
+
+    EXPECT_EQ(Count("mover CollisionEnter wall"), 1u);
+    EXPECT_EQ(Count("wall CollisionEnter mover"), 1u);
+    EXPECT_GE(Count("mover CollisionStay wall"), 1u);
+    EXPECT_LT(mover.transform().position().x, 3.1f); // the wall held it
+
+    // Normals point from the other collider toward the receiver; points lie between the two.
+    const Collision2D& hitWall = LogOf(mover).collisions.back();
+    EXPECT_EQ(hitWall.gameObject->name, "wall");
+    EXPECT_EQ(hitWall.rigidbody, nullptr);
+    EXPECT_EQ(hitWall.otherRigidbody, &Rb(mover));
+    ASSERT_EQ(hitWall.contactCount, 1);
+    EXPECT_NEAR(hitWall.GetContact(0).normal.x, -1, 1e-3);
+    EXPECT_NEAR(hitWall.GetContact(0).point.x, 3.5f, 0.1f);
+    const Collision2D& seenByWall = LogOf(*scene->Find("wall")).collisions.front();
+    EXPECT_NEAR(seenByWall.GetContact(0).normal.x, 1, 1e-3);
+    EXPECT_NEAR(seenByWall.relativeVelocity.x, 6, 0.5f); // the mover's velocity seen from the wall
+}
+
+// Bodies at rest fall asleep and report no stays; a contact begun in a step is an enter, not a stay.
+TEST_F(PhysicsScene, StaysOnlyFromAwakeBodiesAndNotOnTheEnterStep)
+{
+    Make("a", {0, 0}, Body::Dynamic);
+    Make("wall", {0.95f, 0}, Body::Static);
+    engine.RunFrames(1);
+    EXPECT_EQ(Count("a CollisionEnter wall"), 1u);
+    EXPECT_EQ(Count("a CollisionStay wall"), 0u);
+    engine.RunFrames(60);
+    size_t stays = Count("a CollisionStay wall");
+    EXPECT_GE(stays, 1u);
+    engine.RunFrames(30);
+    EXPECT_EQ(Count("a CollisionStay wall"), stays); // asleep by now
+}
+
+TEST_F(PhysicsScene, ColliderOnChildBelongsToTheParentBody)
+{
+    // A trigger under a dynamic leader meets a kinematic pedestrian: a static trigger never would.
+    GameObject& leader = Make("leader", {0, 0}, Body::Dynamic);
+    GameObject& magnet = scene->CreateGameObject("magnet", &leader.transform());
+    magnet.transform().SetLocalPosition({2, 0, 0});
+    magnet.AddComponent<CircleCollider2D>(0.5f).SetIsTrigger(true);
+    magnet.AddComponent<ContactLog>(log, "magnet");
+    Make("walker", {2, 3}, Body::Kinematic);
+    EXPECT_EQ(magnet.GetComponent<CircleCollider2D>()->attachedRigidbody(), &Rb(leader));
+    engine.RunFrames(2);
+    EXPECT_EQ(Count("magnet TriggerEnter walker"), 0u);
+
+    Rb(leader).SetVelocity({0, 3}); // the magnet sweeps onto the walker with its body
+    engine.RunFrames(30);
+    EXPECT_EQ(Count("magnet TriggerEnter walker"), 1u);
+    EXPECT_EQ(Count("leader TriggerEnter walker"), 1u); // the body's object hears its child's contacts too
+    EXPECT_EQ(Count("walker TriggerEnter magnet"), 1u);
+}
+
+struct BodyPair {
+    Body a, b;
+    bool contact;
+};
+class KinematicPairTest : public PhysicsScene, public ::testing::WithParamInterface<BodyPair> {};
+
+TEST_P(KinematicPairTest, OnlyPairsWithADynamicBodyTouch)
+{
+    Make("a", {0, 0}, GetParam().a);
+    Make("b", {0.8f, 0}, GetParam().b);
+    engine.RunFrames(2);
+    EXPECT_EQ(Count("a CollisionEnter b"), GetParam().contact ? 1u : 0u);
+    EXPECT_EQ(world->touchingContactCount(), GetParam().contact ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, KinematicPairTest,
+                         ::testing::Values(BodyPair{Body::Kinematic, Body::Kinematic, false},
+                                           BodyPair{Body::Kinematic, Body::Static, false},
+                                           BodyPair{Body::Kinematic, Body::Dynamic, true},
+                                           BodyPair{Body::Dynamic, Body::Static, true},
+                                           BodyPair{Body::Dynamic, Body::Dynamic, true}));
+
+TEST_F(PhysicsScene, KinematicSwitchAtRunTime)
+{
+    GameObject& a = Make("a", {0, 0}, Body::Dynamic);
+    Make("wall", {0.9f, 0}, Body::Static);
+    engine.RunFrames(2);
+    ASSERT_EQ(Count("a CollisionEnter wall"), 1u);
+    Rb(a).SetKinematic(true);
+    engine.RunFrames(3);
+    EXPECT_EQ(Count("a CollisionExit wall"), 1u);
+    EXPECT_EQ(Count("wall CollisionExit a"), 1u);
+    EXPECT_EQ(world->touchingContactCount(), 0);
+    Rb(a).SetKinematic(false);
+    engine.RunFrames(2);
+    EXPECT_EQ(Count("a CollisionEnter wall"), 2u);
+}
+
+// Handlers that change the world while contacts are delivered.
+TEST_F(PhysicsScene, HandlerDestroysTheOtherObject)
+{
+    GameObject& a = Make("a", {0, 0}, Body::Dynamic);
+    GameObject& b = Make("b", {0.8f, 0}, Body::Dynamic);
+    Make("c", {-0.8f, 0}, Body::Dynamic);
+    for (GameObject* go : {&a, &b})
+        LogOf(*go).onContact = [](const std::string& kind, Collider2D& other) {
+            if (kind == "CollisionEnter" && other.gameObject().name != "c")
+                other.gameObject().Destroy();
+        };
+    Ref<GameObject> aRef(a), bRef(b);
+    engine.RunFrames(1);
+    // Whichever side heard first destroyed the other, which then heard nothing.
+    EXPECT_EQ(Count("a CollisionEnter b") + Count("b CollisionEnter a"), 1u);
+    engine.RunFrames(5);
+    const bool aAlive = aRef != nullptr;
+    EXPECT_NE(aAlive, bRef != nullptr);
+    EXPECT_EQ(Count("a CollisionStay b") + Count("b CollisionStay a"), 0u);
+    EXPECT_EQ(Count("a CollisionExit b") + Count("b CollisionExit a"), 0u); // the other side is gone
+    if (aAlive) {
+        EXPECT_EQ(Count("a CollisionEnter c"), 1u);
+    }
+}
+
+TEST_F(PhysicsScene, HandlerSwitchesToKinematicAndChangesLayer)
+{
+    GameObject& a = Make("a", {0, 0}, Body::Dynamic, 0.5f, false, LayerMask::kMinion);
+    Make("wall", {0.9f, 0}, Body::Static, 0.5f, false, LayerMask::kObstacle);
+    GameObject& b = Make("b", {-0.9f, 0}, Body::Dynamic, 0.5f, false, LayerMask::kMinion);
+    world->SetLayerCollisionMatrix(LayerCollisionMatrix::Game());
+    LogOf(a).onContact = [&](const std::string& kind, Collider2D& other) {
+        if (kind != "CollisionEnter")
+            return;
+        if (other.gameObject().name == "wall")
+            Rb(a).SetKinematic(true);
+        else
+            other.gameObject().layer = LayerMask::kMinionTeamNeutral; // b turns neutral: still touches a...
+    };
+    LogOf(b).onContact = [&](const std::string& kind, Collider2D&) {
+        if (kind == "CollisionEnter")
+            b.GetComponent<CircleCollider2D>()->SetIsTrigger(true); // ...and becomes a trigger
+    };
+    engine.RunFrames(10);
+    EXPECT_EQ(Count("a CollisionEnter wall"), 1u);
+    EXPECT_EQ(Count("a CollisionExit wall"), 1u);
+    EXPECT_EQ(Count("a CollisionExit b"), 1u);
+    EXPECT_EQ(Count("b CollisionExit a"), 1u);
+    // Kinematic a and dynamic trigger b on "MinionTeam_Neutral" vs "Minion": a trigger contact.
+    EXPECT_EQ(Count("a TriggerEnter b"), 1u);
+    EXPECT_EQ(Count("b TriggerEnter a"), 1u);
+    EXPECT_EQ(Count("a CollisionEnter wall"), 1u); // kinematic and static never meet again
+}
+
+TEST_F(PhysicsScene, DisabledColliderHearsNothingAndOthersHearItsExit)
+{
+    GameObject& a = Make("a", {0, 0}, Body::Dynamic);
+    GameObject& b = Make("b", {0.8f, 0}, Body::Dynamic);
+    LogOf(a).onContact = [&](const std::string& kind, Collider2D&) {
+        if (kind == "CollisionEnter")
+            a.GetComponent<CircleCollider2D>()->SetEnabled(false);
+    };
+    engine.RunFrames(5);
+    EXPECT_EQ(Count("b CollisionExit a"), 1u);
+    EXPECT_EQ(Count("a CollisionExit b"), 0u);
+    EXPECT_EQ(Count("a CollisionStay b"), 0u);
+    EXPECT_TRUE(world->OverlapCircleAll({0, 0}, 0.1f).empty());
+
+    b.SetActive(false); // an inactive object leaves the world with its body
+    a.GetComponent<CircleCollider2D>()->SetEnabled(true);
+    engine.RunFrames(3);
+    EXPECT_EQ(Count("a CollisionEnter b"), 1u);
+    EXPECT_EQ(world->touchingContactCount(), 0);
+}
+
+TEST_F(PhysicsScene, RadiusChangeRebuildsTheCollider)
+{
+    GameObject& a = Make("a", {0, 0}, Body::Dynamic);
+    Make("b", {3, 0}, Body::Kinematic, 0.5f, true);
+    engine.RunFrames(2);
+    EXPECT_EQ(Count("a TriggerEnter b"), 0u);
+    a.GetComponent<CircleCollider2D>()->SetRadius(2.7f);
+    engine.RunFrames(2);
+    EXPECT_EQ(Count("a TriggerEnter b"), 1u);
+    a.transform().SetLocalScale({0.5f, 1, 0.5f}); // radius 1.35 now
+    engine.RunFrames(2);
+    EXPECT_EQ(Count("a TriggerExit b"), 1u);
+}
+
+// Node moves reach the body before the step; body moves reach the node after it.
+TEST_F(PhysicsScene, TransformsAndBodiesStayInStep)
+{
+    GameObject& a = Make("a", {0, 0}, Body::Dynamic);
+    a.transform().SetPosition({10, 2, 5});
+    EXPECT_TRUE(world->OverlapCircleAll({10, 5}, 0.1f).empty());
+    world->SyncTransforms();
+    ASSERT_EQ(world->OverlapCircleAll({10, 5}, 0.1f).size(), 1u);
+
+    Rb(a).SetVelocity({3, -6});
+    engine.RunFrames(30);
+    EXPECT_NEAR(a.transform().position().x, 13, 1e-3);
+    EXPECT_NEAR(a.transform().position().z, -1, 1e-3);
+    EXPECT_FLOAT_EQ(a.transform().position().y, 2); // height is the node's own
+
+    // Rotation: counter-clockwise seen from above, minus the turn about y.
+    Rb(a).SetRotation(90);
+    EXPECT_NEAR(a.transform().forward().x, -1, 1e-5);
+    a.transform().SetRotation(Quat::Euler(0, 90, 0));
+    world->SyncTransforms();
+    EXPECT_NEAR(Rb(a).rotation(), -90, 1e-3);
+
+    GameObject& k = Make("k", {0, 0}, Body::Kinematic);
+    Rb(k).SetVelocity({1, 0});
+    Rb(k).MovePosition({-1, 1});
+    engine.RunFrames(1);
+    EXPECT_NEAR(k.transform().position().x, -1, 1e-4);
+    EXPECT_NEAR(k.transform().position().z, 1, 1e-4);
+    EXPECT_NEAR(Rb(k).velocity().x, 1, 1e-6); // its own velocity is back
+    Rb(k).SetVelocity({});
+    Rb(k).MovePosition({20, 20}); // beyond Box2D's reach in one step: a jump
+    engine.RunFrames(1);
+    EXPECT_NEAR(k.transform().position().x, 20, 1e-4);
+}
+
+TEST_F(PhysicsScene, WorldMadeLaterAdoptsWaitingComponents)
+{
+    world.reset();
+    GameObject& a = Make("a", {0, 0}, Body::Dynamic);
+    Make("b", {0.8f, 0}, Body::Static);
+    Rb(a).SetDrag(2);
+    EXPECT_FALSE(Rb(a).InWorld());
+    PhysicsWorld2D later;
+    EXPECT_TRUE(Rb(a).InWorld());
+    EXPECT_EQ(later.bodyCount(), 2);
+    later.Simulate(1.0f / 30);
+    EXPECT_EQ(Count("a CollisionEnter b"), 1u);
+}
+
+TEST_F(PhysicsScene, FixedUpdateRoutinesResumeAfterTheStep)
+{
+    struct Waiter : Component {
+        int resumed = 0;
+        Routine Wait()
+        {
+            co_await WaitForFixedUpdate{};
+            ++resumed;
+        }
+    };
+    auto& w = scene->CreateGameObject("w").AddComponent<Waiter>();
+    w.StartRoutine(w.Wait());
+    const uint64_t before = RoutineScheduler::Current().PhysicsSteps();
+    engine.RunFrames(1);
+    EXPECT_EQ(RoutineScheduler::Current().PhysicsSteps(), before + 1);
+    EXPECT_EQ(w.resumed, 1);
+    EXPECT_EQ(world->stepCount(), 1u);
+}
+
+// More solver iterations push an overlapping pair further apart in one step.
+TEST(PhysicsIterationsTest, SettingsReachTheSolver)
+{
+    auto overlapAfterOneStep = [](int velocity, int position) {
+        Engine engine{EngineSettings{1.0 / 30}};
+        engine.scenes().Register(1, "i", [](Scene&) {});
+        engine.scenes().LoadSceneImmediately(1);
+        PhysicsWorld2D world;
+        world.SetIterations(velocity, position);
+        EXPECT_EQ(world.velocityIterations(), velocity);
+        EXPECT_EQ(world.positionIterations(), position);
+        Scene& s = *engine.scenes().ActiveScene();
+        std::vector<GameObject*> stack;
+        for (int i = 0; i < 6; ++i) {
+            GameObject& go = s.CreateGameObject("b");
+            go.transform().SetPosition({i * 0.6f, 0, 0});
+            go.AddComponent<Rigidbody2D>().SetFreezeRotation(true);
+            go.AddComponent<CircleCollider2D>(0.5f);
+            stack.push_back(&go);
+        }
+        world.Simulate(1.0f / 30);
+        return 5.0f - (stack.back()->transform().position().x - stack.front()->transform().position().x);
+    };
+    float few = overlapAfterOneStep(1, 1), many = overlapAfterOneStep(8, 8);
+    EXPECT_GT(few, many + 0.05f);
+}
+
+} // namespace
+} // namespace engine::test
