@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
+#include "engine/scene/Tween.h"
 #include "game/Managers/GameState.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ class Transform;
 
 namespace game {
 
+class CameraFollow;
 class MinionBase;
 
 class GameManager : public engine::Singleton<GameManager> {
@@ -48,6 +50,8 @@ public:
     bool OnlyGameOverRV = false;
     bool OnlyStartBiggerRV = false;
     bool EndGameFS = false;
+    /// Headless runs: the home screen is skipped and the match starts as soon as the map is loaded.
+    bool StartOnMapLoaded = false;
 
     // Solver iterations: the default pair, and the higher one used for 3 s after a katamari ends.
     int velocityIterations = 3;
@@ -57,12 +61,17 @@ public:
 
     /// Scene references, wired by the game scene's builder.
     struct EditorReferences {
-        engine::Camera* mainCamera = nullptr;
-        engine::GameObject* homeCanvas = nullptr;
-        engine::GameObject* gameCanvas = nullptr;
-        engine::GameObject* loadingScreen = nullptr;
-        engine::GameObject* water = nullptr;
-        engine::GameObject* katamariBall = nullptr;
+        engine::Ref<engine::Camera> mainCamera;
+        engine::Ref<CameraFollow> cameraFollow; // on the camera rig, the camera's parent
+        engine::Ref<engine::GameObject> homeCanvas;
+        engine::Ref<engine::GameObject> gameCanvas;
+        engine::Ref<engine::GameObject> skinCanvas;
+        engine::Ref<engine::GameObject> debugCanvas;
+        engine::Ref<engine::GameObject> offscreenIndicatorCanvas;
+        engine::Ref<engine::GameObject> onscreenIndicatorCanvas;
+        engine::Ref<engine::GameObject> loadingScreen;
+        engine::Ref<engine::GameObject> water;
+        engine::Ref<engine::GameObject> katamariBall;
     } references;
 
     STATES State() const { return _state; }
@@ -85,6 +94,7 @@ public:
     void GetLossMinions();
     void IncrementKillCount(int n);
     void KilledBounty() { BountyKill = true; }
+    void LaunchKatamari(float delayToHide);
     void CancelKatamari();
     void SetFollowCamTarget(engine::Transform* target);
     void SetCameraZoomInit(int playerMinionCount);
@@ -105,6 +115,8 @@ public:
     void ToggleMainCameraAndPhysicsEnabled(bool enabled);
     void SetBackgroundColor(engine::Color color);
     engine::Color GetBackgroundColor() const;
+    /// Whether OnMapLoaded has run to its end in this scene load.
+    bool MapLoaded() const { return _mapLoaded; }
     int KillStreak() const { return _killStreak; }
     int ExperienceEarned() const { return _experienceEarned; }
     /// How many camera zoom tweens were started (one per frame at most, whatever the requests).
@@ -123,8 +135,19 @@ public:
     void OnDestroy() override;
 
 private:
+    struct CameraPose {
+        float fieldOfView = 35;
+        engine::Quat rotation;
+        engine::Vec3 position;
+    };
     void SetState(STATES state);
+    void ProcessGameStart();
     void ShowGameOverScreens(bool dead);
+    CameraPose ZoomPose(int playerMinionCount) const;
+    void ApplyCameraPose(const CameraPose& pose);
+    void StartCameraTween();
+    engine::Routine ResetRoutine();
+    engine::Routine KatamariIterations();
 
     STATES _state = STATES::HOME;
     int _killStreak = 0;
@@ -135,6 +158,12 @@ private:
     double _populationCache = -1;
     double _currencyCache = -1;
     int _cameraTweensStarted = 0;
+    bool _mapLoaded = false;
+    engine::Quat _initialCameraRotation;
+    engine::Vec3 _initialCameraPosition;
+    engine::Tween _cameraTween;
+    engine::RoutineHandle _katamariCancel;
+    engine::RoutineHandle _iterationSequence;
 };
 
 } // namespace game

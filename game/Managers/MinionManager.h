@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "game/crowd/MinionDatas.h"
@@ -69,6 +70,16 @@ public:
     void StopKatamariModeForTeam(int teamID);
     int FrameCounter() const { return _frameCounter; }
     const std::vector<std::string>& TeamNames() const { return _teamNames; }
+    int AgentCount() const { return static_cast<int>(_agents.size()); }
+    bool OffscreenIndicatorsEnabled() const { return _offscreenIndicators; }
+
+    /// A member joined or left a team: the in-match ranking should refresh (the HUD coalesces these per frame
+    /// and decides the crown through UpdateCrown).
+    engine::Event<> rankingChanged;
+    /// A body joined the player's team with a feedback text: (body, text, font size).
+    engine::Event<MinionBase&, const std::string&, float> feedbackRequested;
+    /// Every leader's off-screen indicator is to be switched on or off.
+    engine::Event<bool> offscreenIndicatorsToggled;
 
     void Awake() override;
     void Update() override;
@@ -76,6 +87,8 @@ public:
 
 private:
     void SteerMembers(float dt);
+    void RefreshRanking();
+    engine::Routine RestoreColliders(int teamID);
 
     std::vector<engine::Ref<MinionLeader>> _leaders;
     std::vector<std::vector<MinionDatas>> _members;
@@ -83,9 +96,11 @@ private:
     std::vector<int> _finalScores;
     std::map<int, int> _kills;
     std::vector<std::string> _teamNames;
+    std::vector<std::string> _nameSource; // the built-in list the names were drawn from
     std::vector<engine::Ref<MinionAgent>> _agents;
     std::unordered_map<const engine::Collider2D*, engine::Ref<MinionBase>> _colliderLookup;
     int _frameCounter = 0;
+    bool _offscreenIndicators = true;
 };
 
 } // namespace game

@@ -4,23 +4,29 @@
 // between crowds.
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
 class CircleCollider2D;
 class Rigidbody2D;
+class Material;
 class MeshRenderer;
+class MeshAnimationPlayer;
 } // namespace engine
 
 namespace game {
 
 struct Skin;
+class AnimationPool;
 class MinionAgent;
+class MinionBase;
 class MinionLeader;
 
 /// Touches accumulated by one team toward taking a bigger body.
@@ -46,7 +52,10 @@ public:
         engine::Ref<engine::Rigidbody2D> rigidbody;
         engine::Transform* avatar = nullptr; // the visible body that turns; a child of this object
         engine::GameObject* defaultSkin = nullptr;
-        engine::GameObject* shadow = nullptr;
+        engine::GameObject* shadow = nullptr;       // optional; the renderer's blob shadow goes with it anyway
+        engine::Ref<engine::MeshAnimationPlayer> animator;
+        std::vector<engine::MeshAnimation> animationSet; // by index: 0 idle, 1 run, 2 walk
+        float animationSpeed = 1;
     } references;
 
     // The registry finds a member's entry by the member itself, so joins carry no entry pointer that the
@@ -84,15 +93,30 @@ public:
     void PlayWalkAnim();
 
     engine::Transform& GetAvatar() const { return references.avatar ? *references.avatar : transform(); }
+    int PoolId() const { return _poolId; }
+    float ColliderRadius() const;
+    float ScaleMultiplier() const { return _scaleMultiplier; }
+    const std::map<int, MinionHitModel>& HitsByTeam() const { return _hitsByTeam; }
 
     void Awake() override;
     void Start() override;
+    void OnDestroy() override;
     void OnTriggerEnter2D(engine::Collider2D& other) override;
     void OnTriggerStay2D(engine::Collider2D& other) override;
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;
     void OnCollisionStay2D(const engine::Collision2D& collision) override;
 
 private:
+    engine::Routine JoinRoutine(int teamID, float delay, int oldTeamID, std::string feedbackText, bool force,
+                                float feedbackSizeCoef, bool setDynamic);
+    void ApplyDefaultAnimation();
+    void PlayAnimation(int index);
+    void SetSkinVisible(bool visible);
+    void SetAgentActive(bool active);
+    /// Katamari ball contact (layer 30), from every trigger and collision handler.
+    void KatamariContact(const engine::Collider2D& other);
+    void TakeMembers(const engine::Collision2D& collision);
+
     int _teamID = 0;
     int _previousTeamID = 0;
     bool _grabbed = false;
@@ -103,6 +127,9 @@ private:
     std::map<int, MinionHitModel> _hitsByTeam;
     float _scaleMultiplier = 1;
     float _colliderMultiplier = 1;
+    int _poolId = 0;
+    std::vector<std::shared_ptr<AnimationPool>> _pools;
+    std::shared_ptr<engine::Material> _baseMaterial; // the default skin's own material, copied per colour
 };
 
 } // namespace game

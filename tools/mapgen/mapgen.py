@@ -6,6 +6,11 @@ The output is committed so that maps are readable, diffable data; run this again
     tools/mapgen/mapgen.py            # every map
     tools/mapgen/mapgen.py City       # one map
 
+Authoring aid: scatter candidate points (interest points, neutral areas, start points) around a position of a
+committed map, keeping those on walkable ground, and print them as JSON:
+
+    tools/mapgen/mapgen.py --spawn-points City --amount 20 --min-step 5 --max-step 40 [--start X Y] [--seed N]
+
 Coordinates are the game's ground plane: (x, y) in world units with the world point (x, 0, y); the map is
 centred on the origin. Streets are at least 8 units wide so that crowds of hundreds flow through them.
 """
@@ -221,7 +226,74 @@ def make_map(name):
     }
 
 
+def walkable(data, x, y):
+    """Whether a plane point is on open ground: inside the map, outside every building footprint and all water."""
+    hx, hy = data["size"][0] / 2, data["size"][1] / 2
+    if not (-hx <= x <= hx and -hy <= y <= hy):
+        return False
+    for b in data["buildings"]:
+        cx, cy = b["center"]
+        a = math.radians(b.get("rotation", 0))
+        dx, dy = x - cx, y - cy
+        lx = dx * math.cos(a) - dy * math.sin(a)   # into the footprint's own axes
+        ly = dx * math.sin(a) + dy * math.cos(a)
+        if abs(lx) <= b["size"][0] / 2 and abs(ly) <= b["size"][1] / 2:
+            return False
+    for w in data["water"]:
+        pts, inside = w["points"], False
+        for (x1, y1), (x2, y2) in zip(pts, pts[1:] + pts[:1]):
+            if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+                inside = not inside
+        if inside:
+            return False
+    return True
+
+
+def generate_authoring_points(data, start, amount, min_step, max_step, rng):
+    """`amount` tries: a uniform direction in the unit disc times a step uniform in [min_step, max_step] from
+    start; a try that lands in a building, in water or off the map places nothing."""
+    points = []
+    for _ in range(amount):
+        while True:  # uniform in the unit disc
+            ux, uy = rng.uniform(-1, 1), rng.uniform(-1, 1)
+            if ux * ux + uy * uy <= 1:
+                break
+        step = rng.uniform(min_step, max_step)
+        x, y = start[0] + ux * step, start[1] + uy * step
+        if walkable(data, x, y):
+            points.append([r2(x), r2(y)])
+    return points
+
+
+def spawn_points_main(argv):
+    import argparse
+    parser = argparse.ArgumentParser(prog="mapgen.py --spawn-points",
+                                     description="Scatter points on the walkable ground of a committed map.")
+    parser.add_argument("--spawn-points", metavar="NAME", required=True, help="map name (assets/maps/NAME.json)")
+    parser.add_argument("--amount", type=int, default=10, help="number of tries")
+    parser.add_argument("--min-step", type=float, default=5.0)
+    parser.add_argument("--max-step", type=float, default=30.0)
+    parser.add_argument("--start", type=float, nargs=2, metavar=("X", "Y"), default=[0.0, 0.0])
+    parser.add_argument("--seed", type=int, default=0)
+    args = parser.parse_args(argv)
+    if args.amount < 0 or args.min_step < 0 or args.max_step < args.min_step:
+        parser.error("need --amount >= 0 and 0 <= --min-step <= --max-step")
+    path = os.path.join(OUT_DIR, args.spawn_points + ".json")
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except (OSError, ValueError) as e:
+        sys.exit(f"{path}: cannot read the map: {e}")
+    points = generate_authoring_points(data, args.start, args.amount, args.min_step, args.max_step,
+                                       random.Random(args.seed))
+    json.dump(points, sys.stdout)
+    sys.stdout.write("\n")
+    print(f"{len(points)} of {args.amount} points on walkable ground", file=sys.stderr)
+
+
 def main(argv):
+    if any(a == "--spawn-points" or a.startswith("--spawn-points=") for a in argv[1:]):
+        return spawn_points_main(argv[1:])
     names = argv[1:] or list(THEMES)
     os.makedirs(OUT_DIR, exist_ok=True)
     for name in names:

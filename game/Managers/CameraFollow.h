@@ -1,0 +1,30 @@
+#pragma once
+// Keeps its object on a target late in every frame, after the target has moved: the camera rig on the
+// player's leader, and each crown on its leader. With smoothing > 0 the object closes the gap exponentially
+// (the same share of it per second whatever the frame rate); with 0 it snaps.
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace game {
+
+class CameraFollow : public engine::Component {
+public:
+    engine::Vec3 offset;  // world offset from the target's position
+    float smoothing = 0;  // 1/s; 0 snaps to the target every frame
+    bool followRotation = false;
+
+    /// snap moves the object onto the target at once (a new target, a teleport).
+    void SetTarget(engine::GameObject* target, bool snap = false);
+    engine::GameObject* Target() const { return _target.Get(); }
+
+    void LateUpdate() override;
+
+private:
+    void MoveToTarget(float share);
+
+    engine::Ref<engine::GameObject> _target;
+};
+
+} // namespace game

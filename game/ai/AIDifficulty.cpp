@@ -1,0 +1,181 @@
+#include "game/ai/AIDifficulty.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/Managers/TimerManager.h"
+#include "game/boot/ABTestLoader.h"
+#include "game/boot/BinaryPrefs.h"
+#include "game/boot/GameConstants.h"
+#include "game/boot/configs/RemoteAIConfig.h"
+#if __has_include("game/Managers/IncrementalManager.h")
+#include "game/Managers/IncrementalManager.h"
+#define THRONG_HAS_INCREMENTAL_MANAGER 1
+#elif __has_include("game/progression/IncrementalManager.h")
+#include "game/progression/IncrementalManager.h"
+#define THRONG_HAS_INCREMENTAL_MANAGER 1
+#endif
+
+namespace game {
+
+namespace {
+
+const GameConstants& Constants()
+{
+    if (const GameConstants* c = GameConstants::Instance())
+        return *c;
+    static const GameConstants defaults;
+    return defaults;
+}
+
+#ifdef THRONG_HAS_INCREMENTAL_MANAGER
+template <typename Manager>
+float MagnetSeconds(const Manager& upgrades)
+{
+    if constexpr (requires { upgrades.MagnetLength(); })
+        return upgrades.MagnetLength();
+    else
+        return upgrades.MagnetLength;
+}
+#endif
+
+float Step(const RemoteAIConfig& config, int streak)
+{
+    return config.ChangeSpeed * std::pow(config.ChangeSpeedSpeedMult, static_cast<float>(streak));
+}
+
+} // namespace
+
+float AIDifficulty::CurrentDifficulty(RemoteAIConfig& config)
+{
+    if (config._currentDifficulty == -1) {
+        const float middle = config.MinimumPoint + (config.MaximumPoint - config.MinimumPoint) * 0.5f;
+        config._currentDifficulty = BinaryPrefs::GetFloat(GameConstants::CurrentDifficulty, middle);
+    }
+    return config._currentDifficulty;
+}
+
+void AIDifficulty::SetCurrentDifficulty(RemoteAIConfig& config, float value)
+{
+    config._currentDifficulty = std::clamp(value, config.MinimumPoint, config.MaximumPoint);
+    BinaryPrefs::SetFloat(GameConstants::CurrentDifficulty, config._currentDifficulty);
+}
+
+int AIDifficulty::CurrentWinStreak(RemoteAIConfig& config)
+{
+    if (config._currentWinStreak == -1)
+        config._currentWinStreak = BinaryPrefs::GetInt(GameConstants::WinStreak, 0);
+    return config._currentWinStreak;
+}
+
+void AIDifficulty::SetCurrentWinStreak(RemoteAIConfig& config, int value)
+{
+    config._currentLoseStreak = 0;
+    BinaryPrefs::SetInt(GameConstants::LoseStreak, 0);
+    config._currentWinStreak = value;
+    BinaryPrefs::SetInt(GameConstants::WinStreak, value);
+    SetCurrentDifficulty(config, CurrentDifficulty(config) + Step(config, value));
+}
+
+int AIDifficulty::CurrentLoseStreak(RemoteAIConfig& config)
+{
+    if (config._currentLoseStreak == -1)
+        config._currentLoseStreak = BinaryPrefs::GetInt(GameConstants::LoseStreak, 0);
+    return config._currentLoseStreak;
+}
+
+void AIDifficulty::SetCurrentLoseStreak(RemoteAIConfig& config, int value)
+{
+    config._currentWinStreak = 0;
+    BinaryPrefs::SetInt(GameConstants::WinStreak, 0);
+    config._currentLoseStreak = value;
+    BinaryPrefs::SetInt(GameConstants::LoseStreak, value);
+    SetCurrentDifficulty(config, CurrentDifficulty(config) - Step(config, value));
+}
+
+void AIDifficulty::RecordMatchScore(RemoteAIConfig& config, double score)
+{
+    if (config.WinScore < score)
+        SetCurrentWinStreak(config, CurrentWinStreak(config) + 1);
+    else if (config.LossScore > score)
+        SetCurrentLoseStreak(config, CurrentLoseStreak(config) + 1);
+}
+
+AIDifficultyValues AIDifficulty::Evaluate(const RemoteAIConfig& config, float point, bool magnetPeriod,
+                                          const GameConstants& constants)
+{
+    AIDifficultyValues v{constants.BaseSpeed, constants.DeffensiveCoeff, constants.AggressiveCoeff,
+                         constants.NeutralConversionDelay, constants.EnnemyConversionDelay};
+    // The point is divided by the width of the range without subtracting the minimum: with the default
+    // range starting at 0 the two readings agree.
+    const float t = std::clamp(point / (config.MaximumPoint - config.MinimumPoint), 0.0f, 1.0f);
+    const auto rising = [t](float m) { return (1 - m) + 2 * m * t; };
+    const auto falling = [t](float m) { return (1 + m) - 2 * m * t; };
+
+    if (magnetPeriod) {
+        v.Speed *= 1.2f;
+        v.NeutralConversion *= 0.5f;
+        v.EnemyConversion *= 0.5f;
+    } else if (config.RemoteConfigActive) {
+        v.Speed *= rising(config.SpeedMultiplier);
+        v.NeutralConversion *= falling(config.NeutralConversionMultiplier);
+        v.EnemyConversion *= falling(config.EnemyConversionMultplier);
+    }
+    // The magnet has no rule for the tendencies: they follow the point whenever the record is active.
+    if (config.RemoteConfigActive) {
+        v.Defensive *= rising(config.DefensiveMultiplier);
+        v.Aggresion *= rising(config.AggressiveMultiplier);
+    }
+    return v;
+}
+
+AIDifficultyValues AIDifficulty::Current(RemoteAIConfig& config)
+{
+    return Evaluate(config, CurrentDifficulty(config), IsMagnetPeriod(), Constants());
+}
+
+bool AIDifficulty::IsMagnetPeriod()
+{
+#ifdef THRONG_HAS_INCREMENTAL_MANAGER
+    const IncrementalManager* upgrades = IncrementalManager::Instance();
+    if (!upgrades)
+        return false;
+    const TimerManager* timer = TimerManager::Instance();
+    const float played = timer ? timer->GetPlayedTime() : 0.0f;
+    return MagnetSeconds(*upgrades) > played;
+#else
+    return false;
+#endif
+}
+
+float GetAISpeed()
+{
+    ABTestLoader* loader = ABTestLoader::Instance();
+    return loader ? AIDifficulty::Speed(loader->AIConfig) : Constants().BaseSpeed;
+}
+
+float GetAIDefensive()
+{
+    ABTestLoader* loader = ABTestLoader::Instance();
+    return loader ? AIDifficulty::Defensive(loader->AIConfig) : Constants().DeffensiveCoeff;
+}
+
+float GetAIAggresion()
+{
+    ABTestLoader* loader = ABTestLoader::Instance();
+    return loader ? AIDifficulty::Aggresion(loader->AIConfig) : Constants().AggressiveCoeff;
+}
+
+float GetNeutralConversionDelay()
+{
+    ABTestLoader* loader = ABTestLoader::Instance();
+    return loader ? AIDifficulty::NeutralConversion(loader->AIConfig) : Constants().NeutralConversionDelay;
+}
+
+float GetEnnemyConversionDelay()
+{
+    ABTestLoader* loader = ABTestLoader::Instance();
+    return loader ? AIDifficulty::EnemyConversion(loader->AIConfig) : Constants().EnnemyConversionDelay;
+}
+
+} // namespace game

@@ -1,0 +1,206 @@
+#include "game/arena/MapBuilder.h"
+
+#include <algorithm>
+
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/BoxCollider3D.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/arena/MapInfo.h"
+
+namespace game {
+namespace {
+
+constexpr float kStreetHeight = 0.01f;  // drawn just above the ground, below the decorations
+constexpr float kDecorationHeight = 0.02f;
+constexpr float kWaterHeight = 0.015f;
+constexpr float kRoofLift = 0.02f;      // the roof colour sits on the building mesh's own top
+constexpr float kWallHeight = 6;
+const engine::Color kWaterColor = engine::Color::FromBytes(70, 160, 230);
+
+engine::Vec3 OnGround(engine::Vec2 p, float height = 0) { return engine::ToWorld(p, height); }
+
+} // namespace
+
+MapBuilder::MapBuilder(engine::Scene& scene, MapData data, engine::Transform* parent)
+    : _scene(scene), _data(std::move(data)), _scenery(std::make_shared<engine::Material>(engine::Color::White(), "scenery"))
+{
+    engine::GameObject& root = _scene.CreateGameObject(_data.name.empty() ? "Map" : _data.name, parent);
+    _root = &root;
+    MapInfo& info = root.AddComponent<MapInfo>();
+    _visible = &Create("Map", root);
+    _content = &Create("MinionContent", root);
+    _spawners = &Create("Spawners", root);
+    _interest = &Create("InterestPoints", root);
+    _botSpawns = &Create("BotSpawns", root);
+    info.Map = _visible.Get();
+    info.MinionContent = _content.Get();
+    info.data = _data;
+    Plan();
+}
+
+engine::GameObject& MapBuilder::Create(const char* name, engine::GameObject& parent)
+{
+    return _scene.CreateGameObject(name, &parent.transform());
+}
+
+MapInfo* MapBuilder::Info() const
+{
+    engine::GameObject* root = _root.Get();
+    return root ? root->GetComponent<MapInfo>() : nullptr;
+}
+
+float MapBuilder::Progress() const
+{
+    return _tasks.empty() ? 1.0f : static_cast<float>(_next) / static_cast<float>(_tasks.size());
+}
+
+bool MapBuilder::Step(int pieces)
+{
+    if (!_root) {
+        _next = _tasks.size(); // the scene went away under us: nothing left to build into
+        return true;
+    }
+    for (int i = 0; i < pieces && _next < _tasks.size(); ++i)
+        _tasks[_next++]();
+    return Done();
+}
+
+void MapBuilder::Finish()
+{
+    while (!Step(static_cast<int>(_tasks.size())))
+        ;
+}
+
+void MapBuilder::Plan()
+{
+    const MapData& d = _data;
+    _tasks.push_back([this] {
+        AddFlat(*_visible, "Ground", "quad", {0, 0}, _data.size, 0, _data.groundColor);
+    });
+    _tasks.push_back([this] {
+        // Invisible walls keep every body on the map.
+        const engine::Vec2 h = _data.HalfExtents();
+        const float t = kWallThickness;
+        AddWall({0, h.y + t * 0.5f}, {_data.size.x + 2 * t, t});
+        AddWall({0, -h.y - t * 0.5f}, {_data.size.x + 2 * t, t});
+        AddWall({h.x + t * 0.5f, 0}, {t, _data.size.y});
+        AddWall({-h.x - t * 0.5f, 0}, {t, _data.size.y});
+    });
+    for (size_t i = 0; i < d.streets.size(); ++i)
+        _tasks.push_back([this, i] {
+            const MapPatch& s = _data.streets[i];
+            AddFlat(*_visible, "Street", "quad", s.center, s.size, kStreetHeight, s.color);
+        });
+    for (size_t i = 0; i < d.decorations.size(); ++i)
+        _tasks.push_back([this, i] {
+            const MapPatch& p = _data.decorations[i];
+            AddFlat(*_visible, p.kind.c_str(), "quad", p.center, p.size, kDecorationHeight, p.color);
+        });
+    for (size_t i = 0; i < d.water.size(); ++i)
+        _tasks.push_back([this, i] {
+            const MapPolygon& poly = _data.water[i];
+            engine::Vec2 lo = poly.points.front(), hi = lo;
+            for (engine::Vec2 p : poly.points) {
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+            const engine::Vec2 center = (lo + hi) * 0.5f, size = hi - lo;
+            // Water is drawn as its bounding rectangle; the authored pools and seas are rectangles. A
+            // rectangle also blocks bodies, as the walkable mesh already leaves it out.
+            AddFlat(*_visible, "Water", "quad", center, size, kWaterHeight, kWaterColor);
+            if (poly.points.size() == 4)
+                AddStaticBox(center, size, 0, "WaterEdge");
+        });
+    for (size_t i = 0; i < d.buildings.size(); ++i)
+        _tasks.push_back([this, i] { AddBuilding(_data.buildings[i]); });
+    _tasks.push_back([this] {
+        MapInfo* info = Info();
+        for (const MapSpawner& s : _data.spawners) {
+            engine::GameObject& node = Create("Spawner", *_spawners);
+            node.transform().SetLocalPosition(OnGround(s.position));
+            Spawner& spawner = node.AddComponent<Spawner>();
+            spawner.Direction = std::clamp(s.direction, 0, 3);
+            info->Spawners.push_back(&spawner);
+        }
+    });
+    _tasks.push_back([this] {
+        MapInfo* info = Info();
+        for (engine::Vec2 p : _data.interestPoints) {
+            engine::GameObject& node = Create("InterestPoint", *_interest);
+            node.transform().SetLocalPosition(OnGround(p));
+            info->InterestPoints.push_back(&node.transform());
+        }
+    });
+    _tasks.push_back([this] {
+        MapInfo* info = Info();
+        for (const MapArea& a : _data.botSpawns) {
+            engine::GameObject& node = Create("BotSpawn", *_botSpawns);
+            node.transform().SetLocalPosition(OnGround(a.center));
+            node.transform().SetLocalScale({a.diameter, 1, a.diameter});
+            info->BotSpawns.push_back(&node.transform());
+        }
+    });
+}
+
+void MapBuilder::AddFlat(engine::GameObject& parent, const char* name, const char* mesh, engine::Vec2 center,
+                         engine::Vec2 size, float height, engine::Color tint, bool useTint)
+{
+    engine::GameObject& go = Create(name, parent);
+    go.transform().SetLocalPosition(OnGround(center, height));
+    go.transform().SetLocalScale({size.x, 1, size.y});
+    auto& renderer = go.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get(mesh), _scenery);
+    if (useTint)
+        renderer.tint = tint;
+}
+
+void MapBuilder::AddBuilding(const MapBox& box)
+{
+    // The obstacle node itself is unscaled so that its colliders take sizes in metres; the meshes are its
+    // scaled children.
+    engine::GameObject& go = Create(box.kind.empty() ? "Building" : box.kind.c_str(), *_visible);
+    go.tag = box.tag;
+    go.layer = engine::LayerMask::kObstacle;
+    go.transform().SetLocalPosition(OnGround(box.center));
+    go.transform().SetLocalRotation(engine::Quat::AngleAxis(box.rotation, engine::Vec3::Up()));
+    go.AddComponent<engine::BoxCollider2D>(box.size);
+    go.AddComponent<engine::BoxCollider3D>(engine::Vec3{box.size.x, box.height, box.size.y},
+                                           engine::Vec3{0, box.height * 0.5f, 0});
+
+    engine::GameObject& body = Create("Body", go);
+    body.layer = engine::LayerMask::kObstacle;
+    if (box.kind == "tree") {
+        // The tree mesh is 1.5 m across and 2.6 m tall.
+        body.transform().SetLocalScale({box.size.x / 1.5f, box.height / 2.6f, box.size.y / 1.5f});
+        body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("tree"), _scenery);
+        return;
+    }
+    body.transform().SetLocalScale({box.size.x, box.height, box.size.y});
+    body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("building"), _scenery).tint = box.color;
+
+    engine::GameObject& roof = Create("Roof", go);
+    roof.layer = engine::LayerMask::kObstacle;
+    roof.transform().SetLocalPosition({0, box.height + kRoofLift, 0});
+    roof.transform().SetLocalScale({box.size.x, 1, box.size.y});
+    roof.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("quad"), _scenery).tint = box.roofColor;
+}
+
+void MapBuilder::AddWall(engine::Vec2 center, engine::Vec2 size) { AddStaticBox(center, size, 0, "Wall"); }
+
+void MapBuilder::AddStaticBox(engine::Vec2 center, engine::Vec2 size, float angle, const char* name)
+{
+    engine::GameObject& go = Create(name, *_visible);
+    go.tag = "Obstacle";
+    go.layer = engine::LayerMask::kObstacle;
+    go.transform().SetLocalPosition(OnGround(center));
+    go.transform().SetLocalRotation(engine::Quat::AngleAxis(angle, engine::Vec3::Up()));
+    go.AddComponent<engine::BoxCollider2D>(size);
+    go.AddComponent<engine::BoxCollider3D>(engine::Vec3{size.x, kWallHeight, size.y},
+                                           engine::Vec3{0, kWallHeight * 0.5f, 0});
+}
+
+} // namespace game

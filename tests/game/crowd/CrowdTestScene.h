@@ -1,0 +1,132 @@
+#pragma once
+// A game scene reduced to the crowd: the team registry (which steps the physics world), the baked-animation
+// manager, the skins, the effect pools and the constants, run by a real engine in fixed-step mode.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Paths.h"
+#include "engine/core/Preferences.h"
+#include "engine/core/Random.h"
+#include "engine/physics/LayerCollisionMatrix.h"
+#include "engine/physics/PhysicsWorld2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/Managers/MinionManager.h"
+#include "game/boot/GameConstants.h"
+#include "game/crowd/BakedAnimationManager.h"
+#include "game/crowd/EnrollFXPool.h"
+#include "game/crowd/MinionBase.h"
+#include "game/crowd/MinionLeader.h"
+#include "game/crowd/PedestrianTemplate.h"
+#include "game/skins/Inventory.h"
+
+namespace game::test {
+
+class CrowdScene : public ::testing::Test {
+protected:
+    static constexpr uint64_t kSeed = 1234;
+
+    void SetUp() override
+    {
+        dataDir = std::filesystem::temp_directory_path() /
+                  ("throng_crowd_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dataDir);
+        std::filesystem::create_directories(dataDir);
+        engine::Paths::SetDataDirOverride(dataDir);
+        engine::Preferences::Reset();
+        engine::Random::InitState(kSeed);
+        world->SetLayerCollisionMatrix(engine::LayerCollisionMatrix::Game());
+        engine.scenes().Register(1, "crowd", [](engine::Scene&) {});
+        engine.scenes().LoadSceneImmediately(1);
+        scene = engine.scenes().ActiveScene();
+        engine::GameObject& managers = scene->CreateGameObject("Managers");
+        constants = &managers.AddComponent<GameConstants>();
+        registry = &managers.AddComponent<MinionManager>();
+        baked = &managers.AddComponent<BakedAnimationManager>();
+        managers.AddComponent<Inventory>();
+        scene->CreateGameObject("EnrollFXPool").AddComponent<EnrollFXPool>();
+    }
+
+    void TearDown() override
+    {
+        engine.scenes().UnloadAll();
+        engine::Preferences::Reset();
+        engine::Paths::SetDataDirOverride({});
+        std::filesystem::remove_all(dataDir);
+    }
+
+    MinionBase& Body(engine::GameObject& go) { return *go.GetComponent<MinionBase>(); }
+
+    /// A neutral pedestrian at a plane position.
+    MinionBase& Pedestrian(engine::Vec2 at)
+    {
+        engine::GameObject& go = PedestrianTemplate::Create(*scene);
+        go.transform().SetPosition(engine::ToWorld(at));
+        return Body(go);
+    }
+
+    /// A leader registered as the next team, standing kinematic at a plane position.
+    MinionLeader& Leader(engine::Vec2 at)
+    {
+        MinionBase& body = Pedestrian(at);
+        auto& leader = body.gameObject().AddComponent<MinionLeader>();
+        engine::GameObject& crown = scene->CreateGameObject("Crown");
+        crown.SetActive(false);
+        leader.Crown = &crown;
+        registry->AddLeader(leader, registry->GetNbTeam() + 1);
+        return leader;
+    }
+
+    /// A member that joined a team the way the spawner's grants do (forced, no delay, kinematic); it is in
+    /// the team after the frame this runs.
+    MinionBase& Member(int teamID, engine::Vec2 at, int value = 1)
+    {
+        MinionBase& body = Enrolled(teamID, at, value);
+        Run(1);
+        return body;
+    }
+
+    /// Fills a team with n members in a block far from everything else.
+    std::vector<MinionBase*> Fill(int teamID, int n)
+    {
+        std::vector<MinionBase*> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back(&Enrolled(teamID, {300.0f * teamID + 3.0f * (i % 10), 300.0f + 3.0f * (i / 10)}));
+        Run(1);
+        return out;
+    }
+
+    static engine::Rigidbody2D& Rb(MinionBase& m) { return *m.references.rigidbody.Get(); }
+
+    void Run(int frames) { engine.RunFrames(frames); }
+
+private:
+    MinionBase& Enrolled(int teamID, engine::Vec2 at, int value = 1)
+    {
+        MinionBase& body = Pedestrian(at);
+        if (value != 1)
+            body.SetBigger(1, value, 1);
+        body.EnrollInTeam(teamID, 0, -1, "", true, 1, false, false);
+        return body;
+    }
+
+protected:
+
+    std::filesystem::path dataDir;
+    // Declared first: outlives the engine, whose scenes hold the bodies.
+    std::unique_ptr<engine::PhysicsWorld2D> world = std::make_unique<engine::PhysicsWorld2D>();
+    engine::Engine engine{engine::EngineSettings{1.0 / 30, kSeed}};
+    engine::Scene* scene = nullptr;
+    GameConstants* constants = nullptr;
+    MinionManager* registry = nullptr;
+    BakedAnimationManager* baked = nullptr;
+};
+
+} // namespace game::test

@@ -1,0 +1,101 @@
+#include "LeaderTestScene.h"
+
+#include "engine/nav/NavMeshBuilder.h"
+#include "game/crowd/MinionAgent.h"
+
+namespace game::test {
+
+class MinionAgentTest : public LeaderScene {
+protected:
+    void BuildFlatMesh()
+    {
+        engine::NavMapDesc map;
+        map.boundsMin = {-50, -50};
+        map.boundsMax = {50, 50};
+        navigation->World().SetMesh(engine::NavMeshBuilder::Build(map, {}));
+        ASSERT_TRUE(navigation->World().HasMesh());
+    }
+
+    /// A wandering pedestrian whose destinations come from a list (the last one repeats).
+    MinionAgent& Walker(engine::Vec2 at, std::vector<engine::Vec2> destinations)
+    {
+        MinionAgent& agent = *Pedestrian(at).gameObject().GetComponent<MinionAgent>();
+        agent.destinationProvider = [this, destinations] {
+            const size_t i = std::min(requests, destinations.size() - 1);
+            ++requests;
+            return destinations[i];
+        };
+        registry->AddMinionAgent(agent);
+        return agent;
+    }
+
+    size_t requests = 0;
+};
+
+TEST_F(MinionAgentTest, WalksItsPathAtFourUnitsPerSecondAndAsksAgainAtTheEnd)
+{
+    BuildFlatMesh();
+    MinionAgent& agent = Walker({0, 0}, {{10, 0}, {10, 10}});
+    Run(2); // asked, answered
+    EXPECT_EQ(requests, 1u);
+    EXPECT_FALSE(agent.IsComputingPath());
+    const engine::Vec2 start = PlanePosition(agent);
+    Run(30);
+    EXPECT_NEAR(PlanePosition(agent).x - start.x, 4.0f, 0.2f);
+    EXPECT_NEAR(PlanePosition(agent).y, 0, 1e-3f);
+    const engine::Vec3 facing = agent.gameObject().GetComponent<MinionBase>()->GetAvatar().forward();
+    EXPECT_NEAR(facing.x, 1, 1e-3f);
+
+    // The last corner counts as reached 2 units short of it; then the next walk is requested.
+    ASSERT_TRUE(engine.RunUntil([&] { return requests == 2; }, 90));
+    EXPECT_NEAR(PlanePosition(agent).x, 8, 0.2f);
+    Run(10);
+    EXPECT_GT(PlanePosition(agent).y, 0.5f);
+}
+
+TEST_F(MinionAgentTest, PathErrorLeavesThePedestrianStanding)
+{
+    navigation->World().SetMesh(nullptr); // every request fails
+    MinionAgent& agent = Walker({3, 4}, {{20, 20}});
+    MinionBase& body = *agent.gameObject().GetComponent<MinionBase>();
+    Run(30);
+    EXPECT_EQ(requests, 1u);
+    EXPECT_TRUE(agent.IsComputingPath());
+    EXPECT_EQ(PlanePosition(agent), (engine::Vec2{3, 4}));
+    EXPECT_TRUE(Rb(body).isKinematic());
+    EXPECT_EQ(agent.gameObject().layer, registry->MinionNeutralLayer);
+
+    // A new destination gets it going again.
+    BuildFlatMesh();
+    agent.ResetDestination();
+    Run(15);
+    EXPECT_GT((PlanePosition(agent) - engine::Vec2{3, 4}).Magnitude(), 1.0f);
+}
+
+TEST_F(MinionAgentTest, PauseStopsPedestrians)
+{
+    BuildFlatMesh();
+    MinionAgent& agent = Walker({0, 0}, {{30, 0}});
+    Run(10);
+    timer->PauseGame();
+    Run(1);
+    const engine::Vec2 at = PlanePosition(agent);
+    Run(10);
+    EXPECT_EQ(PlanePosition(agent), at);
+    timer->ResumeGame();
+    Run(10);
+    EXPECT_GT(PlanePosition(agent).x, at.x + 1);
+}
+
+TEST_F(MinionAgentTest, GrabbedNeutralFliesAtThePlayer)
+{
+    BuildFlatMesh();
+    Leader({0, 0});
+    MinionAgent& agent = Walker({10, 0}, {{10, 30}});
+    agent.gameObject().GetComponent<MinionBase>()->SetGrabbed(true);
+    Run(15);
+    EXPECT_NEAR(PlanePosition(agent).x, 10 - 12 * 0.5f, 0.5f);
+    EXPECT_NEAR(PlanePosition(agent).y, 0, 1e-3f);
+}
+
+} // namespace game::test

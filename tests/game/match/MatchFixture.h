@@ -1,0 +1,111 @@
+#pragma once
+// The real boot and game scenes, headless and fixed-step with a seed, in a fresh data folder with a headless
+// SDK. Boot() runs the boot scene until the game scene has loaded its map and shows the home screen.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "engine/core/Paths.h"
+#include "engine/core/Preferences.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
+#include "game/Managers/GameManager.h"
+#include "game/Managers/GameScene.h"
+#include "game/Managers/SpawnManager.h"
+#include "game/boot/ABTestLoader.h"
+#include "game/boot/BinaryPrefs.h"
+#include "game/boot/BootScene.h"
+#include "game/services/AnalyticsLog.h"
+#include "game/services/HeadlessNimbraSdk.h"
+#include "game/services/Nimbra.h"
+
+class MatchFixture : public ::testing::Test {
+protected:
+    static constexpr int kBootFrames = 900;
+
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        _dir = std::filesystem::temp_directory_path() / ("throng_match_" + name + "_" + std::to_string(::getpid()));
+        std::filesystem::remove_all(_dir);
+        std::filesystem::create_directories(_dir);
+        engine::Paths::SetDataDirOverride(_dir);
+        engine::Preferences::Reset();
+        game::BinaryPrefs::ResetCache();
+        auto sdk = std::make_unique<game::HeadlessNimbraSdk>();
+        sdk_ = sdk.get();
+        game::Nimbra::Install(std::move(sdk));
+        engine_ = std::make_unique<engine::Engine>(engine::EngineSettings{1.0 / 30.0, 7, 30, 2});
+        game::RegisterBootScene();
+        game::RegisterGameScene();
+        // A small population keeps the matches quick; the rules under test do not depend on it.
+        engine_->scenes().sceneLoaded.Add([this](engine::Scene& scene) {
+            if (scene.buildIndex() == game::kGameSceneIndex)
+                ++gameLoads_;
+            if (game::SpawnManager* spawner = game::SpawnManager::Instance())
+                spawner->populationScale = 0.05f;
+        });
+    }
+
+    void TearDown() override
+    {
+        engine_.reset();
+        game::Nimbra::Install(nullptr);
+        engine::Preferences::Reset();
+        game::BinaryPrefs::ResetCache();
+        engine::Paths::SetDataDirOverride({});
+        std::filesystem::remove_all(_dir);
+    }
+
+    /// Boots with a remote payload; tweak runs on the loader before the game scene is built.
+    void Boot(const nlohmann::json& payload = nlohmann::json::object(),
+              const std::function<void(game::ABTestLoader&)>& tweak = nullptr)
+    {
+        sdk_->SetRemoteConfig(payload.is_null() ? nlohmann::json::object() : payload);
+        engine_->scenes().LoadSceneImmediately(game::kBootSceneIndex);
+        ASSERT_NE(game::ABTestLoader::Instance(), nullptr);
+        if (tweak)
+            tweak(*game::ABTestLoader::Instance());
+        ASSERT_TRUE(engine_->RunUntil([] { return MapShown(); }, kBootFrames)) << "the game scene never got ready";
+    }
+
+    static game::GameManager& Match() { return *game::GameManager::Instance(); }
+    /// The map is in place and the match controller has finished its map-loaded sequence.
+    static bool MapShown()
+    {
+        game::GameManager* match = game::GameManager::Instance();
+        return match && match->MapLoaded();
+    }
+    /// A later load of the game scene than the one counted in `loads` is ready on its home screen.
+    bool HomeAgain(int loads) const
+    {
+        game::GameManager* match = game::GameManager::Instance();
+        return gameLoads_ > loads && match && match->MapLoaded() && match->IsOnHome();
+    }
+
+    std::vector<std::string> InterstitialPlacements()
+    {
+        std::vector<std::string> out;
+        for (const auto& event : game::AnalyticsLog::Read(sdk_->Analytics().File()))
+            if (event.value("name", "") == "interstitial_shown")
+                out.push_back(event.value("placement", ""));
+        return out;
+    }
+
+    game::HeadlessNimbraSdk* sdk_ = nullptr;
+    std::unique_ptr<engine::Engine> engine_;
+    int gameLoads_ = 0;
+
+private:
+    std::filesystem::path _dir;
+};

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/Managers/CameraFollow.h"
+#include "game/Managers/GameManager.h"
+#include "game/Managers/LevelMapsManager.h"
+#include "game/Managers/MinionManager.h"
+#include "game/boot/GameConstants.h"
+#include "game/boot/PersistenceController.h"
+#include "game/crowd/MinionBase.h"
+#include "game/crowd/MinionLeader.h"
+#include "tests/game/match/MatchFixture.h"
+
+using namespace game;
+
+namespace {
+
+using MatchFlowTest = MatchFixture;
+
+TEST_F(MatchFlowTest, TimedOutMatchGoesHomeGameGameOverThenReloadsHome)
+{
+    Boot({}, [](ABTestLoader& loader) {
+        loader.ShorterGameConfig.IsGametimeDifferent = true; // a four-second match
+        loader.ShorterGameConfig.NewGameTime = 4;
+        loader.ShorterGameConfig.NewTimeDisplay = 4;
+    });
+    EXPECT_TRUE(Match().IsOnHome());
+    EXPECT_EQ(LevelMapsManager::Instance()->GetMapName(), "City");
+    ASSERT_NE(MinionManager::Instance()->Player, nullptr);
+
+    std::vector<STATES> states{Match().State()};
+    const int loads = gameLoads_;
+    Match().GameStart();
+    auto record = [&] {
+        GameManager* match = GameManager::Instance();
+        if (match && match->State() != states.back())
+            states.push_back(match->State());
+        return HomeAgain(loads);
+    };
+    ASSERT_TRUE(engine_->RunUntil(record, 30 * 30));
+    EXPECT_EQ(states, (std::vector<STATES>{STATES::HOME, STATES::GAME, STATES::GAMEOVER, STATES::HOME}));
+    EXPECT_EQ(PersistenceController::Instance().TotalGamesPlayed(), 1);
+    EXPECT_EQ(PersistenceController::Instance().GamesWon(), 1);
+
+    // The new load shows the map again from a rig that sits on the player's leader.
+    engine_->RunFrames(30);
+    engine::GameObject* player = MinionManager::Instance()->Player;
+    ASSERT_NE(player, nullptr);
+    CameraFollow* rig = Match().references.cameraFollow.Get();
+    ASSERT_NE(rig, nullptr);
+    EXPECT_EQ(rig->Target(), player);
+    EXPECT_LT(engine::Vec3::Distance(rig->transform().position(), player->transform().position()), 0.5f);
+}
+
+TEST_F(MatchFlowTest, ThePlayersDeathPlacesItAndCountsAPlayedMatchOnly)
+{
+    Boot();
+    Match().GameStart();
+    ASSERT_TRUE(Match().GameRunning());
+    int shown = 0;
+    bool shownDead = false;
+    Match().showGameOverScreens.Add([&](bool dead) {
+        ++shown;
+        shownDead = dead;
+    });
+
+    MinionManager& registry = *MinionManager::Instance();
+    ASSERT_GE(registry.GetNbTeam(), 5);
+    Match().OnDead(registry.GetLeader(3)->Body());
+    Match().OnDead(registry.GetLeader(5)->Body());
+    EXPECT_TRUE(Match().GameRunning()) << "an opponent's death does not end the match";
+    Match().OnDead(registry.GetLeader(1)->Body());
+
+    EXPECT_TRUE(Match().IsGameOver());
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(shownDead);
+    EXPECT_EQ(Match().GetDeadRanking(), 8); // 10 teams, the third leader to die
+    EXPECT_EQ(Match().EndPosition, 8);
+    EXPECT_EQ(PersistenceController::Instance().TotalGamesPlayed(), 1);
+    EXPECT_EQ(PersistenceController::Instance().GamesWon(), 0);
+
+    // Leaving the results of a lost match: no interstitial by default, the continuation runs at once.
+    int continued = 0;
+    Match().InterstitialEndGame(true, [&] { ++continued; });
+    EXPECT_EQ(continued, 1);
+    EXPECT_TRUE(InterstitialPlacements().empty());
+
+    const int loads = gameLoads_;
+    Match().InterstitialEndGame(true);
+    ASSERT_TRUE(engine_->RunUntil([&] { return HomeAgain(loads); }, 300));
+}
+
+struct InterstitialCase {
+    const char* availability;
+    std::vector<std::string> placements;
+};
+
+class TimeOutInterstitialTest : public MatchFixture, public ::testing::WithParamInterface<InterstitialCase> {};
+
+TEST_P(TimeOutInterstitialTest, ShowsTheAfterGameOverInterstitialOnlyWhenOneIsReady)
+{
+    Boot({{"NimbraAds", {{"interstitial", GetParam().availability}}}});
+    Match().GameStart();
+    const int loads = gameLoads_;
+    Match().GameOver(false);
+    ASSERT_TRUE(engine_->RunUntil([&] { return HomeAgain(loads); }, 300)) << "a match always returns home";
+    EXPECT_EQ(InterstitialPlacements(), GetParam().placements);
+}
+
+INSTANTIATE_TEST_SUITE_P(Availability, TimeOutInterstitialTest,
+                         ::testing::Values(InterstitialCase{"always", {"AfterGameOver_TimesUp", "AfterScoreBoard_TimesUp"}},
+                                           InterstitialCase{"never", {}}));
+
+TEST_F(MatchFlowTest, ZoomRequestsStartOneCameraTweenPerFrameOnlyDuringTheMatch)
+{
+    Boot();
+    for (int frame = 0; frame < 5; ++frame) {
+        for (int i = 0; i < 10; ++i)
+            Match().SetCameraZoom();
+        engine_->Step();
+    }
+    EXPECT_EQ(Match().CameraTweensStarted(), 0) << "no zoom animation on the home screen";
+
+    Match().GameStart();
+    for (int frame = 0; frame < 10; ++frame) {
+        const int before = Match().CameraTweensStarted();
+        for (int i = 0; i < 10; ++i)
+            Match().SetCameraZoom();
+        engine_->Step();
+        EXPECT_EQ(Match().CameraTweensStarted(), before + 1) << "frame " << frame;
+    }
+
+    Match().showGameOverScreens.Add([](bool) {}); // stay on the results
+    Match().GameOver(true);
+    engine_->Step(); // the frame that consumes a request made during the match
+    const int after = Match().CameraTweensStarted();
+    for (int frame = 0; frame < 5; ++frame) {
+        Match().SetCameraZoom();
+        engine_->Step();
+    }
+    EXPECT_EQ(Match().CameraTweensStarted(), after);
+}
+
+TEST_F(MatchFlowTest, EveryThirdAcceptedKillStepLaunchesTheKatamari)
+{
+    Boot();
+    Match().GameStart();
+    for (int kill = 1; kill <= 9; ++kill) {
+        Match().IncrementKillCount(1);
+        EXPECT_EQ(Match().InvincibleModeCount, kill / 3) << "after kill " << kill;
+    }
+    EXPECT_EQ(Match().KillCount, 9);
+    EXPECT_EQ(Match().KillStreak(), 9);
+    EXPECT_TRUE(Match().IsKatamariActive);
+    ASSERT_TRUE(MinionManager::Instance()->GetLeader(1)->KatamariMode);
+
+    // The scheduled end, BonusTime (10 s) after the last launch.
+    engine_->RunFrames(11 * 30);
+    EXPECT_FALSE(Match().IsKatamariActive);
+    EXPECT_FALSE(MinionManager::Instance()->GetLeader(1)->KatamariMode);
+}
+
+TEST_F(MatchFlowTest, KillsDoNotChargeTheKatamariWhenTheStreakIsOff)
+{
+    Boot();
+    ABTestLoader::Instance()->ThreeSkullConfig.Activated = false;
+    Match().GameStart();
+    Match().IncrementKillCount(3);
+    Match().IncrementKillCount(3);
+    Match().IncrementKillCount(3);
+    EXPECT_EQ(Match().KillCount, 9);
+    EXPECT_EQ(Match().InvincibleModeCount, 0);
+}
+
+class AiRankTest : public MatchFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AiRankTest, RanksSpreadAroundTheStarLevel)
+{
+    const int level = GetParam();
+    BinaryPrefs::SetInt(GameConstants::UpgradeLevel, level);
+    engine_->scenes().Register(5, "ranks", [](engine::Scene& s) {
+        s.CreateGameObject("GameConstants").AddComponent<GameConstants>();
+        s.CreateGameObject("GameManager").AddComponent<GameManager>();
+    });
+    engine_->scenes().LoadSceneImmediately(5);
+    const std::vector<int> fixed = level == 0 ? std::vector<int>{0, 0, 0, 0, 1, 1}
+                                              : std::vector<int>{14, 14, 13, 13, 14, 14};
+    const int lo = level == 0 ? 0 : 12, hi = level == 0 ? 2 : 14;
+    for (int draw = 0; draw < 50; ++draw) {
+        std::vector<int> ranks = Match().GetRandomRankForIA();
+        ASSERT_EQ(ranks.size(), 9u);
+        EXPECT_EQ(std::vector<int>(ranks.begin(), ranks.begin() + 6), fixed);
+        for (size_t i = 6; i < ranks.size(); ++i) {
+            EXPECT_GE(ranks[i], lo);
+            EXPECT_LE(ranks[i], hi);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StarLevels, AiRankTest, ::testing::Values(0, 14));
+
+TEST_F(MatchFlowTest, PopulationCountsIntoTheCurrencyAndIsStored)
+{
+    engine_->scenes().Register(5, "population", [](engine::Scene& s) {
+        s.CreateGameObject("GameManager").AddComponent<GameManager>();
+    });
+    engine_->scenes().LoadSceneImmediately(5);
+    BinaryPrefs::SetDouble(GameConstants::PopulationSave, 100);
+    BinaryPrefs::SetDouble(GameConstants::PopulationCurrency, 40);
+    std::vector<double> changes;
+    Match().CurrencyChange.Add([&](double value) { changes.push_back(value); });
+
+    Match().SetCurrentPopulation(130); // 30 more collected: 30 more to spend
+    EXPECT_DOUBLE_EQ(Match().PopulationCurrency(), 70);
+    EXPECT_EQ(changes, std::vector<double>{70});
+    EXPECT_DOUBLE_EQ(BinaryPrefs::GetDouble(GameConstants::PopulationSave, 0), 130);
+    EXPECT_DOUBLE_EQ(BinaryPrefs::GetDouble(GameConstants::PopulationCurrency, 0), 70);
+}
+
+} // namespace
