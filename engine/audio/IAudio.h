@@ -49,6 +49,14 @@ public:
 
     /// Where 3D sounds are heard from; right is the listener's right in world space (panning follows it).
     virtual void SetListener(Vec3 position, Vec3 right) = 0;
+
+    /// The service the application installed at start-up, or null (game code then plays nothing).
+    static IAudio* Current() { return _current; }
+    /// Installs the service; the caller keeps it alive until it installs null again.
+    static void SetCurrent(IAudio* audio) { _current = audio; }
+
+private:
+    static inline IAudio* _current = nullptr;
 };
 
 } // namespace engine
