@@ -75,7 +75,12 @@ std::optional<InvariantFailure> InvariantChecker::Check(engine::Scene& scene, in
             if (it != memberships.end())
                 return fail(Describe(*body) + " is neutral but listed in team " + std::to_string(it->second));
         } else if (it == memberships.end() || it->second != body->GetTeamID()) {
-            return fail(Describe(*body) + " is in no member list of its team");
+            std::string detail;
+            if (auto* leader = body->gameObject().GetComponent<game::MinionLeader>())
+                detail = " (a former leader of team " + std::to_string(leader->GetTeamID()) + ", killed by team " +
+                         std::to_string(leader->KillerId) + ")";
+            return fail(Describe(*body) + detail + " is in no member list of its team" +
+                        (it == memberships.end() ? "" : " (listed in team " + std::to_string(it->second) + ")"));
         }
     }
 

@@ -13,7 +13,9 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Preferences.h"
 #include "engine/input/Input.h"
+#include "engine/platform/NullWindow.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
 #include "game/Managers/GameManager.h"
 #include "game/Managers/GameScene.h"
 #include "game/Managers/LevelMapsManager.h"
@@ -72,6 +74,9 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     settings.fixedStep = 1.0 / _options.fps;
     settings.seed = seed;
     auto engine = std::make_unique<engine::Engine>(settings);
+    // The null window runs the same input frame a real one does, so the autopilot's stick reaches the game.
+    engine::NullWindow window;
+    window.Attach(*engine);
 
     game::GameSceneOptions scene;
     scene.headless = true;
@@ -122,6 +127,14 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
             result.bodies = invariants.Bodies();
             over = true;
         }
+        if (_options.trace && frame % 90 == 0 && match->GameRunning())
+            if (game::MinionManager* registry = game::MinionManager::Instance())
+                if (game::MinionLeader* player = registry->GetLeader(1)) {
+                    engine::Vec3 p = player->transform().position();
+                    std::fprintf(stderr, "trace %d: player (%.1f, %.1f) size %d axes (%.2f, %.2f)\n", frame, p.x, p.z,
+                                 player->GetTeamSize(), engine::Input::GetAxis("Horizontal"),
+                                 engine::Input::GetAxis("Vertical"));
+                }
         if (_options.progress && frame % 300 == 0 && match->GameRunning())
             std::fprintf(stderr, "  match %llu: %.0f s played\r", static_cast<unsigned long long>(seed),
                          game::TimerManager::Instance() ? game::TimerManager::Instance()->GetPlayedTime() : 0.0);
@@ -132,6 +145,7 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     result.frames = static_cast<int>(frameMs.size());
     result.frameMs = Summarise(std::move(frameMs));
 
+    window.Detach();
     engine.reset();
     game::BinaryPrefs::ForceSave(); // headless runs save at exit, as a window would on losing focus
     engine::Preferences::Save();

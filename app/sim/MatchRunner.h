@@ -21,6 +21,7 @@ struct SimOptions {
     double fps = 30;
     bool checkInvariants = true;
     bool progress = true;     // progress lines on stderr
+    bool trace = false;       // the player's position, crowd and stick every 3 match seconds, on stderr
     int maxMatchSeconds = 900; // match seconds after which a match is abandoned as stuck
 };
 

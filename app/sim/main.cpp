@@ -13,7 +13,7 @@ namespace {
 {
     std::fprintf(code ? stderr : stdout,
                  "usage: throng-sim [--matches N] [--seed S] [--map NAME] [--config FILE] [--population K]\n"
-                 "                  [--json] [--data-dir DIR] [--fps F] [--quiet]\n");
+                 "                  [--json] [--data-dir DIR] [--fps F] [--quiet] [--trace]\n");
     std::exit(code);
 }
 
@@ -59,6 +59,8 @@ int main(int argc, char** argv)
             options.fps = number(1);
         else if (a == "--quiet")
             options.progress = false;
+        else if (a == "--trace")
+            options.trace = true;
         else if (a == "--help" || a == "-h")
             Usage(0);
         else {

@@ -26,9 +26,12 @@
 #include "game/ai/IA.h"
 #include "game/arena/Navigation.h"
 #include "game/boot/GameConstants.h"
+#include "game/crowd/Autopilot.h"
 #include "game/crowd/BakedAnimationManager.h"
 #include "game/crowd/BountyManager.h"
+#include "game/crowd/BountyUIManager.h"
 #include "game/crowd/EnrollFXPool.h"
+#include "game/crowd/JoystickView.h"
 #include "game/crowd/LeaderTemplate.h"
 #include "game/crowd/PedestrianTemplate.h"
 #include "game/crowd/VictimDetector.h"
@@ -143,7 +146,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     if (!options.headless)
         home.AddComponent<TapToPlay>();
     engine::GameObject& gameCanvas = MakeCanvas(scene, "GameCanvas", 5);
-    scene.CreateGameObject("Joystick", &gameCanvas.transform());
+    JoystickView::Build(scene.CreateGameObject("Joystick", &gameCanvas.transform()));
     engine::GameObject& offscreen = MakeCanvas(scene, "OffscreenIndicatorCanvas", 4);
     engine::GameObject& onscreen = MakeCanvas(scene, "OnscreenIndicatorCanvas", 3);
 
@@ -163,6 +166,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     AddManager<Navigation>(scene, managers, "Navigation");
     AddManager<TimerManager>(scene, managers, "TimerManager");
     AddManager<BountyManager>(scene, managers, "BountyManager");
+    AddManager<BountyUIManager>(scene, managers, "BountyUIManager").CreatePopUp(gameCanvas.transform());
 
     SpawnManager& spawner = AddManager<SpawnManager>(scene, managers, "SpawnManager");
     spawner.references.minionPrefab = [](engine::Scene& s) -> engine::GameObject& {
@@ -189,6 +193,8 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     AddManager<MinionManager>(scene, managers, "MinionManager");
     AddManager<VictimDetector>(scene, managers, "VictimDetector");
     AddManager<MatchScreensStandIn>(scene, managers, "MatchScreensStandIn");
+    if (options.autopilot)
+        AddManager<Autopilot>(scene, managers, "Autopilot");
     managers.SetActive(true);
 }
 

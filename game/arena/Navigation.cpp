@@ -19,7 +19,9 @@ engine::NavMapDesc Navigation::Describe(const MapData& map)
 
 engine::NavBuild Navigation::Rescan(const MapData& map)
 {
-    return _world.Rescan(engine::JobSystem::Current(), Describe(map));
+    engine::NavBuildSettings settings;
+    settings.agentRadius = kWalkerClearance;
+    return _world.Rescan(engine::JobSystem::Current(), Describe(map), settings);
 }
 
 } // namespace game

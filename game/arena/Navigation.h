@@ -26,8 +26,14 @@ public:
 
     void Update() override { _world.Update(); }
 
+    /// Clearance the mesh keeps from buildings. Pedestrians turn toward their next path corner 2 units
+    /// before reaching the current one, so the path must stay further than that from every wall corner or
+    /// the shortcut takes them through it.
+    static constexpr float kWalkerClearance = 2.25f;
+
 private:
-    engine::NavWorld _world;
+    // Bodies left beside a wall (pushed there as team members) must still snap onto the mesh.
+    engine::NavWorld _world{engine::NavQuerySettings{kWalkerClearance + 1.0f, 32, 0}};
 };
 
 } // namespace game

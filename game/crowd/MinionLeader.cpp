@@ -200,7 +200,13 @@ void MinionLeader::Dead(int killerId)
     }
 
     MinionBase& body = Body();
-    body.EnrollInTeam(killerId, 0, -1, "", false, 1.7f, true, true);
+    // Two lone leaders can kill each other in one contact. Nothing joins a dead leader's team, so the body
+    // would belong to no crowd at all: it goes back to the pedestrians instead.
+    MinionLeader* killer = registry ? registry->GetLeader(killerId) : nullptr;
+    if (killer && killer->IsDead && killer != this)
+        body.MinionLost();
+    else
+        body.EnrollInTeam(killerId, 0, -1, "", false, 1.7f, true, true);
 
     if (engine::GameObject* arrow = Arrowhead.Get())
         arrow->SetActive(false);
