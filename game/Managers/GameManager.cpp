@@ -53,13 +53,6 @@ constexpr float kZoomedOutPitch = 50; // degrees below the horizon
 const std::string kRestartCount = "RestartCount";
 const std::string kConsecutiveWin = "ConsecutiveWin";
 
-GameConstants& Constants()
-{
-    static GameConstants fallback; // outside the game scene (tools, some tests): the defaults
-    GameConstants* constants = GameConstants::Instance();
-    return constants ? *constants : fallback;
-}
-
 int TeamSize(int teamId)
 {
     MinionManager* registry = MinionManager::Instance();

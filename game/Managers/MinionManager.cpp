@@ -31,14 +31,6 @@ namespace {
 constexpr int kCollidersPerPhysicsStep = 20;
 constexpr float kHoldBackDistanceSquared = 100; // members this close and ahead of their leader wait for it
 
-const GameConstants& Constants()
-{
-    if (const GameConstants* c = GameConstants::Instance())
-        return *c;
-    static const GameConstants defaults;
-    return defaults;
-}
-
 const std::vector<MinionDatas>& NoMembers()
 {
     static const std::vector<MinionDatas> empty;

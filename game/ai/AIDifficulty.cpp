@@ -8,36 +8,10 @@
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/GameConstants.h"
 #include "game/boot/configs/RemoteAIConfig.h"
-#if __has_include("game/Managers/IncrementalManager.h")
-#include "game/Managers/IncrementalManager.h"
-#define THRONG_HAS_INCREMENTAL_MANAGER 1
-#elif __has_include("game/progression/IncrementalManager.h")
-#include "game/progression/IncrementalManager.h"
-#define THRONG_HAS_INCREMENTAL_MANAGER 1
-#endif
 
 namespace game {
 
 namespace {
-
-const GameConstants& Constants()
-{
-    if (const GameConstants* c = GameConstants::Instance())
-        return *c;
-    static const GameConstants defaults;
-    return defaults;
-}
-
-#ifdef THRONG_HAS_INCREMENTAL_MANAGER
-template <typename Manager>
-float MagnetSeconds(const Manager& upgrades)
-{
-    if constexpr (requires { upgrades.MagnetLength(); })
-        return upgrades.MagnetLength();
-    else
-        return upgrades.MagnetLength;
-}
-#endif
 
 float Step(const RemoteAIConfig& config, int streak)
 {
@@ -136,16 +110,8 @@ AIDifficultyValues AIDifficulty::Current(RemoteAIConfig& config)
 
 bool AIDifficulty::IsMagnetPeriod()
 {
-#ifdef THRONG_HAS_INCREMENTAL_MANAGER
-    const IncrementalManager* upgrades = IncrementalManager::Instance();
-    if (!upgrades)
-        return false;
-    const TimerManager* timer = TimerManager::Instance();
-    const float played = timer ? timer->GetPlayedTime() : 0.0f;
-    return MagnetSeconds(*upgrades) > played;
-#else
+    // The start magnet belongs to the upgrade economy; until it exists in the scene there is no magnet period.
     return false;
-#endif
 }
 
 float GetAISpeed()

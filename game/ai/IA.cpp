@@ -22,13 +22,7 @@ namespace game {
 
 namespace {
 
-float RotationSpeed()
-{
-    if (const GameConstants* constants = GameConstants::Instance())
-        return constants->BaseRotationSpeed;
-    static const GameConstants defaults;
-    return defaults.BaseRotationSpeed;
-}
+float RotationSpeed() { return Constants().BaseRotationSpeed; }
 
 // Normalising a vector this short gives the zero vector.
 constexpr float kNormaliseEpsilon = 0.00001f;

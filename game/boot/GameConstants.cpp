@@ -57,4 +57,12 @@ void GameConstants::LoadGetBigger()
     }
 }
 
+const GameConstants& Constants()
+{
+    if (const GameConstants* c = GameConstants::Instance())
+        return *c;
+    static const GameConstants defaults;
+    return defaults;
+}
+
 } // namespace game

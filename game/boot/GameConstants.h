@@ -88,4 +88,7 @@ private:
     void LoadGetBigger();
 };
 
+/// The game scene's constants, or their defaults where no game scene is loaded (tools, some tests).
+const GameConstants& Constants();
+
 } // namespace game

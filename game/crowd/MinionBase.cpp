@@ -34,14 +34,6 @@ constexpr int kIdleAnim = 0;
 constexpr int kRunAnim = 1;
 constexpr int kWalkAnim = 2;
 
-const GameConstants& Constants()
-{
-    if (const GameConstants* c = GameConstants::Instance())
-        return *c;
-    static const GameConstants defaults;
-    return defaults;
-}
-
 bool PlayerInKatamari()
 {
     MinionManager* registry = MinionManager::Instance();

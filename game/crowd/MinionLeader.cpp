@@ -25,14 +25,6 @@ namespace game {
 
 namespace {
 
-const GameConstants& Constants()
-{
-    if (const GameConstants* c = GameConstants::Instance())
-        return *c;
-    static const GameConstants defaults;
-    return defaults;
-}
-
 bool KatamariImprovements()
 {
     const ABTestLoader* loader = ABTestLoader::Instance();

@@ -18,14 +18,6 @@ namespace game {
 
 namespace {
 
-const GameConstants& Constants()
-{
-    if (const GameConstants* c = GameConstants::Instance())
-        return *c;
-    static const GameConstants defaults;
-    return defaults;
-}
-
 float PositiveAngle(float degrees)
 {
     float a = std::fmod(degrees, 360.0f);
