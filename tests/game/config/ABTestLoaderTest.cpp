@@ -1,5 +1,4 @@
 #include <fstream>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -230,9 +229,11 @@ TEST_F(ABTestLoaderTest, TheDocumentedExampleLoadsCleanlyAndTurnsFeaturesOn)
     std::string doc;
     ASSERT_TRUE(engine::ReadWholeFile(
         std::filesystem::path(THRONG_ASSETS_DIR).parent_path() / "docs" / "REMOTE_CONFIG.md", doc));
-    std::smatch m;
-    ASSERT_TRUE(std::regex_search(doc, m, std::regex("```json\\n([\\s\\S]*?)```")));
-    std::ofstream(DataDir() / "example.json") << m[1].str();
+    const size_t begin = doc.find("```json\n");
+    ASSERT_NE(begin, std::string::npos);
+    const size_t end = doc.find("```", begin + 8);
+    ASSERT_NE(end, std::string::npos);
+    std::ofstream(DataDir() / "example.json") << doc.substr(begin + 8, end - begin - 8);
     sdk_->SetRemoteConfigFile(DataDir() / "example.json");
 
     engine::LogCapture log;
