@@ -1,13 +1,18 @@
 // The game: a window where there is a display, otherwise one headless match on autopilot.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "MatchRunner.h"
+#include "WindowScript.h"
 #include "engine/audio/NullAudio.h"
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/core/Log.h"
@@ -18,6 +23,8 @@
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/ui/GLUIRenderer.h"
 #include "engine/ui/UISystem.h"
 #include "game/Managers/GameScene.h"
@@ -36,14 +43,29 @@ struct Options {
     unsigned long long seed = 0;
     std::string dataDir;
     std::string map;
+    std::string script;
+    std::vector<std::pair<long, std::string>> screenshots;
+    double fpsReport = 0; // seconds between frame-rate lines; 0: none
+    int width = 0, height = 0;
+    int maxFps = 0; // 0: the game's own target; -1: unlimited
+    int matches = 0; // > 0: quit when this many matches have ended and the home screen is back
 };
 
 [[noreturn]] void Usage(int code)
 {
     std::fprintf(code ? stderr : stdout,
                  "usage: throng [--headless] [--autopilot] [--map NAME] [--seed S] [--frames N] [--data-dir DIR]\n"
+                 "              [--size WxH] [--fps-report [SECONDS]] [--max-fps N] [--screenshot-after N PATH]\n"
+                 "              [--matches N] [--script STEPS]\n"
                  "  --headless   play one match without a window, on autopilot, and print the result\n"
-                 "  --autopilot  in the window, let the game steer your leader\n");
+                 "  --autopilot  in the window, let the game steer your leader\n"
+                 "  --size       window size in screen units (default: portrait, 85%% of the display height)\n"
+                 "  --fps-report log the frame rate every SECONDS (default 5) and a summary at exit\n"
+                 "  --max-fps    hold N frames a second instead of the game's target (0: unlimited)\n"
+                 "  --matches    quit once N matches have ended (with --autopilot: unattended runs)\n"
+                 "  --screenshot-after  save frame N of the window as a PNG at PATH (repeatable)\n"
+                 "  --script     feed the window events at given frames, e.g. \"60:key:space;90:drag:.5,.7,.6,.6,120\"\n"
+                 "               (see app/throng/WindowScript.h)\n");
     std::exit(code);
 }
 
@@ -69,7 +91,26 @@ Options ParseOptions(int argc, char** argv)
             o.dataDir = next();
         else if (a == "--map")
             o.map = next();
-        else if (a == "--help" || a == "-h")
+        else if (a == "--script")
+            o.script = next();
+        else if (a == "--screenshot-after") {
+            long frame = std::atol(next().c_str());
+            o.screenshots.emplace_back(frame, next());
+        } else if (a == "--fps-report") {
+            o.fpsReport = 5;
+            if (i + 1 < argc && argv[i + 1][0] != '-')
+                o.fpsReport = std::max(0.5, std::atof(next().c_str()));
+        } else if (a == "--matches") {
+            o.matches = std::max(1, std::atoi(next().c_str()));
+        } else if (a == "--max-fps") {
+            o.maxFps = std::atoi(next().c_str());
+            if (o.maxFps == 0)
+                o.maxFps = -1;
+        } else if (a == "--size") {
+            std::string size = next();
+            if (std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0)
+                Usage(2);
+        } else if (a == "--help" || a == "-h")
             Usage(0);
         else {
             std::fprintf(stderr, "throng: unknown option %s\n", a.c_str());
@@ -78,6 +119,86 @@ Options ParseOptions(int argc, char** argv)
     }
     return o;
 }
+
+// Frame-rate lines for the log: frames per second, the frame period's mean and worst, and how much of it the
+// game was busy (the rest is the loop's sleep to its target rate), with what the renderer drew.
+class FpsReport {
+public:
+    FpsReport(double interval, engine::RenderSystem& render) : _interval(interval), _render(render) {}
+
+    /// The start hook must be the frame's first Input hook and the end hook its last EndOfFrame hook.
+    void AddStartHook(engine::Engine& engine)
+    {
+        engine.AddHook(engine::FramePhase::Input, [this] { OnStart(); });
+    }
+    void AddEndHook(engine::Engine& engine)
+    {
+        engine.AddHook(engine::FramePhase::EndOfFrame, [this] { OnEnd(); });
+    }
+
+    void Summary() const
+    {
+        if (_totalFrames == 0)
+            return;
+        char line[256];
+        std::snprintf(line, sizeof line, "[FPS] whole run: %.1f fps over %.0f s (%ld frames), busy %.1f ms a frame",
+                      _totalFrames / _totalSeconds, _totalSeconds, _totalFrames, 1000 * _totalBusy / _totalFrames);
+        engine::Log::Info(line);
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void OnStart()
+    {
+        const auto now = Clock::now();
+        if (_haveLast) {
+            const double period = std::chrono::duration<double>(now - _lastStart).count();
+            ++_frames;
+            _seconds += period;
+            _worst = std::max(_worst, period);
+            _busy += _lastBusy;
+            if (_warmup <= 0) {
+                ++_totalFrames;
+                _totalSeconds += period;
+                _totalBusy += _lastBusy;
+            } else {
+                _warmup -= period;
+            }
+            if (_seconds >= _interval)
+                Flush();
+        }
+        _haveLast = true;
+        _lastStart = now;
+    }
+
+    void OnEnd() { _lastBusy = std::chrono::duration<double>(Clock::now() - _lastStart).count(); }
+
+    void Flush()
+    {
+        const engine::RenderStats& r = _render.stats();
+        char line[320];
+        std::snprintf(line, sizeof line,
+                      "[FPS] %.1f fps (frame %.1f ms, worst %.1f ms, busy %.1f ms); drawn %d of %d renderers, "
+                      "%d shadows, %d particles, %d batches, %d triangles",
+                      _frames / _seconds, 1000 * _seconds / _frames, 1000 * _worst, 1000 * _busy / _frames, r.visible,
+                      r.renderers, r.shadows, r.particles, r.batches, r.triangles);
+        engine::Log::Info(line);
+        _frames = 0;
+        _seconds = _busy = _worst = 0;
+    }
+
+    double _interval;
+    engine::RenderSystem& _render;
+    Clock::time_point _lastStart{};
+    bool _haveLast = false;
+    double _lastBusy = 0;
+    long _frames = 0;
+    double _seconds = 0, _busy = 0, _worst = 0;
+    double _warmup = 3; // start-up and the first map build stay out of the summary
+    long _totalFrames = 0;
+    double _totalSeconds = 0, _totalBusy = 0;
+};
 
 int PlayHeadless(const Options& options)
 {
@@ -95,15 +216,48 @@ int PlayInWindow(const Options& options)
     settings.seed = options.seed ? options.seed : static_cast<unsigned long long>(std::random_device{}());
     engine::Engine engine(settings);
 
-    std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Create();
+    engine::WindowSettings windowSettings;
+    windowSettings.width = options.width;
+    windowSettings.height = options.height;
+    std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Create(windowSettings);
     if (!window) {
         std::fprintf(stderr, "throng: no window could be opened; playing one headless match instead.\n");
         return -1;
     }
-    window->Attach(engine);
     engine::RenderSystem render(engine, window->Graphics());
+
+    // Hooks run in the order they were added: the script's events and the frame timer's start come before
+    // the window pumps events, the frame timer's end after it presented.
+    app::WindowScript script;
+    if (!options.script.empty()) {
+        std::string error;
+        if (!script.Parse(options.script, error)) {
+            std::fprintf(stderr, "throng: bad --script: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    for (const auto& [frame, path] : options.screenshots)
+        script.AddScreenshot(frame, path);
+    std::unique_ptr<FpsReport> fps;
+    if (options.fpsReport > 0) {
+        fps = std::make_unique<FpsReport>(options.fpsReport, render);
+        fps->AddStartHook(engine);
+    }
+    if (!script.Empty())
+        script.Attach(engine, *window);
+    if (options.maxFps != 0) {
+        // The match sets its own target as it starts; this wins because it runs every frame.
+        const int rate = options.maxFps;
+        engine.AddHook(engine::FramePhase::EndOfFrame, [&engine, rate] { engine.clock().targetFrameRate = rate; });
+    }
+    window->Attach(engine);
+    if (fps)
+        fps->AddEndHook(engine);
     engine::UISystem ui(std::make_unique<engine::GLUIRenderer>());
     ui.Install(engine);
+    // The UI lays out for the drawable's pixels and follows the window as it is resized or made fullscreen.
+    ui.SetScreenSize({static_cast<float>(window->Width()), static_cast<float>(window->Height())});
+    window->resized.Add([&ui](int w, int h) { ui.SetScreenSize({static_cast<float>(w), static_cast<float>(h)}); });
 
     std::unique_ptr<engine::IAudio> audio = std::make_unique<engine::SdlMixerAudio>();
     if (!audio->Init())
@@ -125,9 +279,17 @@ int PlayInWindow(const Options& options)
     scene.mapOverride = options.map;
     game::RegisterBootScene();
     game::RegisterGameScene(scene);
+    int gameLoads = 0;
+    if (options.matches > 0)
+        engine.scenes().sceneLoaded.Add([&engine, &gameLoads, &options](engine::Scene& loaded) {
+            if (loaded.buildIndex() == game::kGameSceneIndex && ++gameLoads > options.matches)
+                engine.Quit(); // every load after the first follows a finished match
+        });
     engine.scenes().LoadSceneImmediately(0);
 
     engine::RunMainLoop(engine, *window, options.frames);
+    if (fps)
+        fps->Summary();
 
     game::BinaryPrefs::ForceSave();
     engine::Preferences::Save();

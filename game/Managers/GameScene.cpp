@@ -14,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/Managers/CameraFollow.h"
@@ -37,13 +38,14 @@
 #include "game/crowd/VictimDetector.h"
 #include "game/progression/TriggerManager.h"
 #include "game/skins/Inventory.h"
+#include "game/ui/MatchHudStandIn.h"
 #include "game/ui/MatchScreensStandIn.h"
 
 namespace game {
 namespace {
 
 // Camera rig: the camera stands behind and above the rig's origin (the player's leader) and looks down at it.
-constexpr engine::Vec3 kCameraLocalPosition{0, 30, -22};
+constexpr engine::Vec3 kCameraLocalPosition{0, 38, -28};
 constexpr float kCameraPitch = 54;       // degrees below the horizon; aims the view's centre at the rig
 constexpr float kCameraSmoothing = 8;    // 1/s: the rig closes 8/s of its distance to the leader
 constexpr float kCrownHeight = 2.4f;     // metres above the leader's feet
@@ -82,6 +84,11 @@ engine::GameObject& MakeCanvas(engine::Scene& scene, const char* name, int sorti
 {
     engine::GameObject& go = scene.CreateGameObject(name);
     go.AddComponent<engine::Canvas>().sortingOrder = sortingOrder;
+    // Laid out for a 1080 x 1920 phone; other windows scale it, halfway between their width and height.
+    auto& scaler = go.AddComponent<engine::CanvasScaler>();
+    scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.referenceResolution = {1080, 1920};
+    scaler.matchWidthOrHeight = 0.5f;
     return go;
 }
 
@@ -188,11 +195,12 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     match.references.offscreenIndicatorCanvas = &offscreen;
     match.references.onscreenIndicatorCanvas = &onscreen;
     match.references.loadingScreen = &loading;
-    match.StartOnMapLoaded = options.headless;
+    match.StartOnMapLoaded = options.headless || options.autopilot;
 
     AddManager<MinionManager>(scene, managers, "MinionManager");
     AddManager<VictimDetector>(scene, managers, "VictimDetector");
     AddManager<MatchScreensStandIn>(scene, managers, "MatchScreensStandIn");
+    MatchHudStandIn::Build(scene);
     if (options.autopilot)
         AddManager<Autopilot>(scene, managers, "Autopilot");
     managers.SetActive(true);

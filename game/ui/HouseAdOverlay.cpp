@@ -6,6 +6,7 @@
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -48,6 +49,10 @@ std::shared_ptr<IAdPresenter> HouseAdOverlay::Create()
     engine::Scene& scene = engine::SceneManager::Current().PersistentScene();
     engine::GameObject& root = scene.CreateGameObject("HouseAdOverlay");
     root.AddComponent<engine::Canvas>().sortingOrder = 1000;
+    auto& scaler = root.AddComponent<engine::CanvasScaler>(); // laid out for a 1080 x 1920 phone
+    scaler.uiScaleMode = engine::CanvasScaler::ScaleMode::ScaleWithScreenSize;
+    scaler.referenceResolution = {1080, 1920};
+    scaler.matchWidthOrHeight = 0.5f;
     HouseAdOverlay& overlay = root.AddComponent<HouseAdOverlay>();
 
     engine::GameObject& card = scene.CreateGameObject("Card", &root.transform());
