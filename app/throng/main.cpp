@@ -18,6 +18,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Preferences.h"
+#include "engine/input/Input.h"
+#include "engine/platform/DebugOverlay.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/SdlWindow.h"
@@ -28,6 +30,7 @@
 #include "engine/ui/GLUIRenderer.h"
 #include "engine/ui/UISystem.h"
 #include "game/Managers/GameScene.h"
+#include "game/arena/Navigation.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/BootScene.h"
 #include "game/services/DesktopNimbraSdk.h"
@@ -286,6 +289,16 @@ int PlayInWindow(const Options& options)
                 engine.Quit(); // every load after the first follows a finished match
         });
     engine.scenes().LoadSceneImmediately(0);
+
+    // F3 shows the navigation mesh and the colliders over the game.
+    engine.AddHook(engine::FramePhase::Animation, [] {
+        if (engine::Input::KeyPressed(engine::Key::F3)) {
+            engine::DebugOverlay::Toggle();
+            engine::Log::Info(engine::DebugOverlay::IsVisible() ? "[DebugOverlay] on" : "[DebugOverlay] off");
+        }
+        game::Navigation* navigation = game::Navigation::Instance();
+        engine::DebugOverlay::Update(navigation ? &navigation->World() : nullptr);
+    });
 
     engine::RunMainLoop(engine, *window, options.frames);
     if (fps)

@@ -10,6 +10,7 @@ enum class Key : uint8_t {
     Escape,
     F11,
     F12,
+    F3,
     Enter,
     W,
     A,

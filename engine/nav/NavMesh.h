@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -16,6 +18,8 @@ public:
     int PolygonCount() const;
     Vec2 BoundsMin() const;
     Vec2 BoundsMax() const;
+    /// The walkable polygons split into triangles, in the ground plane; for debug views and tools.
+    std::vector<std::array<Vec2, 3>> Triangles() const;
 
     struct Impl; // Detour's data, private to engine/nav
     const Impl& GetImpl() const { return *_impl; }

@@ -122,6 +122,12 @@ bool NavWorld::HasMesh()
     return _query != nullptr;
 }
 
+std::shared_ptr<const NavMesh> NavWorld::CurrentMesh()
+{
+    AdoptFinishedBuild();
+    return _query ? _query->mesh : nullptr;
+}
+
 NavRequestId NavWorld::RequestPath(Vec2 start, Vec2 end, NavPathCallback callback)
 {
     NavRequestId id = _nextId++;

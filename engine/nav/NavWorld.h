@@ -43,6 +43,8 @@ public:
     /// Installs a mesh built elsewhere (tools, tests), or null to clear it.
     void SetMesh(std::shared_ptr<const NavMesh> mesh);
     bool HasMesh();
+    /// The mesh in use, or null (adopts a finished build first, as HasMesh does).
+    std::shared_ptr<const NavMesh> CurrentMesh();
 
     /// Queues a path request; the callback runs later from Update(), never from inside this call. Returns an
     /// id for Cancel, never 0.

@@ -49,7 +49,6 @@ void Collider2D::SetOffset(Vec2 value)
 
 int Collider2D::layer() const { return gameObject().layer; }
 
-Rigidbody2D* Collider2D::attachedRigidbody() const { return _record ? _record->rigidbody : nullptr; }
 
 Vec2 Collider2D::WorldCenter() const
 {

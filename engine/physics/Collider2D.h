@@ -30,7 +30,7 @@ public:
     int layer() const;
 
     /// The body this collider is part of; null for a static collider or one outside a world.
-    Rigidbody2D* attachedRigidbody() const;
+    Rigidbody2D* attachedRigidbody() const { return _rigidbody; }
     /// True while the collider is part of a world (enabled, active, and a world exists).
     bool InWorld() const { return _fixture != nullptr; }
     /// World plane position of the collider's centre (its node's position plus the rotated, scaled offset).
@@ -63,6 +63,7 @@ private:
 
     PhysicsWorld2D* _world = nullptr;
     BodyRecord* _record = nullptr;
+    Rigidbody2D* _rigidbody = nullptr; // _record's, kept here as contacts ask for it on every event
     b2Fixture* _fixture = nullptr;
     int _filterLayer = -1;     // the layer the fixture's filter was made for
     Vec3 _builtScale;          // node scale and local pose the shape was made for

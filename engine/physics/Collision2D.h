@@ -1,6 +1,6 @@
 #pragma once
 // What a solid contact tells each of its two objects. Built after the world step; valid during the handler call
-// only (keep Refs, not the pointers, if something must outlive it).
+// only (keep Refs, not the pointers, if something must outlive it). A copy keeps everything, points included.
 
 #include <array>
 #include <span>
@@ -12,6 +12,7 @@ namespace engine {
 class Collider2D;
 class GameObject;
 class Rigidbody2D;
+class PhysicsWorld2DImpl;
 
 struct ContactPoint2D {
     Vec2 point;            // world plane position
@@ -28,10 +29,37 @@ struct Collision2D {
     Vec2 relativeVelocity;                 // other body's velocity minus the receiver's: before the solver
                                            // for an enter (the impact), at the step's end for a stay
     int contactCount = 0;
-    std::array<ContactPoint2D, 2> points{};
 
-    std::span<const ContactPoint2D> contacts() const { return {points.data(), static_cast<size_t>(contactCount)}; }
-    const ContactPoint2D& GetContact(int i) const { return points[static_cast<size_t>(i < 0 ? 0 : (i > 1 ? 1 : i))]; }
+    Collision2D() = default;
+    Collision2D(const Collision2D& other);
+    Collision2D& operator=(const Collision2D& other);
+    ~Collision2D() = default;
+
+    std::span<const ContactPoint2D> contacts() const
+    {
+        Resolve();
+        return {_points.data(), static_cast<size_t>(contactCount)};
+    }
+    const ContactPoint2D& GetContact(int i) const
+    {
+        Resolve();
+        return _points[static_cast<size_t>(i < 0 ? 0 : (i > 1 ? 1 : i))];
+    }
+
+private:
+    friend class PhysicsWorld2DImpl;
+    // Most handlers never look at the points, so the world computes them on the first read; until then
+    // _pending names the world's record of the contact.
+    void Resolve() const
+    {
+        if (_pending)
+            ResolvePending();
+    }
+    void ResolvePending() const;
+
+    mutable std::array<ContactPoint2D, 2> _points{};
+    mutable const void* _pending = nullptr;
+    bool _receiverIsA = false; // whether the receiver is the contact's first body (its normal is flipped)
 };
 
 } // namespace engine

@@ -106,6 +106,37 @@ int PhysicsWorld2D::touchingContactCount() const
 
 uint64_t PhysicsWorld2D::stepCount() const { return _impl->steps; }
 
+void PhysicsWorld2D::ColliderOutlines(std::vector<Vec2>& points, std::vector<ColliderOutline>& outlines,
+                                      int circleSegments) const
+{
+    points.clear();
+    outlines.clear();
+    circleSegments = std::max(circleSegments, 3);
+    for (const BodyRecord* rec : _impl->records) {
+        const b2Transform& xf = rec->body->GetTransform();
+        for (const Collider2D* c : rec->colliders) {
+            if (!c->_fixture)
+                continue;
+            ColliderOutline o{c, c->gameObject().layer, c->isTrigger(), static_cast<int>(points.size()), 0};
+            const b2Shape* shape = c->_fixture->GetShape();
+            if (shape->GetType() == b2Shape::e_circle) {
+                const auto* circle = static_cast<const b2CircleShape*>(shape);
+                const b2Vec2 center = b2Mul(xf, circle->m_p);
+                for (int k = 0; k < circleSegments; ++k) {
+                    float a = 2.0f * b2_pi * static_cast<float>(k) / static_cast<float>(circleSegments);
+                    points.push_back({center.x + circle->m_radius * std::cos(a), center.y + circle->m_radius * std::sin(a)});
+                }
+            } else if (shape->GetType() == b2Shape::e_polygon) {
+                const auto* poly = static_cast<const b2PolygonShape*>(shape);
+                for (int k = 0; k < poly->m_count; ++k)
+                    points.push_back(FromB2(b2Mul(xf, poly->m_vertices[k])));
+            }
+            o.count = static_cast<int>(points.size()) - o.first;
+            outlines.push_back(o);
+        }
+    }
+}
+
 // Queries ----------------------------------------------------------------------------------------------------
 
 namespace {

@@ -66,6 +66,18 @@ public:
     /// The first collider crossed, or a hit that reads false.
     RaycastHit2D Linecast(Vec2 start, Vec2 end, uint32_t layerMask = LayerMask::kAll) const;
 
+    /// Every collider's outline in the plane as it stands after the last step or sync, for debug views: a box
+    /// as its four corners, a circle as a circleSegments-sided polygon. Outline i's corners are
+    /// points[outlines[i].first] onwards, outlines[i].count of them. Both vectors are cleared first.
+    struct ColliderOutline {
+        const Collider2D* collider;
+        int layer;
+        bool trigger;
+        int first, count;
+    };
+    void ColliderOutlines(std::vector<Vec2>& points, std::vector<ColliderOutline>& outlines,
+                          int circleSegments = 16) const;
+
     /// The collider a Box2D fixture belongs to (fixture user data); for code inside engine/physics.
     static Collider2D* ColliderOf(const void* fixture);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <chrono>
 
 #include "engine/scene/GameObject.h"
@@ -24,28 +25,15 @@ Vec2 PlaneScale(const Transform& t)
     return {std::fabs(s.x), std::fabs(s.z)};
 }
 
-/// Fibonacci hashing: the product's high bits, since contacts sit on block boundaries and low bits repeat.
-size_t BegunSlot(const b2Contact* c, int shift)
+/// Fibonacci hashing: the product's high bits, since contacts and bodies sit on block boundaries and low bits
+/// repeat.
+size_t BegunSlot(const void* c, int shift)
 {
     return shift >= 64 ? 0 : static_cast<size_t>((reinterpret_cast<uintptr_t>(c) * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
 bool Walked(const b2Body* b) { return b->GetType() != b2_staticBody && b->IsAwake() && b->IsEnabled(); }
 
-/// Calls fn for every live component of go while go stays active; handlers may add components or destroy go.
-template <typename F>
-void SendTo(GameObject& go, F&& fn)
-{
-    for (size_t i = 0; i < go.components().size(); ++i) {
-        if (!go.activeInHierarchy())
-            return;
-        Component* comp = go.components()[i].get();
-        if (comp->IsAlive())
-            fn(*comp);
-    }
-}
-
-bool CanReceive(const Collider2D& c) { return c.isActiveAndEnabled() && c.InWorld(); }
 
 } // namespace
 
@@ -66,6 +54,7 @@ PhysicsWorld2DImpl::~PhysicsWorld2DImpl()
         for (Collider2D* c : rec->colliders) {
             c->_world = nullptr;
             c->_record = nullptr;
+            c->_rigidbody = nullptr;
             c->_fixture = nullptr;
             c->_childIndex = SIZE_MAX;
             if (c->isActiveAndEnabled())
@@ -159,6 +148,7 @@ void PhysicsWorld2DImpl::RemoveBody(Rigidbody2D& rb)
     BodyRecord* rec = rb._record;
     if (!rec)
         return;
+    FreezeContacts();
     std::erase(pendingMoves, &rb);
     std::vector<Collider2D*> colliders = rec->colliders;
     for (Collider2D* c : colliders)
@@ -179,6 +169,7 @@ void PhysicsWorld2DImpl::ApplyBodyType(Rigidbody2D& rb)
 {
     if (!rb._body)
         return;
+    FreezeContacts();
     rb._body->SetType(rb._type == RigidbodyType2D::Kinematic ? b2_kinematicBody : b2_dynamicBody);
     UpdateMass(*rb._record);
 }
@@ -221,6 +212,7 @@ void PhysicsWorld2DImpl::AddCollider(Collider2D& c)
     }
     c._world = &owner;
     c._record = rec;
+    c._rigidbody = rec->rigidbody;
     rec->colliders.push_back(&c);
     if (&c.gameObject() != rec->node) {
         c._childIndex = childColliders.size();
@@ -246,6 +238,7 @@ void PhysicsWorld2DImpl::RemoveCollider(Collider2D& c)
     }
     c._world = nullptr;
     c._record = nullptr;
+    c._rigidbody = nullptr;
     if (!rec->rigidbody) {
         if (rec->colliders.empty()) {
             staticRecords.erase(rec->node);
@@ -315,6 +308,7 @@ void PhysicsWorld2DImpl::DestroyFixture(Collider2D& c)
 {
     if (!c._fixture)
         return;
+    FreezeContacts();
     // Touching contacts of the fixture end here: EndContact records them as exits for the next delivery.
     c._record->body->DestroyFixture(c._fixture);
     c._fixture = nullptr;
@@ -338,13 +332,19 @@ void PhysicsWorld2DImpl::EndContact(b2Contact* contact)
     Collider2D* b = PhysicsWorld2D::ColliderOf(contact->GetFixtureB());
     if (!a || !b)
         return;
-    // Refs, not pointers: the exit may wait for the next step, and either side may be freed before then.
-    _exits.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b),
-                      contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()});
+    const bool trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    // An exit found by the step is delivered before this Simulate returns, while both colliders still exist
+    // (destroying them waits for the end of the frame). Others wait for the next step, and either side may be
+    // freed before then: those keep Refs.
+    if (_stepping)
+        _stepExits.push_back({a, b, trigger});
+    else
+        _exits.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b), trigger});
 }
 
 void PhysicsWorld2DImpl::Sync()
 {
+    FreezeContacts();
     for (BodyRecord* rec : records) {
         const Transform& t = rec->node->transform();
         uint32_t stamp = t.changeStamp();
@@ -400,6 +400,7 @@ void PhysicsWorld2DImpl::Simulate(float dt)
 {
     if (!(dt > 0))
         return;
+    FreezeContacts();
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     const auto t0 = Clock::now();
@@ -460,6 +461,16 @@ void PhysicsWorld2DImpl::WriteBack()
     }
 }
 
+uint32_t PhysicsWorld2DImpl::WalkerIndex(const b2Body* b) const
+{
+    const size_t mask = _walkerTable.size() - 1;
+    for (size_t i = BegunSlot(b, _walkerShift);; i = (i + 1) & mask) {
+        const uint32_t w = _walkerTable[i];
+        if (w == kNotWalker || _walkers[w] == b)
+            return w;
+    }
+}
+
 bool PhysicsWorld2DImpl::BeganThisStep(const b2Contact* c) const
 {
     if (_begunTable.empty())
@@ -475,19 +486,192 @@ bool PhysicsWorld2DImpl::BeganThisStep(const b2Contact* c) const
 
 namespace {
 
-void FillEvent(b2Contact* c, b2Vec2& normal, b2Vec2* points, float* separations, uint8_t& count)
+inline void Prefetch(const void* p) { __builtin_prefetch(p); }
+
+/// Whether a collider may hear a contact. A collider leaves its world whenever it is disabled or its object
+/// deactivated, so being in one says both; a destroyed one stays in it until the end of the frame, but no
+/// longer reads as alive (destroying an object marks its components too).
+inline bool Receives(const Collider2D& c)
 {
-    b2WorldManifold wm;
-    c->GetWorldManifold(&wm);
-    count = static_cast<uint8_t>(c->GetManifold()->pointCount);
-    normal = wm.normal;
-    for (int i = 0; i < count; ++i) {
-        points[i] = wm.points[i];
-        separations[i] = wm.separations[i];
+    const bool receives = c.InWorld() && c.IsAlive();
+    assert(receives == (c.InWorld() && c.isActiveAndEnabled()));
+    return receives;
+}
+
+/// Calls fn for every live component of go while go stays active; handlers may add components or destroy go.
+/// The receiving collider and its body are engine components that never handle contacts: skipped unread.
+template <typename F>
+void SendTo(GameObject& go, const Component* skipA, const Component* skipB, F&& fn)
+{
+    const auto& comps = go.components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* comp = comps[i].get();
+        if (comp == skipA || comp == skipB)
+            continue;
+        if (!go.activeInHierarchy())
+            return;
+        if (comp->IsAlive())
+            fn(*comp);
     }
 }
 
 } // namespace
+
+void PhysicsWorld2DImpl::Resolve(Event& e)
+{
+    if (e.resolved)
+        return;
+    e.resolved = true;
+    b2WorldManifold wm;
+    e.contact->GetWorldManifold(&wm);
+    e.normal = wm.normal;
+    for (int i = 0; i < e.pointCount; ++i) {
+        e.points[i] = wm.points[i];
+        e.separations[i] = wm.separations[i];
+    }
+}
+
+void PhysicsWorld2DImpl::ResolveRemaining()
+{
+    _frozen = true;
+    for (size_t i = _deliverIndex; i < _events.size(); ++i)
+        if (!_events[i].trigger)
+            Resolve(_events[i]);
+}
+
+void Collision2D::ResolvePending() const
+{
+    auto& e = *static_cast<PhysicsWorld2DImpl::Event*>(const_cast<void*>(_pending));
+    _pending = nullptr;
+    PhysicsWorld2DImpl::Resolve(e);
+    // Box2D's normal points from A to B; the receiver wants it pointing at itself.
+    Vec2 n = _receiverIsA ? -FromB2(e.normal) : FromB2(e.normal);
+    for (int k = 0; k < e.pointCount; ++k)
+        _points[static_cast<size_t>(k)] = {FromB2(e.points[k]), n, e.separations[k]};
+}
+
+Collision2D::Collision2D(const Collision2D& other)
+    : collider(other.collider), rigidbody(other.rigidbody), otherCollider(other.otherCollider),
+      otherRigidbody(other.otherRigidbody), gameObject(other.gameObject), relativeVelocity(other.relativeVelocity),
+      contactCount(other.contactCount), _receiverIsA(other._receiverIsA)
+{
+    other.Resolve(); // a copy may outlive the contact
+    _points = other._points;
+}
+
+Collision2D& Collision2D::operator=(const Collision2D& other)
+{
+    if (this != &other) {
+        other.Resolve();
+        collider = other.collider;
+        rigidbody = other.rigidbody;
+        otherCollider = other.otherCollider;
+        otherRigidbody = other.otherRigidbody;
+        gameObject = other.gameObject;
+        relativeVelocity = other.relativeVelocity;
+        contactCount = other.contactCount;
+        _points = other._points;
+        _pending = nullptr;
+        _receiverIsA = other._receiverIsA;
+    }
+    return *this;
+}
+
+// Stays are found on the edge lists of the moving, awake bodies; a contact between two such bodies is taken from
+// the lower-addressed one only. Following a linked list stalls on every node, so several bodies' lists are
+// walked side by side, each node fetched one round before it is read. Fills _foundSorted in record order.
+void PhysicsWorld2DImpl::WalkContactEdges()
+{
+    _walkers.clear();
+    _walkerVelocity.clear();
+    for (BodyRecord* rec : records) {
+        b2Body* body = rec->body;
+        if (rec->rigidbody && Walked(body) && body->GetContactList()) {
+            _walkers.push_back(body);
+            _walkerVelocity.push_back(body->GetLinearVelocity());
+        }
+    }
+    _found.clear();
+    // Which bodies walk, by address: answering that from the other body itself would cost a cache miss per edge.
+    const uint32_t walkerCount = static_cast<uint32_t>(_walkers.size());
+    _walkerTable.assign(std::bit_ceil(size_t(walkerCount) * 2 + 2), kNotWalker);
+    _walkerShift = 64 - std::countr_zero(_walkerTable.size());
+    const size_t walkerMask = _walkerTable.size() - 1;
+    for (uint32_t w = 0; w < walkerCount; ++w) {
+        size_t i = BegunSlot(_walkers[w], _walkerShift);
+        while (_walkerTable[i] != kNotWalker)
+            i = (i + 1) & walkerMask;
+        _walkerTable[i] = w;
+    }
+
+    // Each lane follows one body's list in two stages, each fetching what the next one reads: an edge is read
+    // (its next edge and its contact's flags are fetched) and then its contact is decided.
+    struct Lane {
+        uint32_t walker;
+        b2ContactEdge* edge; // fetched
+        Found candidate;     // this body reports it if it touches; its flags fetched
+    };
+    constexpr size_t kLanes = 16;
+    Lane lanes[kLanes];
+    size_t live = 0;
+    uint32_t next = 0;
+    auto start = [&](Lane& lane) {
+        if (next == walkerCount)
+            return false;
+        lane.walker = next;
+        lane.edge = _walkers[next]->GetContactList();
+        lane.candidate.contact = nullptr;
+        ++next;
+        Prefetch(lane.edge);
+        return true;
+    };
+    while (live < kLanes && start(lanes[live]))
+        ++live;
+    int walked = 0;
+    while (live > 0) {
+        for (size_t i = 0; i < live;) {
+            Lane& lane = lanes[i];
+            if (lane.candidate.contact) {
+                if (lane.candidate.contact->IsTouching() && !BeganThisStep(lane.candidate.contact))
+                    _found.push_back(lane.candidate);
+                lane.candidate.contact = nullptr;
+            }
+            if (b2ContactEdge* edge = lane.edge) {
+                lane.edge = edge->next;
+                if (lane.edge)
+                    Prefetch(lane.edge);
+                ++walked;
+                // A contact between two walking bodies is reported by the lower-addressed one; the table says
+                // whether the other walks without fetching it.
+                if (_walkers[lane.walker] < edge->other || WalkerIndex(edge->other) == kNotWalker) {
+                    lane.candidate = {lane.walker, edge->contact};
+                    Prefetch(reinterpret_cast<const char*>(edge->contact) + 8); // its flags, in Box2D 2.4
+                }
+                ++i;
+                continue;
+            }
+            if (lane.candidate.contact) {
+                ++i; // this body's last contact is still on its way
+                continue;
+            }
+            if (start(lane))
+                ++i;
+            else
+                lane = lanes[--live]; // the moved lane takes its turn in this round
+        }
+    }
+    _edgesWalked = walked;
+
+    // Back into record order (a stable counting sort), so stays arrive as they would walking one list at a time.
+    _walkerStart.assign(walkerCount + 1, 0);
+    for (const Found& f : _found)
+        ++_walkerStart[f.walker + 1];
+    for (uint32_t w = 0; w < walkerCount; ++w)
+        _walkerStart[w + 1] += _walkerStart[w];
+    _foundSorted.resize(_walkerStart[walkerCount]);
+    for (const Found& f : _found)
+        _foundSorted[_walkerStart[f.walker]++] = f;
+}
 
 void PhysicsWorld2DImpl::Gather()
 {
@@ -506,48 +690,138 @@ void PhysicsWorld2DImpl::Gather()
             _begunTable[i] = c;
         }
     }
+    // Points and normals are left to the first handler that reads them (Collision2D::GetContact); the rest is
+    // read here, before any handler can change the world.
     auto push = [&](b2Contact* c, Kind kind, const Begun* began) {
         b2Fixture* fa = c->GetFixtureA();
         b2Fixture* fb = c->GetFixtureB();
-        Event e;
+        Event& e = _events.emplace_back();
         e.a = PhysicsWorld2D::ColliderOf(fa);
         e.b = PhysicsWorld2D::ColliderOf(fb);
-        if (!e.a || !e.b)
+        if (!e.a || !e.b) {
+            _events.pop_back();
             return;
+        }
+        e.contact = c;
         e.kind = kind;
         e.trigger = fa->IsSensor() || fb->IsSensor();
+        e.resolved = e.trigger;
         e.pointCount = 0;
         if (!e.trigger) {
-            FillEvent(c, e.normal, e.points, e.separations, e.pointCount);
+            e.pointCount = static_cast<uint8_t>(c->GetManifold()->pointCount);
             e.velocityA = began ? began->velocityA : fa->GetBody()->GetLinearVelocity();
             e.velocityB = began ? began->velocityB : fb->GetBody()->GetLinearVelocity();
         }
-        _events.push_back(e);
     };
     for (const Begun& began : _begun)
         if (began.contact->IsTouching())
             push(began.contact, Kind::Enter, &began);
     _begun.clear();
 
-    // Stays: each moving, awake body walks its own contact edges. A contact between two such bodies is taken
-    // from its fixture A's side only.
-    for (BodyRecord* rec : records) {
-        b2Body* body = rec->body;
-        if (!rec->rigidbody || !Walked(body))
-            continue;
-        for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
-            ++_edgesWalked;
-            // The other body reports a contact it shares with this one when its address is lower; decided before
-            // the contact itself is read, which saves a cache miss on half the edges.
-            if (edge->other < body && Walked(edge->other))
-                continue;
-            b2Contact* c = edge->contact;
-            if (!c->IsTouching())
-                continue;
-            if (BeganThisStep(c))
-                continue;
-            push(c, Kind::Stay, nullptr);
+    WalkContactEdges();
+    constexpr size_t kAhead = 8;
+    const size_t n = _foundSorted.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const char* ahead = reinterpret_cast<const char*>(_foundSorted[i + kAhead].contact);
+            Prefetch(ahead + 96);  // the fixtures, in Box2D 2.4's b2Contact; a wrong guess only costs the hint
+            Prefetch(ahead + 160); // the manifold's point count
         }
+        if (i + kAhead / 2 < n) {
+            const b2Contact* c = _foundSorted[i + kAhead / 2].contact;
+            Prefetch(c->GetFixtureA());
+            Prefetch(c->GetFixtureB());
+        }
+        const Found& f = _foundSorted[i];
+        b2Contact* c = f.contact;
+        b2Fixture* fa = c->GetFixtureA();
+        b2Fixture* fb = c->GetFixtureB();
+        Collider2D* a = PhysicsWorld2D::ColliderOf(fa);
+        Collider2D* b = PhysicsWorld2D::ColliderOf(fb);
+        if (!a || !b)
+            continue;
+        Event& e = _events.emplace_back();
+        e.a = a;
+        e.b = b;
+        e.contact = c;
+        e.kind = Kind::Stay;
+        e.trigger = fa->IsSensor() || fb->IsSensor();
+        e.resolved = e.trigger;
+        e.pointCount = 0;
+        if (!e.trigger) {
+            e.pointCount = static_cast<uint8_t>(c->GetManifold()->pointCount);
+            // A body that does not walk is static or asleep, and so still.
+            const bool mineIsA = fa->GetBody() == _walkers[f.walker];
+            const uint32_t other = WalkerIndex(mineIsA ? fb->GetBody() : fa->GetBody());
+            const b2Vec2 mine = _walkerVelocity[f.walker];
+            const b2Vec2 theirs = other == kNotWalker ? b2Vec2(0, 0) : _walkerVelocity[other];
+            e.velocityA = mineIsA ? mine : theirs;
+            e.velocityB = mineIsA ? theirs : mine;
+        }
+    }
+}
+
+// Each event reads both colliders, their objects, their components and all their lifetime tokens, spread over
+// the heap; fetching them a few events ahead, one hop per stage, lets those misses overlap.
+void PhysicsWorld2DImpl::PrefetchReceivers(size_t i) const
+{
+    const size_t count = _events.size();
+    auto each = [&](size_t ahead, auto&& fn) {
+        if (i + ahead < count) {
+            fn(*_events[i + ahead].a);
+            fn(*_events[i + ahead].b);
+        }
+    };
+    each(10, [](const Collider2D& c) { Prefetch(&c); });
+    each(7, [](const Collider2D& c) {
+        Prefetch(&c.gameObject());
+        Prefetch(c.LifetimeToken().get());
+    });
+    each(5, [](const Collider2D& c) {
+        const GameObject& go = c.gameObject();
+        Prefetch(go.components().data());
+        Prefetch(go.LifetimeToken().get());
+    });
+    each(3, [](const Collider2D& c) {
+        const auto& comps = c.gameObject().components();
+        for (size_t k = 0; k < comps.size() && k < 4; ++k)
+            Prefetch(comps[k].get());
+    });
+    each(1, [](const Collider2D& c) {
+        const auto& comps = c.gameObject().components();
+        for (size_t k = 0; k < comps.size() && k < 4; ++k)
+            if (comps[k].get() != &c)
+                Prefetch(comps[k]->LifetimeToken().get());
+    });
+}
+
+void PhysicsWorld2DImpl::DeliverExit(Collider2D* a, Collider2D* b, bool trigger)
+{
+    if (!a || !b)
+        return;
+    for (int side = 0; side < 2; ++side) {
+        Collider2D& self = side == 0 ? *a : *b;
+        Collider2D& other = side == 0 ? *b : *a;
+        if (!self.isActiveAndEnabled() || !self.InWorld() || !other.IsAlive())
+            continue;
+        Collision2D col;
+        if (!trigger) {
+            col.collider = &other;
+            col.rigidbody = other.attachedRigidbody();
+            col.otherCollider = &self;
+            col.otherRigidbody = self.attachedRigidbody();
+            col.gameObject = &other.gameObject();
+        }
+        auto send = [&](Component& comp) {
+            if (trigger)
+                comp.OnTriggerExit2D(other);
+            else
+                comp.OnCollisionExit2D(col);
+        };
+        Rigidbody2D* rb = self.attachedRigidbody();
+        SendTo(self.gameObject(), &self, rb, send);
+        if (rb && &rb->gameObject() != &self.gameObject())
+            SendTo(rb->gameObject(), &self, rb, send);
     }
 }
 
@@ -556,78 +830,64 @@ void PhysicsWorld2DImpl::Deliver()
     // Exits first: they are the oldest news (some were recorded by handlers after the previous step).
     _exitsDelivering.clear();
     std::swap(_exitsDelivering, _exits);
-    for (const Exit& x : _exitsDelivering) {
-        Collider2D* a = x.a.Get();
-        Collider2D* b = x.b.Get();
-        if (!a || !b)
-            continue;
-        for (int side = 0; side < 2; ++side) {
-            Collider2D& self = side == 0 ? *a : *b;
-            Collider2D& other = side == 0 ? *b : *a;
-            if (!self.isActiveAndEnabled() || !self.InWorld() || !other.IsAlive())
-                continue;
-            Collision2D col;
-            if (!x.trigger) {
-                col.collider = &other;
-                col.rigidbody = other.attachedRigidbody();
-                col.otherCollider = &self;
-                col.otherRigidbody = self.attachedRigidbody();
-                col.gameObject = &other.gameObject();
-            }
-            auto send = [&](Component& comp) {
-                if (x.trigger)
-                    comp.OnTriggerExit2D(other);
-                else
-                    comp.OnCollisionExit2D(col);
-            };
-            SendTo(self.gameObject(), send);
-            if (Rigidbody2D* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject())
-                SendTo(rb->gameObject(), send);
-        }
-    }
+    _stepExitsDelivering.clear();
+    std::swap(_stepExitsDelivering, _stepExits);
+    for (const Exit& x : _exitsDelivering)
+        DeliverExit(x.a.Get(), x.b.Get(), x.trigger);
+    for (const StepExit& x : _stepExitsDelivering)
+        DeliverExit(x.a->IsAlive() ? x.a : nullptr, x.b->IsAlive() ? x.b : nullptr, x.trigger);
     _exitsDelivering.clear();
+    _stepExitsDelivering.clear();
 
-    for (size_t i = 0; i < _events.size(); ++i) {
-        const Event& e = _events[i];
+    _delivering = true;
+    _frozen = false;
+    const size_t count = _events.size();
+    for (_deliverIndex = 0; _deliverIndex < count; ++_deliverIndex) {
+        PrefetchReceivers(_deliverIndex);
+        Event& e = _events[_deliverIndex];
         for (int side = 0; side < 2; ++side) {
             Collider2D& self = side == 0 ? *e.a : *e.b;
             Collider2D& other = side == 0 ? *e.b : *e.a;
             // An earlier handler may have destroyed or switched off either side.
-            if (!CanReceive(self) || !CanReceive(other))
+            if (!Receives(self) || !Receives(other))
                 continue;
-            Collision2D col;
-            if (!e.trigger) {
-                col.collider = &other;
-                col.rigidbody = other.attachedRigidbody();
-                col.otherCollider = &self;
-                col.otherRigidbody = self.attachedRigidbody();
-                col.gameObject = &other.gameObject();
-                b2Vec2 rel = side == 0 ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
-                col.relativeVelocity = FromB2(rel);
-                // Box2D's normal points from A to B; the receiver wants it pointing at itself.
-                Vec2 n = side == 0 ? -FromB2(e.normal) : FromB2(e.normal);
-                col.contactCount = e.pointCount;
-                for (int k = 0; k < e.pointCount; ++k)
-                    col.points[static_cast<size_t>(k)] = {FromB2(e.points[k]), n, e.separations[k]};
-            }
+            Rigidbody2D* rb = self.attachedRigidbody();
             const bool enter = e.kind == Kind::Enter;
-            auto send = [&](Component& comp) {
-                if (e.trigger) {
+            if (e.trigger) {
+                auto send = [&](Component& comp) {
                     if (enter)
                         comp.OnTriggerEnter2D(other);
                     else
                         comp.OnTriggerStay2D(other);
-                } else if (enter) {
+                };
+                SendTo(self.gameObject(), &self, rb, send);
+                if (rb && &rb->gameObject() != &self.gameObject())
+                    SendTo(rb->gameObject(), &self, rb, send);
+                continue;
+            }
+            Collision2D col;
+            col.collider = &other;
+            col.rigidbody = other.attachedRigidbody();
+            col.otherCollider = &self;
+            col.otherRigidbody = rb;
+            col.gameObject = &other.gameObject();
+            b2Vec2 rel = side == 0 ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
+            col.relativeVelocity = FromB2(rel);
+            col.contactCount = e.pointCount;
+            col._pending = &e;
+            col._receiverIsA = side == 0;
+            auto send = [&](Component& comp) {
+                if (enter)
                     comp.OnCollisionEnter2D(col);
-                } else {
+                else
                     comp.OnCollisionStay2D(col);
-                }
             };
-            SendTo(self.gameObject(), send);
-            if (Rigidbody2D* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject())
-                SendTo(rb->gameObject(), send);
+            SendTo(self.gameObject(), &self, rb, send);
+            if (rb && &rb->gameObject() != &self.gameObject())
+                SendTo(rb->gameObject(), &self, rb, send);
         }
     }
+    _delivering = false;
     _eventCount = static_cast<int>(_events.size());
     _events.clear();
 }

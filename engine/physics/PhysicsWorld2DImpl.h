@@ -63,6 +63,13 @@ public:
 
     void Sync();
     void Simulate(float dt);
+    /// Called before anything that frees contacts or moves a body while contacts are being delivered: the
+    /// points of every event not yet delivered are read now, while their contacts still hold them.
+    void FreezeContacts()
+    {
+        if (_delivering && !_frozen)
+            ResolveRemaining();
+    }
 
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
@@ -91,23 +98,43 @@ private:
     void Gather();
     void Deliver();
     bool BeganThisStep(const b2Contact* c) const;
+    void WalkContactEdges();
+    void ResolveRemaining();
+    void PrefetchReceivers(size_t event) const;
 
     enum class Kind : uint8_t { Enter, Stay };
     struct Event {
         Collider2D* a;
         Collider2D* b;
+        b2Contact* contact;     // solid contacts: read for the points until `resolved`
         Kind kind;
         bool trigger;
+        bool resolved;
         uint8_t pointCount;
         b2Vec2 normal;          // from a toward b
         b2Vec2 points[2];
         float separations[2];
         b2Vec2 velocityA, velocityB;
     };
+    friend struct Collision2D;
+    static void Resolve(Event& e);
+    /// A touching contact found on a walked body's edge list; `walker` orders them as the records are.
+    struct Found {
+        uint32_t walker;
+        b2Contact* contact;
+    };
+    static constexpr uint32_t kNotWalker = UINT32_MAX;
+    uint32_t WalkerIndex(const b2Body* b) const;
     struct Exit {
         Ref<Collider2D> a, b;
         bool trigger;
     };
+    struct StepExit {
+        Collider2D* a;
+        Collider2D* b;
+        bool trigger;
+    };
+    void DeliverExit(Collider2D* a, Collider2D* b, bool trigger);
     struct Begun {
         b2Contact* contact;
         b2Vec2 velocityA, velocityB; // before the solver: the speed of the impact
@@ -120,7 +147,19 @@ private:
     int _eventCount = 0;
     std::vector<Exit> _exits;
     std::vector<Exit> _exitsDelivering;
+    std::vector<StepExit> _stepExits;
+    std::vector<StepExit> _stepExitsDelivering;
     std::vector<Event> _events;
+    std::vector<b2Body*> _walkers;        // bodies whose contact edges are walked for stays, in record order
+    std::vector<b2Vec2> _walkerVelocity;  // theirs after the step
+    std::vector<uint32_t> _walkerTable;   // open addressing over _walkers by address
+    int _walkerShift = 64;
+    std::vector<Found> _found;
+    std::vector<Found> _foundSorted;
+    std::vector<uint32_t> _walkerStart;
+    bool _delivering = false;
+    bool _frozen = false;       // every remaining event's points are read
+    size_t _deliverIndex = 0;   // the event being delivered
 };
 
 } // namespace engine

@@ -20,8 +20,10 @@ void Rigidbody2D::OnEnable()
 void Rigidbody2D::OnDisable()
 {
     StopWaiting(*this);
-    if (_body)
+    if (_body) {
+        _world->impl().FreezeContacts();
         _body->SetEnabled(false); // ends its contacts; the colliders stay attached for a later enable
+    }
 }
 
 void Rigidbody2D::OnDestroy() { Leave(); }
@@ -104,6 +106,7 @@ void Rigidbody2D::SetPosition(Vec2 p)
     Transform& t = transform();
     t.SetPosition({p.x, t.position().y, p.y});
     if (_body) {
+        _world->impl().FreezeContacts();
         _body->SetTransform(ToB2(p), _body->GetAngle());
         _record->stamp = t.changeStamp();
         _record->syncedPosition = ToB2(p);
@@ -121,6 +124,7 @@ void Rigidbody2D::SetRotation(float degrees)
     float radians = degrees * kDeg2Rad;
     t.SetRotation(RotationFromPlaneAngle(radians));
     if (_body) {
+        _world->impl().FreezeContacts();
         _body->SetTransform(_body->GetPosition(), radians);
         _record->stamp = t.changeStamp();
         _record->syncedAngle = radians;

@@ -27,6 +27,7 @@ bool MapKey(SDL_Scancode code, Key& out)
     case SDL_SCANCODE_ESCAPE: out = Key::Escape; return true;
     case SDL_SCANCODE_F11: out = Key::F11; return true;
     case SDL_SCANCODE_F12: out = Key::F12; return true;
+    case SDL_SCANCODE_F3: out = Key::F3; return true;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER: out = Key::Enter; return true;
     case SDL_SCANCODE_W: out = Key::W; return true;

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugDraw.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
@@ -55,6 +56,18 @@ void main() {
 }
 )";
 
+// The debug batch: world positions and colours as they are, no lighting.
+const char* kDebugVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
 const char* kFragmentShader = R"(
 in vec4 vColor;
 out vec4 fragColor;
@@ -86,10 +99,10 @@ struct GLRenderer::Program {
     GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, materialColor = -1, unlit = -1,
           frames = -1, frameVertices = -1;
 
-    bool Build(bool baked)
+    bool Build(bool baked, const char* vertexSource = kVertexShader, const char* what = nullptr)
     {
         std::string header = std::string("#version 330 core\n") + (baked ? "#define BAKED 1\n" : "");
-        GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertexShader, baked ? "baked vertex" : "vertex");
+        GLuint vs = Compile(GL_VERTEX_SHADER, header + vertexSource, what ? what : baked ? "baked vertex" : "vertex");
         GLuint fs = Compile(GL_FRAGMENT_SHADER, std::string("#version 330 core\n") + kFragmentShader, "fragment");
         if (!vs || !fs)
             return false;
@@ -151,7 +164,8 @@ GLRenderer::GLRenderer(GraphicsContext& context) : _context(context)
     _context.MakeCurrent();
     _static = std::make_unique<Program>();
     _animated = std::make_unique<Program>();
-    _ready = _static->Build(false) && _animated->Build(true);
+    _debug = std::make_unique<Program>();
+    _ready = _static->Build(false) && _animated->Build(true) && _debug->Build(false, kDebugVertexShader, "debug vertex");
     glGenBuffers(1, &_instanceBuffer);
     if (_ready)
         Log::Info("[GLRenderer] drawing with " + _context.DriverDescription());
@@ -163,6 +177,10 @@ GLRenderer::~GLRenderer()
     _meshes.clear();
     if (_instanceBuffer)
         glDeleteBuffers(1, &_instanceBuffer);
+    if (_debugBuffer)
+        glDeleteBuffers(1, &_debugBuffer);
+    if (_debugVao)
+        glDeleteVertexArrays(1, &_debugVao);
 }
 
 GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh)
@@ -250,6 +268,7 @@ void GLRenderer::RenderFrame()
     }
     for (Camera* c : cameras)
         RenderCamera(*c);
+    DebugDraw::Main().Clear(); // drawn over every screen camera above; producers refill it each frame
     _context.BindFrameTarget();
     if (++_framesSinceSweep >= 300) {
         _framesSinceSweep = 0;
@@ -292,6 +311,50 @@ void GLRenderer::RenderCamera(Camera& camera)
     _list.Build(camera, _stats);
     if (_ready)
         DrawList(_list, camera);
+    if (_ready && !camera.targetTexture && !DebugDraw::Main().empty())
+        DrawDebug(DebugDraw::Main(), camera);
+}
+
+void GLRenderer::DrawDebug(const DebugDraw& draw, const Camera& camera)
+{
+    if (!_debugVao) {
+        glGenVertexArrays(1, &_debugVao);
+        glGenBuffers(1, &_debugBuffer);
+        glBindVertexArray(_debugVao);
+        glBindBuffer(GL_ARRAY_BUFFER, _debugBuffer);
+        using V = DebugDraw::Vertex;
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, color)));
+        glBindVertexArray(0);
+    }
+    const auto& tris = draw.triangleVertices();
+    const auto& lines = draw.lineVertices();
+    glBindBuffer(GL_ARRAY_BUFFER, _debugBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((tris.size() + lines.size()) * sizeof(DebugDraw::Vertex)),
+                 nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(tris.size() * sizeof(DebugDraw::Vertex)), tris.data());
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(tris.size() * sizeof(DebugDraw::Vertex)),
+                    static_cast<GLsizeiptr>(lines.size() * sizeof(DebugDraw::Vertex)), lines.data());
+
+    glUseProgram(_debug->id);
+    const Mat4 viewProjection = camera.viewProjectionMatrix();
+    glUniformMatrix4fv(_debug->viewProjection, 1, GL_FALSE, viewProjection.m);
+    // Over the scene: hidden by what stands in front, translucent, and leaving the depth buffer as it was.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(_debugVao);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(tris.size()));
+    glDrawArrays(GL_LINES, static_cast<GLint>(tris.size()), static_cast<GLsizei>(lines.size()));
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glUseProgram(0);
 }
 
 void GLRenderer::DrawList(const RenderList& list, const Camera& camera)

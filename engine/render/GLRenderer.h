@@ -11,6 +11,7 @@
 
 namespace engine {
 
+class DebugDraw;
 class GraphicsContext;
 class Mesh;
 
@@ -34,14 +35,16 @@ private:
     GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh);
     void DrawList(const RenderList& list, const Camera& camera);
     void DropExpiredMeshes();
+    void DrawDebug(const DebugDraw& draw, const Camera& camera);
 
     GraphicsContext& _context;
     RenderStats _stats;
     RenderList _list;
-    std::unique_ptr<Program> _static, _animated;
+    std::unique_ptr<Program> _static, _animated, _debug;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> _meshes;
     unsigned _instanceBuffer = 0;
     size_t _instanceCapacity = 0;
+    unsigned _debugVao = 0, _debugBuffer = 0; // the debug batch, made on its first draw
     bool _ready = false;
     int _framesSinceSweep = 0;
 };
