@@ -25,7 +25,9 @@ function(throng_test target)
   target_link_libraries(${target} PRIVATE ${T_DEPS} GTest::gmock GTest::gtest_main throng_warnings)
   target_compile_definitions(${target} PRIVATE THRONG_ASSETS_DIR="${THRONG_ASSETS_DIR}"
                                                THRONG_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
-  set(props ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  # One value per property: gtest_discover_tests splits a list value into separate arguments, which shifts every
+  # later property (the "threads" label was lost, and with it every test of the ThreadSanitizer pass).
+  set(props ENVIRONMENT "SDL_VIDEODRIVER=offscreen" ENVIRONMENT_MODIFICATION "SDL_AUDIODRIVER=set:dummy")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include "Invariants.h"
 #include "engine/core/Log.h"
@@ -22,11 +25,16 @@
 #include "game/Managers/MinionManager.h"
 #include "game/Managers/SpawnManager.h"
 #include "game/Managers/TimerManager.h"
+#include "game/boot/ABTestLoader.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/BootScene.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/Nimbra.h"
+
+// Present when a sanitizer runtime is linked in (it replaces malloc); null otherwise.
+extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace sim {
 namespace {
@@ -48,6 +56,22 @@ FrameStats Summarise(std::vector<double> ms)
     return s;
 }
 
+/// One entry of a comma-separated map list, by match number; a single name (or none) for every match.
+std::string MapForMatch(const std::string& list, int match)
+{
+    std::vector<std::string> names;
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t comma = list.find(',', start);
+        if (comma == std::string::npos)
+            comma = list.size();
+        if (comma > start)
+            names.push_back(list.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return names.empty() ? std::string() : names[static_cast<size_t>(match) % names.size()];
+}
+
 } // namespace
 
 double MatchRunner::PeakRssMb()
@@ -55,6 +79,24 @@ double MatchRunner::PeakRssMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // Linux reports kilobytes
+}
+
+double MatchRunner::HeapInUseMb()
+{
+    if (__sanitizer_get_current_allocated_bytes)
+        return static_cast<double>(__sanitizer_get_current_allocated_bytes()) / (1024.0 * 1024.0);
+    const struct mallinfo2 info = mallinfo2(); // every arena: chunks in use plus mmapped blocks
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+double MatchRunner::CurrentRssMb()
+{
+    // statm: total and resident pages; getrusage only knows the peak.
+    std::ifstream statm("/proc/self/statm");
+    long long totalPages = 0, residentPages = 0;
+    if (!(statm >> totalPages >> residentPages))
+        return 0;
+    return static_cast<double>(residentPages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 MatchResult MatchRunner::PlayMatch(uint64_t seed)
@@ -82,10 +124,19 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     scene.headless = true;
     scene.autopilot = true;
     scene.populationScale = _options.population;
-    scene.mapOverride = _options.map;
+    scene.mapOverride = MapForMatch(_options.map, _played++);
     game::RegisterBootScene();
     game::RegisterGameScene(scene);
     engine->scenes().LoadSceneImmediately(0);
+    // The shorter-game record is built in, never fetched, so setting it on the loader before the game scene
+    // starts is how a shorter match is configured.
+    if (_options.matchSeconds > 0)
+        if (game::ABTestLoader* loader = game::ABTestLoader::Instance()) {
+            loader->ShorterGameConfig.IsGametimeDifferent = true;
+            loader->ShorterGameConfig.NewGameTime = _options.matchSeconds;
+            // the clock shows 120 for 90 real seconds by default; keep that proportion
+            loader->ShorterGameConfig.NewTimeDisplay = _options.matchSeconds * 4 / 3;
+        }
 
     InvariantChecker invariants;
     std::vector<double> frameMs;
@@ -99,8 +150,12 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
         game::GameManager* match = game::GameManager::Instance();
         if (!match)
             continue; // still booting
-        if (match->GameRunning() || match->IsGameOver())
-            frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (match->GameRunning() || match->IsGameOver()) {
+            const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+            frameMs.push_back(ms);
+            if (_options.onFrame)
+                _options.onFrame(*engine, ms);
+        }
         if (_options.checkInvariants && result.failure.empty() && match->GameRunning()) {
             if (auto broken = invariants.Check(*engine->scenes().ActiveScene(), engine->clock().frameCount,
                                                engine->clock().deltaTime)) {
@@ -150,6 +205,14 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     game::BinaryPrefs::ForceSave(); // headless runs save at exit, as a window would on losing focus
     engine::Preferences::Save();
     result.peakRssMb = PeakRssMb();
+    // Freed memory the allocator keeps (glibc's free lists, a sanitizer's quarantine) would make this a high-water
+    // mark of the matches so far; handed back first, what remains is what the process still holds.
+    if (__sanitizer_purge_allocator)
+        __sanitizer_purge_allocator();
+    else
+        malloc_trim(0);
+    result.rssMb = CurrentRssMb();
+    result.heapMb = HeapInUseMb();
     return result;
 }
 
@@ -168,6 +231,11 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         j["frame_ms"] = {{"mean", r.frameMs.mean}, {"p50", r.frameMs.p50}, {"p99", r.frameMs.p99}, {"max", r.frameMs.max}};
         j["bodies"] = r.bodies;
         j["peak_rss_mb"] = r.peakRssMb;
+        j["rss_mb"] = r.rssMb;
+        j["heap_mb"] = r.heapMb;
+        j["frames"] = r.frames;
+        j["wall_seconds"] = r.wallSeconds;
+        j["player_dead"] = r.playerDead;
         if (!r.failure.empty())
             j["failure"] = {{"frame", r.failureFrame}, {"rule", r.failure}};
         out << j.dump() << "\n";
@@ -187,9 +255,9 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
     }
     std::snprintf(line, sizeof line,
                   "  frame ms: mean %.3f  p50 %.3f  p99 %.3f  max %.3f   (%d frames, %.1fx real time)\n"
-                  "  bodies at the end: %d   peak resident memory: %.1f MB\n",
+                  "  bodies at the end: %d   resident memory: %.1f MB now, %.1f MB peak; heap in use %.2f MB\n",
                   r.frameMs.mean, r.frameMs.p50, r.frameMs.p99, r.frameMs.max, r.frames,
-                  r.wallSeconds > 0 ? r.duration / r.wallSeconds : 0.0, r.bodies, r.peakRssMb);
+                  r.wallSeconds > 0 ? r.duration / r.wallSeconds : 0.0, r.bodies, r.rssMb, r.peakRssMb, r.heapMb);
     out << line;
     if (!r.failure.empty())
         out << "  INVARIANT BROKEN at frame " << r.failureFrame << ": " << r.failure << "\n";

@@ -13,7 +13,8 @@ namespace {
 {
     std::fprintf(code ? stderr : stdout,
                  "usage: throng-sim [--matches N] [--seed S] [--map NAME] [--config FILE] [--population K]\n"
-                 "                  [--json] [--data-dir DIR] [--fps F] [--quiet] [--trace]\n");
+                 "                  [--json] [--data-dir DIR] [--fps F] [--match-seconds S] [--quiet] [--trace]\n"
+                 "--map takes one name or a comma-separated list that the matches take in turn.\n");
     std::exit(code);
 }
 
@@ -57,6 +58,8 @@ int main(int argc, char** argv)
             options.dataDir = value();
         else if (a == "--fps")
             options.fps = number(1);
+        else if (a == "--match-seconds")
+            options.matchSeconds = static_cast<int>(number(1));
         else if (a == "--quiet")
             options.progress = false;
         else if (a == "--trace")

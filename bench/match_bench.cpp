@@ -1,0 +1,381 @@
+// Whole matches through the headless runner (sim::MatchRunner), with figures against baselines measured in the
+// same run:
+//   BM_BootToHome       engine start to the home screen (map built, crowds placed): wall time, frames, memory.
+//                       Registered first, so the process's peak memory is the boot's own.
+//   BM_FullMatch        a default match: simulation cost per frame and the whole match as a multiple of real time.
+//   BM_Population/K     K = 1, 2, 4 times the default neutrals. For each frame of play between 15 and 40 match
+//                       seconds, a bare Box2D world is made to mirror the game's world (same bodies, shapes,
+//                       types, filters, masses, positions and velocities) and stepped once, right after the
+//                       game's frame; ratio = our whole frame / that bare step. ms_b2step is the game world's
+//                       own b2World::Step inside the frame, a second baseline.
+//
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTHRONG_BENCHMARKS=ON -DTHRONG_TESTS=OFF
+//   cmake --build build/bench --target match_bench && build/bench/bench/match_bench
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+#include "MatchRunner.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Preferences.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld2D.h"
+#include "engine/physics/PhysicsWorld2DImpl.h" // the game world's b2World, to copy it
+#include "engine/platform/NullWindow.h"
+#include "engine/scene/Engine.h"
+#include "game/Managers/GameManager.h"
+#include "game/Managers/GameScene.h"
+#include "game/Managers/TimerManager.h"
+#include "game/boot/BinaryPrefs.h"
+#include "game/boot/BootScene.h"
+#include "game/services/HeadlessNimbraSdk.h"
+#include "game/services/Nimbra.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+/// A fresh data folder per match: a first launch each time, so every match plays the default game.
+class DataDir {
+public:
+    explicit DataDir(const std::string& name)
+        : _dir(fs::temp_directory_path() / ("throng_bench_" + name + "_" + std::to_string(::getpid())))
+    {
+        Renew();
+    }
+    ~DataDir()
+    {
+        engine::Paths::SetDataDirOverride({});
+        fs::remove_all(_dir);
+    }
+    void Renew()
+    {
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+        engine::Paths::SetDataDirOverride(_dir);
+    }
+
+private:
+    fs::path _dir;
+};
+
+void BM_BootToHome(benchmark::State& state)
+{
+    DataDir dir("boot");
+    double wall = 0, frames = 0, rssAfter = 0;
+    for (auto _ : state) {
+        dir.Renew();
+        auto t0 = Clock::now();
+        engine::Input::Reset();
+        game::BinaryPrefs::ResetCache();
+        engine::Preferences::Reset();
+        game::Nimbra::Install(std::make_unique<game::HeadlessNimbraSdk>());
+        auto engine = std::make_unique<engine::Engine>(engine::EngineSettings{1.0 / 30});
+        engine::NullWindow window;
+        window.Attach(*engine);
+        game::RegisterBootScene();
+        game::RegisterGameScene(game::GameSceneOptions{}); // not headless: it stops at the home screen
+        engine->scenes().LoadSceneImmediately(0);
+        int n = 0;
+        const bool home = engine->RunUntil(
+            [&] {
+                ++n;
+                game::GameManager* match = game::GameManager::Instance();
+                return match && match->MapLoaded() && match->IsOnHome();
+            },
+            3000);
+        auto t1 = Clock::now();
+        if (!home)
+            state.SkipWithError("the home screen never showed");
+        rssAfter = sim::MatchRunner::CurrentRssMb();
+        window.Detach();
+        engine.reset();
+        game::Nimbra::Install(nullptr);
+        wall += std::chrono::duration<double>(t1 - t0).count();
+        frames += n;
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    const double it = static_cast<double>(state.iterations());
+    state.counters["wall_s"] = wall / it;
+    state.counters["frames"] = frames / it;
+    state.counters["game_s"] = frames / it / 30; // fixed-step time that passed: waits a window run sleeps through
+    state.counters["rss_at_home_mb"] = rssAfter;
+    state.counters["peak_rss_mb"] = sim::MatchRunner::PeakRssMb(); // of the process: this benchmark runs first
+}
+BENCHMARK(BM_BootToHome)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_FullMatch(benchmark::State& state)
+{
+    DataDir dir("match");
+    sim::SimOptions options;
+    options.progress = false;
+    options.checkInvariants = false;
+    sim::MatchRunner runner(options);
+    uint64_t seed = 1;
+    double wall = 0, played = 0, simMs = 0, mean = 0, p50 = 0, p99 = 0, worstP99 = 0, max = 0, frames = 0, bodies = 0;
+    for (auto _ : state) {
+        dir.Renew();
+        sim::MatchResult r = runner.PlayMatch(seed++);
+        if (!r.failure.empty())
+            state.SkipWithError(r.failure.c_str());
+        wall += r.wallSeconds;
+        played += r.duration;
+        simMs += r.frameMs.mean * r.frames;
+        mean += r.frameMs.mean;
+        p50 += r.frameMs.p50;
+        p99 += r.frameMs.p99;
+        worstP99 = std::max(worstP99, r.frameMs.p99);
+        max = std::max(max, r.frameMs.max);
+        frames += r.frames;
+        bodies += r.bodies;
+        state.SetIterationTime(r.wallSeconds);
+    }
+    const double it = static_cast<double>(state.iterations());
+    state.counters["frame_mean_ms"] = mean / it;
+    state.counters["frame_p50_ms"] = p50 / it;
+    state.counters["frame_p99_ms"] = p99 / it;
+    state.counters["frame_p99_worst_ms"] = worstP99;
+    state.counters["frame_max_ms"] = max;
+    state.counters["frames"] = frames / it;
+    state.counters["bodies_end"] = bodies / it;
+    state.counters["x_realtime"] = played / wall;                  // the whole run, boot and map load included
+    state.counters["x_realtime_frames"] = played / (simMs / 1000); // the frames of play alone
+}
+BENCHMARK(BM_FullMatch)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+/// A plain b2World kept equal to the game's world: same bodies, fixtures, filters and state, no listener, and
+/// the game's layer matrix as its only filter (the layer rides in groupIndex).
+class BareMirror : public b2ContactFilter {
+public:
+    explicit BareMirror(const engine::LayerCollisionMatrix& matrix) : _matrix(matrix) { _world.SetContactFilter(this); }
+    ~BareMirror() override { _world.SetContactFilter(nullptr); }
+
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override
+    {
+        return _matrix.Collides(a->GetFilterData().groupIndex, b->GetFilterData().groupIndex);
+    }
+
+    void Mirror(const b2World& game)
+    {
+        ++_stamp;
+        _world.SetContinuousPhysics(game.GetContinuousPhysics());
+        _world.SetAllowSleeping(game.GetAllowSleeping());
+        _world.SetWarmStarting(game.GetWarmStarting());
+        for (const b2Body* g = game.GetBodyList(); g; g = g->GetNext()) {
+            auto it = _twins.find(g);
+            if (it != _twins.end() && !SameShapes(*g, *it->second.bare)) {
+                _world.DestroyBody(it->second.bare);
+                _twins.erase(it);
+                it = _twins.end();
+            }
+            if (it == _twins.end())
+                it = _twins.emplace(g, Twin{Copy(*g), 0}).first;
+            it->second.stamp = _stamp;
+            Match(*g, *it->second.bare);
+        }
+        for (auto it = _twins.begin(); it != _twins.end();) {
+            if (it->second.stamp != _stamp) {
+                _world.DestroyBody(it->second.bare);
+                it = _twins.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void Step(float dt, int velocityIterations, int positionIterations)
+    {
+        _world.Step(dt, velocityIterations, positionIterations);
+    }
+    int Bodies() const { return _world.GetBodyCount(); }
+    int Contacts() const { return _world.GetContactCount(); }
+
+private:
+    struct Twin {
+        b2Body* bare;
+        uint64_t stamp;
+    };
+
+    static std::vector<const b2Fixture*> Fixtures(const b2Body& b)
+    {
+        std::vector<const b2Fixture*> out;
+        for (const b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext())
+            out.push_back(f);
+        return out;
+    }
+
+    /// Box2D reuses a destroyed body's memory, so a known address may be a new body: compare the shapes.
+    static bool SameShapes(const b2Body& g, const b2Body& b)
+    {
+        auto gf = Fixtures(g), bf = Fixtures(b);
+        if (gf.size() != bf.size())
+            return false;
+        for (size_t i = 0; i < gf.size(); ++i) {
+            const b2Shape* gs = gf[i]->GetShape();
+            const b2Shape* bs = bf[i]->GetShape();
+            if (gs->GetType() != bs->GetType() || gs->m_radius != bs->m_radius)
+                return false;
+            if (gs->GetType() == b2Shape::e_circle &&
+                static_cast<const b2CircleShape*>(gs)->m_p != static_cast<const b2CircleShape*>(bs)->m_p)
+                return false;
+        }
+        return true;
+    }
+
+    b2Body* Copy(const b2Body& g)
+    {
+        b2BodyDef def;
+        def.type = g.GetType();
+        def.position = g.GetPosition();
+        def.angle = g.GetAngle();
+        def.linearVelocity = g.GetLinearVelocity();
+        def.angularVelocity = g.GetAngularVelocity();
+        def.linearDamping = g.GetLinearDamping();
+        def.angularDamping = g.GetAngularDamping();
+        def.allowSleep = g.IsSleepingAllowed();
+        def.awake = g.IsAwake();
+        def.fixedRotation = g.IsFixedRotation();
+        def.bullet = g.IsBullet();
+        def.enabled = g.IsEnabled();
+        def.gravityScale = g.GetGravityScale();
+        b2Body* b = _world.CreateBody(&def);
+        auto fixtures = Fixtures(g);
+        // Box2D puts a new fixture first: create them last to first to keep the game's order.
+        for (auto f = fixtures.rbegin(); f != fixtures.rend(); ++f) {
+            b2FixtureDef fd;
+            fd.shape = (*f)->GetShape();
+            fd.density = (*f)->GetDensity();
+            fd.friction = (*f)->GetFriction();
+            fd.restitution = (*f)->GetRestitution();
+            fd.restitutionThreshold = (*f)->GetRestitutionThreshold();
+            fd.isSensor = (*f)->IsSensor();
+            fd.filter = (*f)->GetFilterData();
+            b->CreateFixture(&fd);
+        }
+        if (g.GetType() == b2_dynamicBody) {
+            b2MassData mass;
+            g.GetMassData(&mass);
+            b->SetMassData(&mass);
+        }
+        return b;
+    }
+
+    static void Match(const b2Body& g, b2Body& b)
+    {
+        if (b.GetType() != g.GetType())
+            b.SetType(g.GetType());
+        if (b.IsEnabled() != g.IsEnabled())
+            b.SetEnabled(g.IsEnabled());
+        if (b.GetPosition() != g.GetPosition() || b.GetAngle() != g.GetAngle())
+            b.SetTransform(g.GetPosition(), g.GetAngle());
+        b.SetLinearDamping(g.GetLinearDamping());
+        if (g.GetType() == b2_dynamicBody && b.GetMass() != g.GetMass()) {
+            b2MassData mass;
+            g.GetMassData(&mass);
+            b.SetMassData(&mass);
+        }
+        b.SetAwake(g.IsAwake()); // before the velocities: falling asleep clears them
+        b.SetLinearVelocity(g.GetLinearVelocity());
+        b.SetAngularVelocity(g.GetAngularVelocity());
+        auto gf = Fixtures(g);
+        int i = 0;
+        for (b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext(), ++i) {
+            const b2Filter& want = gf[static_cast<size_t>(i)]->GetFilterData();
+            const b2Filter& have = f->GetFilterData();
+            if (want.groupIndex != have.groupIndex || want.categoryBits != have.categoryBits ||
+                want.maskBits != have.maskBits)
+                f->SetFilterData(want);
+            if (f->IsSensor() != gf[static_cast<size_t>(i)]->IsSensor())
+                f->SetSensor(gf[static_cast<size_t>(i)]->IsSensor());
+        }
+    }
+
+    const engine::LayerCollisionMatrix& _matrix;
+    b2World _world{b2Vec2(0, 0)};
+    std::unordered_map<const b2Body*, Twin> _twins;
+    uint64_t _stamp = 0;
+};
+
+void BM_Population(benchmark::State& state)
+{
+    const double k = static_cast<double>(state.range(0));
+    DataDir dir("population");
+    constexpr float kFrom = 15, kTo = 40; // match seconds: the crowds have formed, half time (45 s) not yet come
+    double gameMs = 0, bareMs = 0, b2StepMs = 0, physicsMs = 0, bodies = 0, contacts = 0, wholeMean = 0, p99 = 0;
+    double bareBodies = 0, bareContacts = 0;
+    int64_t samples = 0;
+    std::unique_ptr<BareMirror> bare;
+    sim::SimOptions options;
+    options.progress = false;
+    options.checkInvariants = false;
+    options.population = static_cast<float>(k);
+    options.onFrame = [&](engine::Engine&, double ms) {
+        game::GameManager* match = game::GameManager::Instance();
+        game::TimerManager* timer = game::TimerManager::Instance();
+        engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current();
+        if (!match || !match->GameRunning() || !timer || timer->IsPaused() || !world)
+            return;
+        const float t = timer->GetPlayedTime();
+        if (t < kFrom || t >= kTo)
+            return;
+        if (!bare)
+            bare = std::make_unique<BareMirror>(world->layerCollisionMatrix());
+        const b2World& game = world->impl().world;
+        const auto& p = world->lastProfile();
+        bare->Mirror(game);
+        auto t0 = Clock::now();
+        bare->Step(1.0f / 30, world->velocityIterations(), world->positionIterations());
+        auto t1 = Clock::now();
+        gameMs += ms;
+        bareMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        b2StepMs += p.step;
+        physicsMs += p.sync + p.step + p.writeBack + p.gather + p.deliver;
+        bodies += game.GetBodyCount();
+        contacts += game.GetContactCount();
+        bareBodies += bare->Bodies();
+        bareContacts += bare->Contacts();
+        ++samples;
+    };
+    sim::MatchRunner runner(options);
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        dir.Renew();
+        bare.reset();
+        sim::MatchResult r = runner.PlayMatch(seed++);
+        bare.reset();
+        wholeMean += r.frameMs.mean;
+        p99 = std::max(p99, r.frameMs.p99);
+        state.SetIterationTime(r.wallSeconds);
+    }
+    const double n = static_cast<double>(std::max<int64_t>(samples, 1));
+    const double it = static_cast<double>(state.iterations());
+    state.counters["K"] = k;
+    state.counters["bodies"] = bodies / n;
+    state.counters["contacts"] = contacts / n;
+    state.counters["bare_bodies"] = bareBodies / n; // equal to bodies: the mirror is complete
+    state.counters["bare_contacts"] = bareContacts / n;
+    state.counters["ms_frame"] = gameMs / n;
+    state.counters["ms_bare"] = bareMs / n;
+    state.counters["ms_b2step"] = b2StepMs / n;   // Box2D's step inside our frame
+    state.counters["ms_physics"] = physicsMs / n; // our physics layer: sync, step, write-back, contacts
+    state.counters["ratio"] = gameMs / bareMs;
+    state.counters["ratio_b2step"] = gameMs / b2StepMs;
+    state.counters["match_frame_mean_ms"] = wholeMean / it;
+    state.counters["match_frame_p99_ms"] = p99;
+    state.counters["samples"] = static_cast<double>(samples);
+}
+BENCHMARK(BM_Population)->Arg(1)->Arg(2)->Arg(4)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,108 @@
+// Short soak: whole matches through the headless runner, with every remote feature on and the crowd's
+// book-keeping checked each frame, and the same seed replayed to the same result. tools/soak/soak.sh is the
+// long version (100 matches under ASan, 20 under TSan).
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "MatchRunner.h"
+#include "engine/core/Paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kAllFeatures = fs::path(THRONG_ASSETS_DIR).parent_path() / "tools" / "soak" / "all-features.json";
+
+class SoakTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(fs::exists(kAllFeatures)) << kAllFeatures; }
+
+    void TearDown() override
+    {
+        engine::Paths::SetDataDirOverride({});
+        for (const fs::path& dir : _dirs)
+            fs::remove_all(dir);
+    }
+
+    /// A fresh data folder, as on a first launch; matches played in it accumulate, as on a phone.
+    void FreshDataDir()
+    {
+        fs::path dir = fs::temp_directory_path() /
+                       ("throng_soak_" + std::to_string(::getpid()) + "_" + std::to_string(_dirs.size()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        engine::Paths::SetDataDirOverride(dir);
+        _dirs.push_back(dir);
+    }
+
+    /// Small and short enough for ./test under the sanitizers on a two-core machine; the features and the
+    /// match flow (half time, extra time, game over) are the full ones.
+    static sim::SimOptions Options()
+    {
+        sim::SimOptions options;
+        options.configFile = kAllFeatures.string();
+        options.population = 0.4f;
+        options.matchSeconds = 30;
+        options.map = "City,Pirate,Zombie,Farm";
+        options.progress = false;
+        return options;
+    }
+
+private:
+    std::vector<fs::path> _dirs;
+};
+
+TEST_F(SoakTest, ThreeMatchesWithEveryFeatureKeepTheBooks)
+{
+    FreshDataDir();
+    sim::MatchRunner runner(Options());
+    const char* maps[] = {"City", "Pirate", "Zombie"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("match " + std::to_string(i + 1));
+        sim::MatchResult r = runner.PlayMatch(static_cast<uint64_t>(101 + i));
+        EXPECT_EQ(r.failure, "") << "at frame " << r.failureFrame;
+        EXPECT_EQ(r.map, maps[i]);
+        ASSERT_EQ(r.ranking.size(), 10u);
+        EXPECT_GE(r.duration, 30.0);
+        EXPECT_GE(r.playerPlace, 1);
+        EXPECT_LE(r.playerPlace, 10);
+        EXPECT_GT(r.bodies, 10);
+        EXPECT_GT(r.rssMb, 0.0);
+        for (size_t t = 1; t < r.ranking.size(); ++t)
+            EXPECT_GE(r.ranking[t - 1].size, r.ranking[t].size) << "the ranking is biggest first";
+    }
+}
+
+TEST_F(SoakTest, SameSeedAndConfigurationReplayTheSameMatch)
+{
+    auto play = [&] {
+        FreshDataDir();
+        return sim::MatchRunner(Options()).PlayMatch(4242);
+    };
+    const sim::MatchResult a = play();
+    const sim::MatchResult b = play();
+    ASSERT_EQ(a.failure, "");
+    ASSERT_EQ(b.failure, "");
+    EXPECT_EQ(a.map, b.map);
+    EXPECT_EQ(a.duration, b.duration);
+    EXPECT_EQ(a.extraTimes, b.extraTimes);
+    EXPECT_EQ(a.playerPlace, b.playerPlace);
+    EXPECT_EQ(a.playerDead, b.playerDead);
+    EXPECT_EQ(a.bodies, b.bodies);
+    EXPECT_EQ(a.frames, b.frames);
+    ASSERT_EQ(a.ranking.size(), b.ranking.size());
+    for (size_t i = 0; i < a.ranking.size(); ++i) {
+        SCOPED_TRACE("place " + std::to_string(i + 1));
+        EXPECT_EQ(a.ranking[i].team, b.ranking[i].team);
+        EXPECT_EQ(a.ranking[i].name, b.ranking[i].name);
+        EXPECT_EQ(a.ranking[i].size, b.ranking[i].size);
+        EXPECT_EQ(a.ranking[i].kills, b.ranking[i].kills);
+        EXPECT_EQ(a.ranking[i].alive, b.ranking[i].alive);
+    }
+}
+
+} // namespace
