@@ -33,6 +33,7 @@
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/PedestrianTemplate.h"
 #include "game/skins/Inventory.h"
+#include "tests/game/support/FreshDataDir.h"
 
 namespace game::test {
 
@@ -40,15 +41,7 @@ class StoreFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("throng_ai_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
-                   std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        engine::Paths::SetDataDirOverride(dataDir);
-        engine::Preferences::Reset();
-        BinaryPrefs::ResetCache();
+        dataDir = UseFreshDataDir("ai");
     }
     void TearDown() override
     {

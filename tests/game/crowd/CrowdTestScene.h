@@ -26,6 +26,7 @@
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/PedestrianTemplate.h"
 #include "game/skins/Inventory.h"
+#include "tests/game/support/FreshDataDir.h"
 
 namespace game::test {
 
@@ -35,12 +36,7 @@ protected:
 
     void SetUp() override
     {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("throng_crowd_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        engine::Paths::SetDataDirOverride(dataDir);
-        engine::Preferences::Reset();
+        dataDir = UseFreshDataDir("crowd");
         engine::Random::InitState(kSeed);
         world->SetLayerCollisionMatrix(engine::LayerCollisionMatrix::Game());
         engine.scenes().Register(1, "crowd", [](engine::Scene&) {});

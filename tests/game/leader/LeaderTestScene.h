@@ -39,6 +39,7 @@
 #include "game/services/LocalNimbraSdk.h"
 #include "game/services/Nimbra.h"
 #include "game/skins/Inventory.h"
+#include "tests/game/support/FreshDataDir.h"
 
 namespace game::test {
 
@@ -64,12 +65,7 @@ protected:
 
     void SetUp() override
     {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("throng_leader_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        engine::Paths::SetDataDirOverride(dataDir);
-        engine::Preferences::Reset();
+        dataDir = UseFreshDataDir("leader");
         engine::Input::Reset();
         engine::Random::InitState(kSeed);
         auto owned = std::make_unique<RecordingSdk>();

@@ -34,6 +34,7 @@
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/PedestrianTemplate.h"
 #include "game/skins/Inventory.h"
+#include "tests/game/support/FreshDataDir.h"
 
 namespace game::test {
 
@@ -43,13 +44,7 @@ protected:
 
     void SetUp() override
     {
-        dataDir = std::filesystem::temp_directory_path() /
-                  ("throng_spawn_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dataDir);
-        std::filesystem::create_directories(dataDir);
-        engine::Paths::SetDataDirOverride(dataDir);
-        engine::Preferences::Reset();
-        BinaryPrefs::ResetCache();
+        dataDir = UseFreshDataDir("spawn");
         engine::OptimisationHelper::Reset();
         engine::Random::InitState(kSeed);
         world->SetLayerCollisionMatrix(engine::LayerCollisionMatrix::Game());
