@@ -95,7 +95,7 @@ failed=0
 fail() { echo "soak: FAIL: $*"; failed=1; }
 
 report='ERROR: AddressSanitizer|ERROR: LeakSanitizer|runtime error:|WARNING: ThreadSanitizer|SUMMARY: .*Sanitizer|INVARIANT|throng-sim: frame'
-for log in "$out"/asan.log "$out"/tsan-*.log; do
+for log in "$out"/asan.log "$out"/tsan-*.log "$out"/release.log; do
     if grep -Eq "$report" "$log"; then
         fail "$log:"
         grep -E -m 5 "$report" "$log" | sed 's/^/    /'
