@@ -54,8 +54,11 @@ int64_t AbstractPersistenceController::GetLong(std::string_view key, int64_t def
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || text.empty()) {
-        engine::Log::Warning("[" + KeyPrefix() + "] the value stored under \"" + full + "\" is not a whole number (\"" +
-                             text + "\"); using " + std::to_string(defaultValue) + ".");
+        std::string message = "[";
+        message += KeyPrefix();
+        message += "] the value stored under \"" + full + "\" is not a whole number (\"" + std::string(text) +
+                   "\"); using " + std::to_string(defaultValue) + ".";
+        engine::Log::Warning(message);
         return defaultValue;
     }
     return value;

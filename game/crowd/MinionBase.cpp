@@ -47,7 +47,12 @@ bool KatamariImprovements()
     return loader && loader->IsKatamariImprovementsEnabled();
 }
 
-std::string PlusValue(int value) { return "+" + std::to_string(value); }
+std::string PlusValue(int value)
+{
+    std::string text = "+"; // appended, not "+" + string: GCC 12 warns falsely (-Wrestrict) on that form
+    text += std::to_string(value);
+    return text;
+}
 
 void PlayOneShot3D(std::string_view event, engine::Vec3 position)
 {

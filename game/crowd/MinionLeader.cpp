@@ -241,7 +241,8 @@ void MinionLeader::SpawnReward(int killerId, int count)
     SpawnManager* spawner = SpawnManager::Instance();
     if (!spawner)
         return;
-    const std::string first = "+" + std::to_string(count);
+    std::string first = "+";
+    first += std::to_string(count);
     const engine::Vec3 at = engine::ToWorld(PositionCached);
     for (int i = 0; i < count; ++i) {
         MinionBase* minion = spawner->SpawnAtPosition(at, true, true);
