@@ -17,6 +17,7 @@
 #include "engine/scene/OptimisationHelper.h"
 #include "engine/scene/SceneManager.h"
 #include "game/Managers/CameraFollow.h"
+#include "game/Managers/GameScene.h"
 #include "game/Managers/LevelMapsManager.h"
 #include "game/Managers/MinionManager.h"
 #include "game/Managers/SpawnManager.h"
@@ -35,7 +36,6 @@
 namespace game {
 namespace {
 
-constexpr int kGameSceneIndex = 1;
 constexpr int kLobbySceneIndex = 2;
 constexpr float kZoomTweenSeconds = 0.25f;
 constexpr float kZoomCrowdForFullZoom = 1500;
