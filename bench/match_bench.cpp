@@ -32,11 +32,11 @@
 #include "engine/physics/PhysicsWorld2DImpl.h" // the game world's b2World, to copy it
 #include "engine/platform/NullWindow.h"
 #include "engine/scene/Engine.h"
-#include "game/Managers/GameManager.h"
-#include "game/Managers/GameScene.h"
-#include "game/Managers/TimerManager.h"
+#include "game/match/GameManager.h"
+#include "game/scenes/GameScene.h"
+#include "game/match/TimerManager.h"
 #include "game/boot/BinaryPrefs.h"
-#include "game/boot/BootScene.h"
+#include "game/scenes/BootScene.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/Nimbra.h"
 

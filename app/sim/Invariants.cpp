@@ -5,9 +5,9 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/Managers/GameManager.h"
-#include "game/Managers/MinionManager.h"
-#include "game/Managers/SpawnManager.h"
+#include "game/match/GameManager.h"
+#include "game/crowd/MinionManager.h"
+#include "game/match/SpawnManager.h"
 #include "game/arena/MapInfo.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/Managers/TimerManager.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/GameConstants.h"
-#include "game/boot/configs/RemoteAIConfig.h"
+#include "game/config/RemoteAIConfig.h"
 
 namespace game {
 

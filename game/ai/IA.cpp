@@ -11,9 +11,8 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
-#include "game/Managers/GameManager.h"
-#include "game/Managers/MinionManager.h"
-#include "game/Managers/TimerManager.h"
+#include "game/crowd/MatchView.h"
+#include "game/crowd/MinionManager.h"
 #include "game/ai/AIDifficulty.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/MinionBase.h"
@@ -112,7 +111,7 @@ void IA::SetHeading(engine::Vec3 direction, float switchTime)
 
 void IA::Update()
 {
-    const GameManager* match = GameManager::Instance();
+    const IMatchState* match = MatchView::State();
     if (match && match->IsOnHome())
         return;
     engine::Rigidbody2D* body = _rigid.Get();
@@ -207,8 +206,8 @@ void IA::CheckAhead()
     const engine::Vec2 p = Position();
     // A fixed length along the facing: the leader reacts to what lies in front of it.
     const engine::Vec2 end = p + Facing() * kLookAheadLength;
-    const GameManager* match = GameManager::Instance();
-    const bool progressive = match && match->ProgressiveIA;
+    const IMatchState* match = MatchView::State();
+    const bool progressive = match && match->ProgressiveOpponents();
     const int ownTeam = self->GetTeamID();
     const int ownSize = self->GetTeamSize();
 

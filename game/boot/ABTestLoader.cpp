@@ -4,6 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/config/SceneIndices.h"
 #include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
 #include "game/services/Nimbra.h"

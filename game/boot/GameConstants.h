@@ -7,7 +7,7 @@
 
 #include "engine/scene/Component.h"
 #include "game/boot/AnimationCurve.h"
-#include "game/boot/configs/GetBiggerConfig.h"
+#include "game/config/GetBiggerConfig.h"
 
 namespace game {
 

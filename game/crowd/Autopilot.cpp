@@ -11,9 +11,8 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
-#include "game/Managers/GameManager.h"
-#include "game/Managers/MinionManager.h"
-#include "game/Managers/SpawnManager.h"
+#include "game/crowd/MatchView.h"
+#include "game/crowd/MinionManager.h"
 #include "game/arena/Navigation.h"
 #include "game/crowd/MinionLeader.h"
 
@@ -67,7 +66,7 @@ void Autopilot::Update()
         return;
     }
     const engine::Vec2 p = leader->PositionCached;
-    const GameManager* match = GameManager::Instance();
+    const IMatchState* match = MatchView::State();
     const bool playing = !match || match->GameRunning();
 
     // No progress for a while (wedged against a building or a corner of the map): break free sideways.
@@ -98,7 +97,7 @@ void Autopilot::Update()
         direction = _direction;
     _direction = AvoidObstacles(p, direction.Normalized());
 
-    const SpawnManager* spawner = SpawnManager::Instance();
+    const IMatchArea* spawner = MatchView::Area();
     InputToDrive().SetAxes(StickFor(_direction, spawner ? spawner->CamRotation() : 0.0f));
     ++_frame;
 }
@@ -125,7 +124,7 @@ void Autopilot::Decide(const MinionLeader& leader)
     const float now = engine::Time::TimeSinceStart();
     if (_goal != Goal::Wander || now > _wanderUntil || (p - _target).SqrMagnitude() < 9) {
         engine::Vec2 wander = p + engine::Random::InsideUnitCircle() * 40.0f;
-        if (SpawnManager* spawner = SpawnManager::Instance())
+        if (IMatchArea* spawner = MatchView::Area())
             wander = spawner->GetRandomPosition();
         _goal = Goal::Wander;
         _wanderUntil = now + settings.wanderSeconds;

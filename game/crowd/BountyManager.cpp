@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/Managers/MinionManager.h"
+#include "game/crowd/MinionManager.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/BountyUIManager.h"
 #include "game/crowd/MinionLeader.h"

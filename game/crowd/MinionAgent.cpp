@@ -4,9 +4,8 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
-#include "game/Managers/MinionManager.h"
-#include "game/Managers/SpawnManager.h"
-#include "game/Managers/TimerManager.h"
+#include "game/crowd/MatchView.h"
+#include "game/crowd/MinionManager.h"
 #include "game/arena/Navigation.h"
 #include "game/crowd/MinionBase.h"
 
@@ -92,7 +91,7 @@ void MinionAgent::ResetDestination()
 {
     CancelRequest();
     Navigation* nav = Navigation::Instance();
-    SpawnManager* spawner = SpawnManager::Instance();
+    IMatchArea* spawner = MatchView::Area();
     if (!nav || (!destinationProvider && !spawner))
         return; // nothing to ask yet; the next step asks again
     const engine::Vec2 destination = destinationProvider ? destinationProvider() : spawner->GetRandomPosition();

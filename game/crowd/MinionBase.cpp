@@ -12,10 +12,8 @@
 #include "engine/render/MeshAnimationPlayer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "game/Managers/GameManager.h"
-#include "game/Managers/MinionManager.h"
-#include "game/Managers/TimerManager.h"
-#include "game/ai/AIDifficulty.h"
+#include "game/crowd/MatchView.h"
+#include "game/crowd/MinionManager.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/AnimationPool.h"
@@ -60,9 +58,17 @@ void PlayOneShot3D(std::string_view event, engine::Vec3 position)
         audio->Play3D(event, position);
 }
 
-// The opponents' conversion delays follow the AI difficulty; without a loader they are the constants.
-float AINeutralConversionDelay(float /*base*/) { return GetNeutralConversionDelay(); }
-float AIEnemyConversionDelay(float /*base*/) { return GetEnnemyConversionDelay(); }
+// The opponents' conversion delays follow the AI difficulty; without a match they are the constants.
+float AINeutralConversionDelay(float base)
+{
+    const IMatchState* match = MatchView::State();
+    return match ? match->OpponentNeutralConversionDelay() : base;
+}
+float AIEnemyConversionDelay(float base)
+{
+    const IMatchState* match = MatchView::State();
+    return match ? match->OpponentEnemyConversionDelay() : base;
+}
 
 } // namespace
 
@@ -117,7 +123,7 @@ void MinionBase::TryEnrollInTeam(MinionBase& touchedBy, int teamID, float delay,
 void MinionBase::EnrollInTeam(int teamID, float delay, int oldTeamID, const std::string& feedbackText, bool force,
                               float feedbackSizeCoef, bool isDeath, bool setDynamic)
 {
-    const GameManager* match = GameManager::Instance();
+    const IMatchState* match = MatchView::State();
     if (match && match->IsOnHome() && !force)
         return;
     if (IsMatchPaused() && !isDeath)
@@ -155,7 +161,7 @@ engine::Routine MinionBase::JoinRoutine(int teamID, float delay, int oldTeamID, 
         body->SetKinematic(!setDynamic);
 
     if (teamID == 1 && !feedbackText.empty() && registry) {
-        const GameManager* match = GameManager::Instance();
+        const IMatchState* match = MatchView::State();
         const float zoom = match ? match->GetZoomCoef() : 1.0f;
         registry->feedbackRequested.Invoke(*this, feedbackText,
                                            zoom * feedbackSizeCoef * static_cast<float>(Value * 3 + 12));
@@ -207,8 +213,7 @@ void MinionBase::MinionLost()
     GetAvatar().SetRotation(engine::Quat::Identity());
 
     if (oldTeam == 1)
-        if (GameManager* match = GameManager::Instance())
-            match->SetCameraZoom();
+        MatchView::Events().playerCrowdChanged.Invoke();
 }
 
 void MinionBase::SetVictim(bool isVictim)
@@ -224,7 +229,7 @@ void MinionBase::SetTeamID(int teamID, const Skin& skin)
     _previousTeamID = _teamID;
     _teamID = teamID;
     _grabbed = false;
-    const GameManager* match = GameManager::Instance();
+    const IMatchState* match = MatchView::State();
     const bool idle = teamID == 1 && (!match || match->IsOnHome());
     _runningState = idle ? IdleState : RunState;
     // Skins with models of their own are not built yet: every skin shows as the recoloured default body.
@@ -455,8 +460,8 @@ void MinionBase::OnCollisionEnter2D(const engine::Collision2D& collision)
 
 void MinionBase::OnCollisionStay2D(const engine::Collision2D& collision)
 {
-    const GameManager* match = GameManager::Instance();
-    if (collision.collider && match && match->IsKatamariActive)
+    const IMatchState* match = MatchView::State();
+    if (collision.collider && match && match->KatamariRunning())
         KatamariContact(*collision.collider);
 }
 

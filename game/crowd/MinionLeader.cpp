@@ -10,10 +10,8 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
-#include "game/Managers/GameManager.h"
-#include "game/Managers/MinionManager.h"
-#include "game/Managers/SpawnManager.h"
-#include "game/Managers/TimerManager.h"
+#include "game/crowd/MatchView.h"
+#include "game/crowd/MinionManager.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/BountyManager.h"
@@ -127,8 +125,8 @@ void MinionLeader::SetBounty()
 
 bool MinionLeader::IsOnScreen() const
 {
-    const GameManager* match = GameManager::Instance();
-    const engine::Camera* camera = match ? match->references.mainCamera.Get() : nullptr;
+    const IMatchState* match = MatchView::State();
+    const engine::Camera* camera = match ? match->MainCamera() : nullptr;
     if (!camera)
         return false;
     const engine::Vec3 v = camera->WorldToViewportPoint(transform().position());
@@ -161,12 +159,10 @@ void MinionLeader::Dead(int killerId)
     if (BountyManager* bounty = BountyManager::Instance())
         isBounty = bounty->CheckBountyKill(_teamID);
 
-    GameManager* match = GameManager::Instance();
     bool otherOnScreen = false;
     if (killerId == 1) {
         if (killNotification.Empty()) {
-            if (match)
-                match->IncrementKillCount(1);
+            MatchView::Events().killCredited.Invoke(1);
         } else {
             killNotification.Invoke(_teamID);
         }
@@ -210,8 +206,8 @@ void MinionLeader::Dead(int killerId)
 
     const ABTestLoader* loader = ABTestLoader::Instance();
     if (loader && loader->GeneralGameConfig.FsAtKill && killerId == 1 && !otherOnScreen) {
-        const TimerManager* timer = TimerManager::Instance();
-        const float played = timer ? timer->GetPlayedTime() : 0.0f;
+        const IMatchClock* clock = MatchView::Clock();
+        const float played = clock ? clock->GetPlayedTime() : 0.0f;
         const float duration = static_cast<float>(Constants().GameTimerDuration);
         if (played > kKillInterstitialMargin && played < duration - kKillInterstitialMargin)
             Nimbra::ShowInterstitial(nullptr, false, "on_kill");
@@ -222,8 +218,7 @@ void MinionLeader::Dead(int killerId)
         if (engine::IAudio* audio = engine::IAudio::Current())
             audio->Play("KillOpponent");
 
-    if (match)
-        match->OnDead(body);
+    MatchView::Events().leaderKilled.Invoke(*this);
 }
 
 void MinionLeader::SpawnBountyReward(int killerId)
@@ -231,35 +226,13 @@ void MinionLeader::SpawnBountyReward(int killerId)
     const ABTestLoader* loader = ABTestLoader::Instance();
     if (!loader || !loader->BountyConfig.BountyEnabled)
         return;
-    if (GameManager* match = GameManager::Instance())
-        match->KilledBounty();
+    MatchView::Events().bountyKilled.Invoke();
     SpawnReward(killerId, loader->BountyConfig.BountyReward);
 }
 
 void MinionLeader::SpawnReward(int killerId, int count)
 {
-    SpawnManager* spawner = SpawnManager::Instance();
-    if (!spawner)
-        return;
-    std::string first = "+";
-    first += std::to_string(count);
-    const engine::Vec3 at = engine::ToWorld(PositionCached);
-    for (int i = 0; i < count; ++i) {
-        MinionBase* minion = spawner->SpawnAtPosition(at, true, true);
-        if (!minion)
-            break;
-        minion->EnrollInTeam(killerId, 0, -1, i == 0 ? first : std::string(), false, 1.7f, false, true);
-        if (engine::Rigidbody2D* rb = minion->references.rigidbody.Get()) {
-            rb->SetDrag(kRewardBurstDrag);
-            engine::Ref<engine::Rigidbody2D> body(rb);
-            minion->Invoke(
-                [body] {
-                    if (engine::Rigidbody2D* b = body.Get())
-                        b->SetDrag(0);
-                },
-                kRewardBurstSeconds);
-        }
-    }
+    MatchView::Events().rewardOwed.Invoke(RewardOwed{killerId, count, engine::ToWorld(PositionCached)});
 }
 
 void MinionLeader::LaunchKatamariMode(float delayToHide)

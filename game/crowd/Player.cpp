@@ -7,10 +7,8 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
-#include "game/Managers/GameManager.h"
-#include "game/Managers/MinionManager.h"
-#include "game/Managers/SpawnManager.h"
-#include "game/Managers/TimerManager.h"
+#include "game/crowd/MatchView.h"
+#include "game/crowd/MinionManager.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/MinionBase.h"
 
@@ -90,7 +88,7 @@ void Player::Update()
         rb->SetKinematic(true);
         return;
     }
-    const GameManager* match = GameManager::Instance();
+    const IMatchState* match = MatchView::State();
     if (match && match->IsOnHome())
         rb->SetVelocity({});
     if (wasPaused) {
@@ -112,7 +110,7 @@ void Player::Update()
             return;
         }
         input = lastMove;
-        if (match && match->SmoothRotation)
+        if (match && match->SmoothTurns())
             turn = false;
     } else if (!started) {
         StartRunning();
@@ -120,7 +118,7 @@ void Player::Update()
 
     const float dt = engine::Time::DeltaTime();
     if (turn) {
-        const SpawnManager* spawner = SpawnManager::Instance();
+        const IMatchArea* spawner = MatchView::Area();
         const float target = StickAngle(input) + (spawner ? spawner->CamRotation() : 0.0f);
         const float t = std::min(std::max(dt * Constants().BaseRotationSpeed, 0.0f), 1.0f);
         transform().SetRotation(Nlerp(transform().rotation(), HeadingRotation(target), t));

@@ -3,8 +3,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/jobs/JobSystem.h"
-#include "game/Managers/GameManager.h"
-#include "game/Managers/MinionManager.h"
+#include "game/crowd/MatchView.h"
+#include "game/crowd/MinionManager.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/VictimSearch.h"
 
@@ -59,7 +59,7 @@ engine::Routine VictimDetector::TeamSchedule(int teamIndex)
         run->job.Wait();
         ++_completedRuns;
 
-        GameManager* match = GameManager::Instance();
+        const IMatchState* match = MatchView::State();
         if (match && match->GameRunning()) {
             for (size_t j = 0; j < run->snapshot.size() && j < run->victims.size(); ++j)
                 if (MinionBase* body = run->snapshot[j].Get())

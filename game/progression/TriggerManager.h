@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/scene/Component.h"
-#include "game/boot/configs/TriggerBase.h"
+#include "game/config/TriggerBase.h"
 #include "game/boot/nrbf/NetDateTime.h"
 #include "game/progression/RVInfo.h"
 #include "game/progression/TriggerData.h"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/boot/configs/ConfigReflection.h"
+#include "game/config/ConfigReflection.h"
 
 namespace game {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/boot/configs/ConfigReflection.h"
+#include "game/config/ConfigReflection.h"
 #include "game/services/INimbraSdk.h"
 #include "game/services/NimbraTypes.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "game/boot/configs/ConfigReflection.h"
+#include "game/config/ConfigReflection.h"
 #include "game/services/AdAvailability.h"
 
 namespace game {

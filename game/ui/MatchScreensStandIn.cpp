@@ -1,7 +1,7 @@
 #include "game/ui/MatchScreensStandIn.h"
 
-#include "game/Managers/GameManager.h"
-#include "game/Managers/TimerManager.h"
+#include "game/match/GameManager.h"
+#include "game/match/TimerManager.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "game/ai/AdaptiveDifficultyController.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/PersistenceController.h"
-#include "game/boot/configs/RemoteAIConfig.h"
+#include "game/config/RemoteAIConfig.h"
 #include "tests/game/ai/AITestScene.h"
 
 namespace game::test {

@@ -9,8 +9,8 @@
 
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshBuilder.h"
-#include "game/Managers/MinionManager.h"
-#include "game/Managers/TimerManager.h"
+#include "game/crowd/MinionManager.h"
+#include "game/match/TimerManager.h"
 #include "game/crowd/MinionAgent.h"
 #include "game/progression/TriggerManager.h"
 #include "game/services/AnalyticsLog.h"

@@ -6,7 +6,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
 #include "game/boot/ABTestLoader.h"
-#include "game/boot/BootScene.h"
+#include "game/scenes/BootScene.h"
 #include "game/boot/PersistenceController.h"
 #include "game/services/NimbraAdsConfig.h"
 #include "tests/game/config/BootFixture.h"

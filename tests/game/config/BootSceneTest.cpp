@@ -4,7 +4,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/boot/ABTestLoader.h"
-#include "game/boot/BootScene.h"
+#include "game/scenes/BootScene.h"
 #include "game/boot/GameConstants.h"
 #include "game/services/DesktopNimbraSdk.h"
 #include "game/services/NimbraMediator.h"

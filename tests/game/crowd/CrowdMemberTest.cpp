@@ -1,7 +1,7 @@
 #include "CrowdTestScene.h"
 #include "engine/physics/CircleCollider2D.h"
-#include "game/Managers/GameManager.h"
-#include "game/Managers/TimerManager.h"
+#include "game/match/GameManager.h"
+#include "game/match/TimerManager.h"
 
 using namespace game;
 using game::test::CrowdScene;

@@ -18,7 +18,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/Managers/MinionManager.h"
+#include "game/crowd/MinionManager.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/BakedAnimationManager.h"
 #include "game/crowd/EnrollFXPool.h"

@@ -4,9 +4,9 @@
 
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
-#include "game/Managers/GameManager.h"
-#include "game/Managers/MinionManager.h"
-#include "game/Managers/TimerManager.h"
+#include "game/match/GameManager.h"
+#include "game/crowd/MinionManager.h"
+#include "game/match/TimerManager.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/ui/MatchHudStandIn.h"
 #include "tests/game/match/MatchFixture.h"

@@ -5,7 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/RenderSystem.h"
-#include "game/Managers/LevelMapsManager.h"
+#include "game/match/LevelMapsManager.h"
 #include "tests/game/match/MatchFixture.h"
 
 using namespace game;

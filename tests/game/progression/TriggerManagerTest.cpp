@@ -7,7 +7,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/boot/BinaryPrefs.h"
-#include "game/boot/configs/ExtraTimeTriggerConfig.h"
+#include "game/config/ExtraTimeTriggerConfig.h"
 #include "game/progression/TriggerManager.h"
 
 using namespace game;

@@ -1,0 +1,23 @@
+#include "game/scenes/BootScene.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "game/boot/ABTestLoader.h"
+#include "game/services/NimbraMediator.h"
+
+namespace game {
+
+void BuildBootScene(engine::Scene& scene)
+{
+    // The mediator first: the loader's subscription then finds the SDK's pump already in place.
+    scene.CreateGameObject("NimbraMediator").AddComponent<NimbraMediator>();
+    scene.CreateGameObject("ABTestLoader").AddComponent<ABTestLoader>();
+}
+
+void RegisterBootScene()
+{
+    engine::SceneManager::Current().Register(kBootSceneIndex, "Boot", BuildBootScene);
+}
+
+} // namespace game

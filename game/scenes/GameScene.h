@@ -1,0 +1,31 @@
+#pragma once
+// Scene 1: the home screen and the match. Builds the physics world, the camera rig, the sun, the canvases,
+// the managers and the templates the spawner creates leaders, pedestrians and crowns from, and wires their
+// references. The map itself is built by LevelMapsManager once the scene has started.
+
+#include <string>
+
+#include "game/config/SceneIndices.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace game {
+
+struct GameSceneOptions {
+    /// No home prompt: the match starts as soon as the map is loaded (headless runs, the autopilot).
+    bool headless = false;
+    /// The player's leader steers itself (headless runs, ./play without a display).
+    bool autopilot = false;
+    /// Scales the spawner's neutral counts, for stress runs.
+    float populationScale = 1;
+    /// A map name (or legacy id) that replaces the configured choice; empty keeps it.
+    std::string mapOverride;
+};
+
+void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options = {});
+/// Registers the game scene with the running engine's scene manager; every load uses these options.
+void RegisterGameScene(const GameSceneOptions& options = {});
+
+} // namespace game
