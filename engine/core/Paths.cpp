@@ -86,8 +86,11 @@ int CreateUniqueTemp(const fs::path& target, fs::path& temp)
 {
     std::string stem = target.filename().string();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string suffix =
-            "." + std::to_string(::getpid()) + "." + std::to_string(g_tempCounter.fetch_add(1)) + ".tmp";
+        std::string suffix = "."; // appended, not "." + string: GCC 12 warns falsely (-Wrestrict) on that form
+        suffix += std::to_string(::getpid());
+        suffix += '.';
+        suffix += std::to_string(g_tempCounter.fetch_add(1));
+        suffix += ".tmp";
         constexpr size_t kNameMax = 255;
         std::string name = stem.substr(0, std::min(stem.size(), kNameMax - suffix.size())) + suffix;
         temp = target.parent_path() / name;
