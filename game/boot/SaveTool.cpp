@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string_view>
 #include <vector>
@@ -220,6 +221,12 @@ int SaveTool::Run(std::span<const std::string> args, std::ostream& out, std::ost
     if (at < args.size() && args[at] == "--dir") {
         if (at + 1 >= args.size())
             return Usage(err, "--dir needs a folder");
+        // The data folder would be created on first use: a mistyped one must not list as an empty store.
+        std::error_code ec;
+        if (!std::filesystem::exists(args[at + 1], ec)) {
+            err << "throng-save: no folder " << args[at + 1] << "\n";
+            return 1;
+        }
         engine::Paths::SetDataDirOverride(args[at + 1]);
         BinaryPrefs::ResetCache();
         at += 2;

@@ -14,7 +14,8 @@ class SaveTool {
 public:
     /// args excludes the program name. Returns the exit code: 0 done; 1 no such key, a file that could not
     /// be read, written or deleted, or a folder that could not be listed (each with a line on err); 2 bad
-    /// usage. --dir points the data folder at DIR for the rest of the process.
+    /// usage. --dir points the data folder at DIR for the rest of the process; a DIR that does not exist is
+    /// refused (1) rather than created.
     static int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 };
 

@@ -147,6 +147,12 @@ TEST_F(SaveToolTest, FailuresExitNonZeroWithAMessage)
     EXPECT_NE(err.str().find("cannot list " + (_outer / "a-file").string()), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
 
+    // A mistyped folder is not created and listed as an empty store.
+    const std::vector<std::string> missing = {"--dir", (_outer / "typo").string(), "list"};
+    EXPECT_EQ(SaveTool::Run(missing, out, err), 1);
+    EXPECT_NE(err.str().find("no folder " + (_outer / "typo").string()), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(_outer / "typo"));
+
     Result full;
     {
         engine::test::DiskFull disk(8);
