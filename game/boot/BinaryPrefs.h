@@ -94,7 +94,8 @@ public:
     static Listing ReadAll();
     /// Writes the value straight to its file without adding it to the cache; a cached entry of the key is
     /// updated so the next save does not bring the old value back. False (and logged) when the write failed.
-    /// Whatever thread calls it, while the cache is not loaded; writers in other processes may run at once.
+    /// Safe from any thread while the cache is not loaded (the save tool's case), and beside writers in
+    /// other processes.
     static bool SetObject(const std::string& key, const Value& value);
     /// The cached value when the cache is loaded and holds the key, else the value read from its file.
     static std::optional<Value> GetObject(const std::string& key);
@@ -113,9 +114,9 @@ public:
     static std::filesystem::path PathForKey(std::string_view key);
     static std::string FileNameForKey(std::string_view key);
     /// The key any ".marluxsave" file name stands for (nothing for other names). %XX escapes are undone when
-    /// this store writes that name for the decoded key, or wrote it before keys kept every byte but letters,
-    /// digits, '_', '-', '.' and blanks ("Y%282%29" is "Y(2)"); otherwise the key is the name as it is, as
-    /// the phone game writes it ("100%", "a%2f").
+    /// this store writes that very name for the decoded key, or wrote it in its earlier spelling, which
+    /// escaped every byte but letters, digits, '_', '-', '.' and blanks ("Y%282%29" is "Y(2)"); otherwise
+    /// the key is the name as it is, as the phone game writes it ("100%", "a%2f").
     static std::optional<std::string> KeyForFileName(std::string_view fileName);
 
 private:
