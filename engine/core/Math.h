@@ -4,12 +4,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kDeg2Rad = kPi / 180.0f;
 constexpr float kRad2Deg = 180.0f / kPi;
+
+/// a + b held at the ends of the int range instead of wrapping: stored counters (matches played, streaks)
+/// stop at INT_MAX rather than turn negative.
+constexpr int SaturatingAdd(int a, int b)
+{
+    int sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    return sum;
+}
 
 struct Vec2 {
     float x = 0, y = 0;

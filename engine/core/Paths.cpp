@@ -1,9 +1,15 @@
 #include "engine/core/Paths.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -69,47 +75,111 @@ void Paths::SetAssetsDir(const fs::path& dir)
     State().assets = dir;
 }
 
-bool WriteFileAtomically(const fs::path& target, const void* data, size_t size)
+namespace {
+
+// Unique per process; with the pid it makes every temporary name of this machine distinct.
+std::atomic<unsigned> g_tempCounter{0};
+
+// Each writer gets a temporary of its own (O_EXCL), so two writers of one file never share, truncate or
+// rename away each other's bytes. The name stays within NAME_MAX however long the target's is.
+int CreateUniqueTemp(const fs::path& target, fs::path& temp)
 {
-    fs::path temp = target;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string stem = target.filename().string();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string suffix = "."; // appended, not "." + string: GCC 12 warns falsely (-Wrestrict) on that form
+        suffix += std::to_string(::getpid());
+        suffix += '.';
+        suffix += std::to_string(g_tempCounter.fetch_add(1));
+        suffix += ".tmp";
+        constexpr size_t kNameMax = 255;
+        std::string name = stem.substr(0, std::min(stem.size(), kNameMax - suffix.size())) + suffix;
+        temp = target.parent_path() / name;
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST)
+            return fd; // EEXIST: a leftover of a crashed process that had our pid; try the next number
+    }
+    return -1;
+}
+
+bool SyncFolder(const fs::path& dir)
+{
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
+    // Some file systems cannot sync a folder (EINVAL); the rename is then as durable as they make it.
+    bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const fs::path& target, const void* data, size_t size)
+{
+    fs::path temp;
+    int fd = CreateUniqueTemp(target, temp);
+    if (fd < 0)
+        return false;
+    auto fail = [&temp](int fdToClose) {
+        int error = errno;
+        if (fdToClose >= 0)
+            ::close(fdToClose);
+        ::unlink(temp.c_str());
+        errno = error;
+        return false;
+    };
     const char* bytes = static_cast<const char*>(data);
     size_t written = 0;
     while (written < size) {
         ssize_t n = ::write(fd, bytes + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
+            if (n == 0)
+                errno = ENOSPC;
+            return fail(fd);
         }
         written += static_cast<size_t>(n);
     }
-    bool ok = ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    if (::fsync(fd) != 0)
+        return fail(fd);
+    if (::close(fd) != 0)
+        return fail(-1);
+    if (std::rename(temp.c_str(), target.c_str()) != 0)
+        return fail(-1);
+    // The rename is in the folder's entries; without this a power cut can bring back the old file, or none.
+    return SyncFolder(target.parent_path());
 }
 
 bool ReadWholeFile(const fs::path& file, std::string& out, size_t maxBytes)
 {
-    std::error_code ec;
-    auto size = fs::file_size(file, ec);
-    if (ec || size > maxBytes)
+    // One descriptor for the size and the bytes: a writer renaming a new file over this one between a
+    // by-name size and the open would otherwise make a whole file look torn.
+    // O_NONBLOCK: a FIFO put where a file should be is refused below instead of blocking the open.
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f)
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
         return false;
-    out.resize(static_cast<size_t>(size));
-    size_t got = size ? std::fread(out.data(), 1, out.size(), f) : 0;
-    std::fclose(f);
+    }
+    out.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (got < out.size()) {
+        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    const bool whole = got == out.size();
     out.resize(got);
-    return got == size;
+    return whole;
 }
 
 } // namespace engine

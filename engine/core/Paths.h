@@ -20,10 +20,12 @@ public:
 };
 
 /// Writes a file so that a crash or a full disk never leaves it half written: the bytes go to a temporary
-/// file in the same folder, are flushed, and the temporary is renamed over the target. Returns false (and
-/// leaves any old file untouched) when something fails.
+/// file of this write's own in the same folder ("NAME.<pid>.<n>.tmp", so writers running at once never share
+/// one), are flushed, the temporary is renamed over the target and the folder is flushed. Returns false with
+/// errno set when something fails; the target then holds its old bytes, or the new ones when only the last
+/// flush of the folder failed.
 bool WriteFileAtomically(const std::filesystem::path& target, const void* data, size_t size);
-/// Reads a whole file, refusing ones larger than maxBytes. Returns false when it cannot.
+/// Reads a whole regular file, refusing ones larger than maxBytes. Returns false when it cannot.
 bool ReadWholeFile(const std::filesystem::path& file, std::string& out, size_t maxBytes = 64u << 20);
 
 } // namespace engine

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 
 namespace engine {
 namespace {
@@ -340,7 +341,18 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
         Log::Error("[GraphicsContext] cannot write " + path + ": no picture to save");
         return false;
     }
-    if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
+    // Encoded in memory and written whole, as every other file is: a full disk leaves no half picture.
+    std::vector<uint8_t> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        out->insert(out->end(), bytes, bytes + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4)) {
+        Log::Error("[GraphicsContext] cannot write " + path + ": the picture could not be encoded");
+        return false;
+    }
+    if (!WriteFileAtomically(path, png.data(), png.size())) {
         Log::Error("[GraphicsContext] cannot write " + path + ": the file could not be created");
         return false;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Math.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/GameConstants.h"
@@ -69,9 +70,9 @@ void AIDifficulty::SetCurrentLoseStreak(RemoteAIConfig& config, int value)
 void AIDifficulty::RecordMatchScore(RemoteAIConfig& config, double score)
 {
     if (config.WinScore < score)
-        SetCurrentWinStreak(config, CurrentWinStreak(config) + 1);
+        SetCurrentWinStreak(config, engine::SaturatingAdd(CurrentWinStreak(config), 1));
     else if (config.LossScore > score)
-        SetCurrentLoseStreak(config, CurrentLoseStreak(config) + 1);
+        SetCurrentLoseStreak(config, engine::SaturatingAdd(CurrentLoseStreak(config), 1));
 }
 
 AIDifficultyValues AIDifficulty::Evaluate(const RemoteAIConfig& config, float point, bool magnetPeriod,

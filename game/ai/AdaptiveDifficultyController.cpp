@@ -1,10 +1,12 @@
 #include "game/ai/AdaptiveDifficultyController.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/PersistenceController.h"
 
@@ -48,9 +50,9 @@ void AdaptiveDifficultyController::OnPlayerFinish(int position, bool died)
     else if (position >= 8 && position <= 10)
         delta = config.difficultyDeltaLow;
     if (delta)
-        SetDifficultyLevel(before + *delta);
+        SetDifficultyLevel(engine::SaturatingAdd(before, *delta));
     const int after = DifficultyLevel();
-    engine::Log::Info(std::string(kTag) + "Difficulty changed by " + std::to_string(after - before) +
+    engine::Log::Info(std::string(kTag) + "Difficulty changed by " + std::to_string(static_cast<int64_t>(after) - before) +
                       " (difficulty is now " + std::to_string(after) + ")");
     _persistence.Save();
 }
@@ -65,7 +67,7 @@ void AdaptiveDifficultyController::ForceIncrement()
 {
     if (!IsEnabled())
         return;
-    SetDifficultyLevel(DifficultyLevel() + 1);
+    SetDifficultyLevel(engine::SaturatingAdd(DifficultyLevel(), 1));
     engine::Log::Info(std::string(kTag) + "difficulty level incremented to " + std::to_string(DifficultyLevel()));
     _persistence.Save();
 }
@@ -74,7 +76,7 @@ void AdaptiveDifficultyController::ForceDecrement()
 {
     if (!IsEnabled())
         return;
-    SetDifficultyLevel(DifficultyLevel() - 1);
+    SetDifficultyLevel(engine::SaturatingAdd(DifficultyLevel(), -1));
     engine::Log::Info(std::string(kTag) + "difficulty level decremented to " + std::to_string(DifficultyLevel()));
     _persistence.Save();
 }

@@ -1,8 +1,12 @@
 #include "game/boot/BinaryPrefs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <span>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -25,10 +29,47 @@ std::optional<BinaryPrefs::Dictionary>& Cache()
     return cache;
 }
 
-bool IsPlainKeyChar(unsigned char c)
+// Serialises the look-then-move of damaged files between threads, so that a second writer cannot take the
+// first one's fresh file for the damaged one and move it over the rescued copy.
+std::mutex& DamageMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The bytes a file name cannot hold or that would change its meaning; '%' is the escape itself.
+bool IsUnsafeInFileName(unsigned char c) { return c < 0x20 || c == 0x7F || c == '/' || c == '\\' || c == '%'; }
+
+// What earlier versions of this store left unescaped; their files are still read, under the same keys.
+bool IsPlainInOldNames(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
            c == '.' || c == ' ';
+}
+
+template <typename Escape>
+std::string Encode(std::string_view key, Escape escape)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string name;
+    name.reserve(key.size() + BinaryPrefs::kExtension.size());
+    for (char ch : key) {
+        auto c = static_cast<unsigned char>(ch);
+        if (escape(c)) {
+            name += '%';
+            name += kHex[c >> 4];
+            name += kHex[c & 15];
+        } else {
+            name += ch;
+        }
+    }
+    name += BinaryPrefs::kExtension;
+    return name;
+}
+
+std::string OldFileNameForKey(std::string_view key)
+{
+    return Encode(key, [](unsigned char c) { return !IsPlainInOldNames(c); });
 }
 
 int HexDigit(char c)
@@ -40,9 +81,72 @@ int HexDigit(char c)
     return -1;
 }
 
+/// Undoes %XX (upper-case hex, as written); nothing when a '%' starts no such escape.
+std::optional<std::string> Decode(std::string_view stem)
+{
+    std::string key;
+    key.reserve(stem.size());
+    for (size_t i = 0; i < stem.size(); ++i) {
+        if (stem[i] != '%') {
+            key += stem[i];
+            continue;
+        }
+        int hi = i + 2 < stem.size() ? HexDigit(stem[i + 1]) : -1;
+        int lo = i + 2 < stem.size() ? HexDigit(stem[i + 2]) : -1;
+        if (hi < 0 || lo < 0)
+            return std::nullopt;
+        key += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return key;
+}
+
 bool EndsWith(std::string_view s, std::string_view suffix)
 {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
+}
+
+/// Every file name the key may be stored under, the one this store writes first: its own spelling, the
+/// spelling of earlier versions, and the key as it is (what the phone game writes). Only names that read back
+/// as this key count, so each file belongs to exactly one key.
+std::vector<std::string> FileNamesOfKey(std::string_view key)
+{
+    std::vector<std::string> names{BinaryPrefs::FileNameForKey(key), OldFileNameForKey(key)};
+    if (key.find('/') == std::string_view::npos && key.find('\0') == std::string_view::npos)
+        names.push_back(std::string(key) + std::string(BinaryPrefs::kExtension));
+    std::vector<std::string> unique;
+    for (std::string& name : names)
+        if (std::find(unique.begin(), unique.end(), name) == unique.end() && BinaryPrefs::KeyForFileName(name) == key)
+            unique.push_back(std::move(name));
+    return unique;
+}
+
+/// The file the key is read from: the first of its names that exists.
+std::optional<fs::path> ExistingFileOfKey(std::string_view key)
+{
+    const fs::path dir = engine::Paths::DataDir();
+    for (const std::string& name : FileNamesOfKey(key)) {
+        std::error_code ec;
+        if (fs::exists(dir / name, ec))
+            return dir / name;
+    }
+    return std::nullopt;
+}
+
+enum class FileState { Missing, Whole, Damaged };
+
+FileState ReadSave(const fs::path& path, std::optional<BinaryPrefs::Value>& value, std::string& fault)
+{
+    std::string bytes;
+    errno = 0;
+    if (!engine::ReadWholeFile(path, bytes, kMaxSaveBytes)) {
+        if (errno == ENOENT || errno == ENAMETOOLONG) // a name too long for the folder cannot be there
+            return FileState::Missing;
+        fault = "unreadable or larger than " + std::to_string(kMaxSaveBytes) + " bytes";
+        return FileState::Damaged;
+    }
+    value = nrbf::NrbfReader::Read(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), fault);
+    return value ? FileState::Whole : FileState::Damaged;
 }
 
 } // namespace
@@ -73,21 +177,24 @@ void BinaryPrefs::ReportNotSerializable() { Log::Error("You're class must be ser
 
 bool BinaryPrefs::HasKey(const std::string& key, bool hardCheck)
 {
-    if (hardCheck) {
-        std::error_code ec;
-        return fs::exists(PathForKey(key), ec);
-    }
+    if (hardCheck)
+        return ExistingFileOfKey(key).has_value();
     return DataToSave().count(key) > 0;
 }
 
-void BinaryPrefs::DeleteKey(const std::string& key)
+bool BinaryPrefs::DeleteKey(const std::string& key)
 {
-    if (HasKey(key, true)) {
+    bool removed = true;
+    const fs::path dir = engine::Paths::DataDir();
+    for (const std::string& name : FileNamesOfKey(key)) {
         std::error_code ec;
-        if (!fs::remove(PathForKey(key), ec) && ec)
-            Log::Error("[BinaryPrefs] Could not delete " + PathForKey(key).string() + ": " + ec.message());
+        if (!fs::remove(dir / name, ec) && ec && ec != std::errc::no_such_file_or_directory) {
+            Log::Error("[BinaryPrefs] Could not delete " + (dir / name).string() + ": " + ec.message());
+            removed = false;
+        }
     }
     DataToSave().erase(key);
+    return removed;
 }
 
 void BinaryPrefs::DeleteAll()
@@ -115,32 +222,38 @@ void BinaryPrefs::ForceSave()
         Cache().reset();
 }
 
-BinaryPrefs::Dictionary BinaryPrefs::GetAll()
+BinaryPrefs::Dictionary BinaryPrefs::GetAll() { return ReadAll().values; }
+
+BinaryPrefs::Listing BinaryPrefs::ReadAll()
 {
-    Dictionary all;
+    Listing listing;
     fs::path dir = engine::Paths::DataDir();
     std::error_code ec;
     fs::directory_iterator it(dir, ec);
+    std::set<std::string> keys;
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        std::error_code typeEc;
+        if (!EndsWith(name, kExtension) || !it->is_regular_file(typeEc))
+            continue;
+        // Several names can stand for one key (an older spelling beside the current one); the key is read
+        // once, from the file it resolves to.
+        if (std::optional<std::string> key = KeyForFileName(name))
+            keys.insert(std::move(*key));
+    }
     if (ec) {
         Log::Error("[BinaryPrefs] Could not list " + dir.string() + ": " + ec.message());
-        return all;
+        listing.listed = false;
+        listing.error = ec.message();
+        return listing;
     }
-    for (const fs::directory_entry& entry : it) {
-        std::string name = entry.path().filename().string();
-        if (!EndsWith(name, kExtension))
-            continue;
-        std::error_code typeEc;
-        if (!entry.is_regular_file(typeEc))
-            continue;
-        std::optional<std::string> key = KeyForFileName(name);
-        if (!key) {
-            Log::Warning("[BinaryPrefs] Ignoring " + entry.path().string() + ": not a file name this store writes");
-            continue;
-        }
-        if (std::optional<Value> value = GetObject(*key))
-            all.emplace(std::move(*key), std::move(*value));
+    for (const std::string& key : keys) {
+        if (std::optional<Value> value = GetObject(key))
+            listing.values.emplace(key, std::move(*value));
+        else
+            listing.unreadable.push_back(key);
     }
-    return all;
+    return listing;
 }
 
 bool BinaryPrefs::SetObject(const std::string& key, const Value& value)
@@ -172,6 +285,39 @@ bool BinaryPrefs::BinaryProcessSet(const std::string& key, const Value& value)
 {
     std::vector<uint8_t> bytes = nrbf::NrbfWriter::Write(value);
     fs::path path = PathForKey(key);
+
+    // A damaged file is the only copy of what the player had: it is moved aside, never written over.
+    // Whole files under another name of the key are removed once the new one is in place.
+    std::vector<fs::path> superseded;
+    {
+        std::lock_guard lock(DamageMutex());
+        const fs::path dir = engine::Paths::DataDir();
+        for (const std::string& name : FileNamesOfKey(key)) {
+            const fs::path file = dir / name;
+            std::optional<Value> old;
+            std::string fault;
+            const FileState state = ReadSave(file, old, fault);
+            if (state == FileState::Missing)
+                continue;
+            if (state == FileState::Whole) {
+                if (file != path)
+                    superseded.push_back(file);
+                continue;
+            }
+            fs::path aside = file;
+            aside += ".corrupt";
+            std::error_code ec;
+            fs::rename(file, aside, ec);
+            if (ec && ec != std::errc::no_such_file_or_directory) {
+                Log::Error("Failed to serialize. Reason : " + file.string() + " is damaged (" + fault +
+                           ") and could not be moved aside to " + aside.string() + " (" + ec.message() +
+                           "); not writing over it");
+                return false;
+            }
+            Log::Error("[BinaryPrefs] " + file.string() + " is damaged (" + fault + "); kept as " + aside.string());
+        }
+    }
+
     errno = 0;
     if (!engine::WriteFileAtomically(path, bytes.data(), bytes.size())) {
         int error = errno;
@@ -179,77 +325,59 @@ bool BinaryPrefs::BinaryProcessSet(const std::string& key, const Value& value)
                    (error ? std::string(" (") + std::strerror(error) + ")" : std::string()));
         return false;
     }
+    for (const fs::path& file : superseded) {
+        std::error_code ec;
+        fs::remove(file, ec);
+    }
     return true;
 }
 
 std::optional<BinaryPrefs::Value> BinaryPrefs::BinaryProcessGet(const std::string& key)
 {
-    fs::path path = PathForKey(key);
-    std::error_code ec;
-    if (!fs::exists(path, ec)) {
+    std::optional<fs::path> path = ExistingFileOfKey(key);
+    if (!path) {
         Log::Error("You're trying to load data from a not exiting file");
-        Log::Warning("[BinaryPrefs] No file " + path.string());
+        Log::Warning("[BinaryPrefs] No file " + PathForKey(key).string());
         return std::nullopt;
     }
-    std::string bytes;
-    if (!engine::ReadWholeFile(path, bytes, kMaxSaveBytes)) {
-        Log::Error("[BinaryPrefs] Could not read " + path.string() + " (unreadable or larger than " +
-                   std::to_string(kMaxSaveBytes) + " bytes)");
+    std::optional<Value> value;
+    std::string fault;
+    switch (ReadSave(*path, value, fault)) {
+    case FileState::Whole:
+        return value;
+    case FileState::Missing:
+        Log::Error("You're trying to load data from a not exiting file");
+        Log::Warning("[BinaryPrefs] No file " + path->string());
+        return std::nullopt;
+    case FileState::Damaged:
+        Log::Error("[BinaryPrefs] Failed to deserialize " + path->string() + ": " + fault);
         return std::nullopt;
     }
-    std::string error;
-    std::optional<Value> value = nrbf::NrbfReader::Read(
-        std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), error);
-    if (!value)
-        Log::Error("[BinaryPrefs] Failed to deserialize " + path.string() + ": " + error);
-    return value;
+    return std::nullopt;
 }
 
 fs::path BinaryPrefs::PathForKey(std::string_view key) { return engine::Paths::DataDir() / FileNameForKey(key); }
 
 std::string BinaryPrefs::FileNameForKey(std::string_view key)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string name;
-    name.reserve(key.size() + kExtension.size());
-    for (char ch : key) {
-        auto c = static_cast<unsigned char>(ch);
-        if (IsPlainKeyChar(c)) {
-            name += ch;
-        } else {
-            name += '%';
-            name += kHex[c >> 4];
-            name += kHex[c & 15];
-        }
-    }
-    name += kExtension;
-    return name;
+    // "." and ".." are kept from ever being a name of their own, whatever is appended to them.
+    if (key == "." || key == "..")
+        return Encode(key, [](unsigned char) { return true; });
+    return Encode(key, IsUnsafeInFileName);
 }
 
 std::optional<std::string> BinaryPrefs::KeyForFileName(std::string_view fileName)
 {
-    if (!EndsWith(fileName, kExtension))
+    if (!EndsWith(fileName, kExtension) || fileName.find('/') != std::string_view::npos ||
+        fileName.find('\0') != std::string_view::npos)
         return std::nullopt;
     std::string_view stem = fileName.substr(0, fileName.size() - kExtension.size());
-    std::string key;
-    for (size_t i = 0; i < stem.size(); ++i) {
-        auto c = static_cast<unsigned char>(stem[i]);
-        if (IsPlainKeyChar(c)) {
-            key += stem[i];
-            continue;
-        }
-        if (c != '%' || i + 2 >= stem.size())
-            return std::nullopt;
-        int hi = HexDigit(stem[i + 1]);
-        int lo = HexDigit(stem[i + 2]);
-        auto decoded = static_cast<unsigned char>(hi * 16 + lo);
-        // Only the spelling FileNameForKey produces counts, so each key has exactly one file.
-        if (hi < 0 || lo < 0 || IsPlainKeyChar(decoded))
-            return std::nullopt;
-        key += static_cast<char>(decoded);
-        i += 2;
-    }
-    return key;
+    // Escapes count when this store, now or before, would have written this very name for the decoded key;
+    // anything else is a name written elsewhere (the phone game), and its key is the name as it is.
+    if (std::optional<std::string> decoded = Decode(stem))
+        if (FileNameForKey(*decoded) == fileName || OldFileNameForKey(*decoded) == fileName)
+            return decoded;
+    return std::string(stem);
 }
 
 } // namespace game

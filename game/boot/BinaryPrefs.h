@@ -1,7 +1,9 @@
 #pragma once
 // The game's own durable key-value store, byte-compatible with the phone game's saves: one file per key in
 // the data folder ("KEY.marluxsave", .NET binary serialiser format), read into a cache on first use and
-// written back when the application loses focus or on ForceSave. Main thread only.
+// written back when the application loses focus or on ForceSave. The cache is main thread only; files are
+// written whole (a temporary of each write's own, renamed into place), so other processes — the save tool,
+// a second copy of the game — can read and write the folder at the same time.
 
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "game/boot/nrbf/NrbfValue.h"
 
@@ -69,9 +72,10 @@ public:
         return defaultValue;
     }
 
-    /// hardCheck: whether the key's file exists; otherwise whether the cache holds the key.
+    /// hardCheck: whether a file of the key exists; otherwise whether the cache holds the key.
     static bool HasKey(const std::string& key, bool hardCheck);
-    static void DeleteKey(const std::string& key);
+    /// Removes the key's files and cache entry. False (and logged) when a file could not be removed.
+    static bool DeleteKey(const std::string& key);
     /// Deletes every ".marluxsave" file of the data folder and empties the cache.
     static void DeleteAll();
     /// Writes every cached entry to its file and drops the cache, so the next access reloads from disk.
@@ -80,8 +84,18 @@ public:
     static void ForceSave();
     /// Reads every ".marluxsave" file of the data folder; unreadable files are logged and left out.
     static Dictionary GetAll();
+    struct Listing {
+        bool listed = true; // false: the folder itself could not be read (error says why)
+        std::string error;
+        Dictionary values;
+        std::vector<std::string> unreadable; // keys whose file is there but damaged or unreadable
+    };
+    /// GetAll, saying also what could not be read.
+    static Listing ReadAll();
     /// Writes the value straight to its file without adding it to the cache; a cached entry of the key is
     /// updated so the next save does not bring the old value back. False (and logged) when the write failed.
+    /// Safe from any thread while the cache is not loaded (the save tool's case), and beside writers in
+    /// other processes.
     static bool SetObject(const std::string& key, const Value& value);
     /// The cached value when the cache is loaded and holds the key, else the value read from its file.
     static std::optional<Value> GetObject(const std::string& key);
@@ -94,11 +108,15 @@ public:
     /// Drops the cache without saving (tests, and before pointing the data folder elsewhere).
     static void ResetCache();
 
-    /// The key's file. Keys made of letters, digits, '_', '-', '.' and blanks map to "KEY.marluxsave" as they
-    /// are; any other byte is written as %XX, so no key can name a file outside the data folder.
+    /// The file a key is written to: "KEY.marluxsave", the key exactly as it is, except for the bytes a file
+    /// name cannot hold or that would change its meaning ('/', '\\', control characters, NUL) and '%' itself,
+    /// which are written as %XX, and the keys "." and "..", written all in %XX.
     static std::filesystem::path PathForKey(std::string_view key);
     static std::string FileNameForKey(std::string_view key);
-    /// The key a file name stands for; nothing when it is not a ".marluxsave" name this store would write.
+    /// The key any ".marluxsave" file name stands for (nothing for other names). %XX escapes are undone when
+    /// this store writes that very name for the decoded key, or wrote it in its earlier spelling, which
+    /// escaped every byte but letters, digits, '_', '-', '.' and blanks ("Y%282%29" is "Y(2)"); otherwise
+    /// the key is the name as it is, as the phone game writes it ("100%", "a%2f").
     static std::optional<std::string> KeyForFileName(std::string_view fileName);
 
 private:

@@ -1,8 +1,12 @@
 #include "game/boot/SaveTool.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -15,7 +19,7 @@ namespace {
 using Json = nlohmann::ordered_json; // keeps a record's members in declaration order
 
 constexpr const char* kUsage =
-    "usage: throng-save [--dir DIR] list\n"
+    "usage: throng-save [--dir DIR] list [--json]\n"
     "       throng-save [--dir DIR] get KEY\n"
     "       throng-save [--dir DIR] set KEY TYPE VALUE   (TYPE: int, bool, float, double, string, long)\n"
     "       throng-save [--dir DIR] delete KEY\n";
@@ -116,6 +120,99 @@ std::optional<BinaryPrefs::Value> ParseValue(const std::string& type, const std:
     return std::nullopt;
 }
 
+// The length of the UTF-8 sequence starting at text[i], or 0 when the bytes there are not one.
+size_t Utf8SequenceLength(std::string_view text, size_t i)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || i + length > text.size())
+        return 0;
+    for (size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+            return 0;
+    return length;
+}
+
+// One line per key: as it is when that cannot be misread, else in double quotes with \" \\ \n \r \t and \xHH
+// (other control bytes, bytes that are not UTF-8). A line starting with a quote is always a quoted key.
+std::string ListedKey(std::string_view key)
+{
+    bool plain = !key.empty() && key.front() != '"';
+    for (size_t i = 0; plain && i < key.size();) {
+        const auto c = static_cast<unsigned char>(key[i]);
+        const size_t length = Utf8SequenceLength(key, i);
+        plain = length > 0 && c >= 0x20 && c != 0x7F;
+        i += length;
+    }
+    if (plain)
+        return std::string(key);
+
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string quoted = "\"";
+    for (size_t i = 0; i < key.size();) {
+        const auto c = static_cast<unsigned char>(key[i]);
+        const size_t length = Utf8SequenceLength(key, i);
+        if (length > 1) {
+            quoted.append(key.substr(i, length));
+            i += length;
+            continue;
+        }
+        ++i;
+        switch (c) {
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        default:
+            if (length == 1 && c >= 0x20 && c != 0x7F) {
+                quoted += static_cast<char>(c);
+            } else {
+                quoted += "\\x";
+                quoted += kHex[c >> 4];
+                quoted += kHex[c & 15];
+            }
+        }
+    }
+    quoted += '"';
+    return quoted;
+}
+
+int List(bool asJson, std::ostream& out, std::ostream& err)
+{
+    BinaryPrefs::Listing listing = BinaryPrefs::ReadAll();
+    if (!listing.listed) {
+        err << "throng-save: cannot list " << engine::Paths::DataDir().string() << ": " << listing.error << "\n";
+        return 1;
+    }
+    // Damaged keys are listed too (they are in the folder), and named on stderr.
+    std::vector<std::string> keys;
+    for (const auto& entry : listing.values)
+        keys.push_back(entry.first);
+    keys.insert(keys.end(), listing.unreadable.begin(), listing.unreadable.end());
+    std::sort(keys.begin(), keys.end());
+    if (asJson) {
+        // JSON strings cannot hold bytes that are not UTF-8: those print as U+FFFD.
+        out << Json(keys).dump(-1, ' ', false, Json::error_handler_t::replace) << "\n";
+    } else {
+        for (const std::string& key : keys)
+            out << ListedKey(key) << "\n";
+    }
+    for (const std::string& key : listing.unreadable)
+        err << "throng-save: the file of " << ListedKey(key) << " could not be read (see the log)\n";
+    return listing.unreadable.empty() ? 0 : 1;
+}
+
 } // namespace
 
 int SaveTool::Run(std::span<const std::string> args, std::ostream& out, std::ostream& err)
@@ -124,6 +221,12 @@ int SaveTool::Run(std::span<const std::string> args, std::ostream& out, std::ost
     if (at < args.size() && args[at] == "--dir") {
         if (at + 1 >= args.size())
             return Usage(err, "--dir needs a folder");
+        // The data folder would be created on first use: a mistyped one must not list as an empty store.
+        std::error_code ec;
+        if (!std::filesystem::exists(args[at + 1], ec)) {
+            err << "throng-save: no folder " << args[at + 1] << "\n";
+            return 1;
+        }
         engine::Paths::SetDataDirOverride(args[at + 1]);
         BinaryPrefs::ResetCache();
         at += 2;
@@ -133,11 +236,8 @@ int SaveTool::Run(std::span<const std::string> args, std::ostream& out, std::ost
     const std::string& command = args[at];
     std::span<const std::string> rest = args.subspan(at + 1);
 
-    if (command == "list" && rest.empty()) {
-        for (const auto& entry : BinaryPrefs::GetAll())
-            out << entry.first << "\n";
-        return 0;
-    }
+    if (command == "list" && (rest.empty() || (rest.size() == 1 && rest[0] == "--json")))
+        return List(!rest.empty(), out, err);
     if (command == "get" && rest.size() == 1) {
         if (!BinaryPrefs::HasKey(rest[0], true)) {
             err << "throng-save: no value stored under '" << rest[0] << "'\n";
@@ -155,14 +255,21 @@ int SaveTool::Run(std::span<const std::string> args, std::ostream& out, std::ost
         std::optional<BinaryPrefs::Value> value = ParseValue(rest[1], rest[2]);
         if (!value)
             return Usage(err, "'" + rest[2] + "' is not a valid " + rest[1]);
-        return BinaryPrefs::SetObject(rest[0], *value) ? 0 : 1;
+        if (!BinaryPrefs::SetObject(rest[0], *value)) {
+            err << "throng-save: could not write '" << rest[0] << "' (see the log)\n";
+            return 1;
+        }
+        return 0;
     }
     if (command == "delete" && rest.size() == 1) {
         if (!BinaryPrefs::HasKey(rest[0], true)) {
             err << "throng-save: no value stored under '" << rest[0] << "'\n";
             return 1;
         }
-        BinaryPrefs::DeleteKey(rest[0]);
+        if (!BinaryPrefs::DeleteKey(rest[0])) {
+            err << "throng-save: could not delete '" << rest[0] << "' (see the log)\n";
+            return 1;
+        }
         return 0;
     }
     return Usage(err, "unknown command or wrong number of arguments");

@@ -6,6 +6,7 @@
 
 #include "engine/audio/IAudio.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -326,8 +327,8 @@ void GameManager::GameOver(bool dead)
 
     PersistenceController& persistence = PersistenceController::Instance();
     if (!dead)
-        persistence.SetGamesWon(persistence.GamesWon() + 1);
-    persistence.SetTotalGamesPlayed(persistence.TotalGamesPlayed() + 1);
+        persistence.SetGamesWon(engine::SaturatingAdd(persistence.GamesWon(), 1));
+    persistence.SetTotalGamesPlayed(engine::SaturatingAdd(persistence.TotalGamesPlayed(), 1));
     persistence.Save();
 }
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/services/Nimbra.h"
@@ -118,13 +120,14 @@ bool TriggerManager::ShouldTrigger(const TriggerBase& t, int score, std::string_
     if (t.RVsAtStart) {
         RVInfo info = RVsTriggered();
         const int range = RVTestRange();
-        info.LastRVTriggerPoints.RemoveAll([&](int32_t p) { return games >= p + range; });
+        // In 64 bits: the points come from a save file, and an edited one must not overflow the sums.
+        info.LastRVTriggerPoints.RemoveAll([&](int32_t p) { return games >= int64_t{p} + range; });
         const int remaining = info.LastRVTriggerPoints.Count();
         if (t.LastRVRange >= 1 && remaining < t.LastRVRange && games > range)
             return false;
         if (t.FirstRV >= 1 && info.FirstRvTriggerPoint > t.FirstRV && games > t.FirstRV)
             return false;
-        if (t.LastRV >= 1 && games > t.LastRV && games - info.LastRvTriggerPoint > t.LastRV)
+        if (t.LastRV >= 1 && games > t.LastRV && int64_t{games} - info.LastRvTriggerPoint > t.LastRV)
             return false;
     }
     if (t.FrequencyRestrictions && !CoolDownPassed(t, data)) {
@@ -142,9 +145,9 @@ void TriggerManager::TriggerEvent(const TriggerBase& /*trigger*/, std::string_vi
 {
     TriggerData data = LoadHistory(typeName);
     UpdateData(data);
-    ++data.triggersPerDay;
-    ++data.triggersPerGame;
-    ++data.triggersPerSession;
+    data.triggersPerDay = engine::SaturatingAdd(data.triggersPerDay, 1);
+    data.triggersPerGame = engine::SaturatingAdd(data.triggersPerGame, 1);
+    data.triggersPerSession = engine::SaturatingAdd(data.triggersPerSession, 1);
     data.lastDate = now();
     data.lastLevel = gameCount();
     data.lastSession = gameCount();

@@ -1,8 +1,10 @@
 #include "game/services/AnalyticsLog.h"
 
+#include <cerrno>
 #include <chrono>
-#include <fstream>
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -43,13 +45,58 @@ void AnalyticsLog::Append(std::string_view name, const nlohmann::json& propertie
     if (!ec && size + line.size() > _maxBytes)
         Trim(file, line.size());
 
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out << line;
-    out.flush();
-    if (!out && !_reportedWriteError) {
+    if (!AppendLine(file, line) && !_reportedWriteError) {
         _reportedWriteError = true; // once: a full disk would otherwise flood the log
         engine::Log::Error("[Nimbra] cannot append to the analytics log " + file.string() + "; events are dropped.");
     }
+}
+
+bool AnalyticsLog::AppendLine(const fs::path& file, const std::string& line)
+{
+    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    // A crash or a full disk mid-append leaves a last line without its end; an event written after it would
+    // glue onto it and be lost with it, so the torn piece is cut off first.
+    off_t end = ::lseek(fd, 0, SEEK_END);
+    bool ok = end >= 0;
+    if (ok && end > 0) {
+        const off_t lineStart = LastLineBoundary(fd, end);
+        ok = lineStart >= 0 && (lineStart == end || ::ftruncate(fd, lineStart) == 0);
+        if (ok)
+            end = lineStart;
+    }
+    size_t written = 0;
+    while (ok && written < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            written += static_cast<size_t>(n);
+    }
+    // The part of a line that did get written is taken back, so the file ends on a whole line again.
+    if (!ok && end >= 0 && written > 0 && ::ftruncate(fd, end) != 0)
+        engine::Log::Warning("[Nimbra] could not take back a torn line of " + file.string());
+    ::close(fd);
+    return ok;
+}
+
+off_t AnalyticsLog::LastLineBoundary(int fd, off_t end)
+{
+    char buffer[4096];
+    off_t at = end;
+    while (at > 0) {
+        const off_t from = at > static_cast<off_t>(sizeof buffer) ? at - static_cast<off_t>(sizeof buffer) : 0;
+        const auto want = static_cast<size_t>(at - from);
+        if (::pread(fd, buffer, want, from) != static_cast<ssize_t>(want))
+            return -1;
+        for (size_t i = want; i > 0; --i)
+            if (buffer[i - 1] == '\n')
+                return from + static_cast<off_t>(i);
+        at = from;
+    }
+    return 0;
 }
 
 void AnalyticsLog::Trim(const fs::path& file, size_t incoming)

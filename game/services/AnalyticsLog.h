@@ -1,11 +1,15 @@
 #pragma once
 // The local stand-in for the analytics back ends: every event becomes one JSON line
-// {"name", "properties", "time", ...} appended to analytics.jsonl in the data folder. The file is capped:
-// when an append would pass the cap, the oldest lines are dropped until half the cap is free.
+// {"name", "properties", "time", ...} appended to analytics.jsonl in the data folder. An append-only log,
+// not written atomically like the other files: a torn last line (a crash or a full disk mid-append) is cut
+// off before the next append, so every event starts on a line of its own. The file is capped: when an append
+// would pass the cap, the oldest lines are dropped (that rewrite is atomic) until half the cap is free.
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -32,6 +36,10 @@ public:
 
 private:
     void Trim(const std::filesystem::path& file, size_t incoming);
+    /// Appends one whole line after the file's last line end; false when it could not.
+    static bool AppendLine(const std::filesystem::path& file, const std::string& line);
+    /// The offset just past the last '\n' before end (0 when there is none), -1 when the file cannot be read.
+    static off_t LastLineBoundary(int fd, off_t end);
 
     std::filesystem::path _file;
     size_t _maxBytes;

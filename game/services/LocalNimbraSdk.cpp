@@ -1,8 +1,10 @@
 #include "game/services/LocalNimbraSdk.h"
 
+#include <limits>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Paths.h"
 #include "game/services/IAdPresenter.h"
 
@@ -193,7 +195,7 @@ void LocalNimbraSdk::OnGameInteractable()
 void LocalNimbraSdk::OnGameFinished(bool levelComplete, float score, const std::string& levelNumber,
                                     const NimbraProperties& properties, const NimbraProperties& contextProperties)
 {
-    SetGameCount(GetGameCount() + 1);
+    SetGameCount(engine::SaturatingAdd(GetGameCount(), 1));
     nlohmann::json extra = {
         {"level", levelNumber}, {"levelComplete", levelComplete}, {"score", score}, {"gameCount", GetGameCount()}};
     if (!contextProperties.is_null())
@@ -232,7 +234,8 @@ int LocalNimbraSdk::GetGameCount() const
         return 0;
     auto j = engine::ReadWholeFile(file, text, 1u << 16) ? nlohmann::json::parse(text, nullptr, false)
                                                          : nlohmann::json(nlohmann::json::value_t::discarded);
-    if (j.is_object() && j.contains("gameCount") && j["gameCount"].is_number_integer() && j["gameCount"] >= 0)
+    if (j.is_object() && j.contains("gameCount") && j["gameCount"].is_number_integer() && j["gameCount"] >= 0 &&
+        j["gameCount"] <= std::numeric_limits<int>::max())
         _gameCount = j["gameCount"].get<int>();
     else
         engine::Log::Error("[Nimbra] " + file.string() +

@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderTexture.h"
+#include "tests/engine/core/DiskFull.h"
 
 namespace engine::test {
 namespace {
@@ -218,6 +222,26 @@ TEST_F(Renderer, ScreenshotOfTheNextFrameIsWrittenOnPresent)
     LogCapture log;
     EXPECT_FALSE(context->SavePng("/nonexistent-dir/x.png"));
     EXPECT_TRUE(log.Contains("/nonexistent-dir/x.png"));
+}
+
+TEST(WritePng, AFullDiskLeavesNoHalfWrittenPicture)
+{
+    const auto path =
+        std::filesystem::temp_directory_path() / ("throng_full_disk_" + std::to_string(::getpid()) + ".png");
+    std::filesystem::remove(path);
+    std::vector<uint8_t> noise(64 * 64 * 4);
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<uint8_t>(i * 2654435761u >> 13); // does not compress to almost nothing
+    LogCapture log;
+    {
+        DiskFull full(100);
+        EXPECT_FALSE(WritePng(path.string(), 64, 64, noise));
+    }
+    EXPECT_TRUE(log.Contains(path.string()));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_TRUE(WritePng(path.string(), 64, 64, noise));
+    EXPECT_GT(std::filesystem::file_size(path), 100u);
+    std::filesystem::remove(path);
 }
 
 } // namespace

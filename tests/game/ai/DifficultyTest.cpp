@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -88,6 +89,22 @@ TEST_F(DifficultyPointTest, PointAndStreaksCarryOverToTheNextLaunch)
     EXPECT_EQ(BinaryPrefs::GetInt("LOSESTREAK_SAVE", -1), 0);
 }
 
+TEST_F(DifficultyPointTest, StreaksStopAtTheIntLimitInsteadOfWrapping)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    BinaryPrefs::SetInt("WINSTREAK_SAVE", kMax);
+    RemoteAIConfig config;
+    AIDifficulty::RecordMatchScore(config, 250);
+    EXPECT_EQ(AIDifficulty::CurrentWinStreak(config), kMax);
+    EXPECT_FLOAT_EQ(AIDifficulty::CurrentDifficulty(config), config.MaximumPoint);
+
+    BinaryPrefs::SetInt("LOSESTREAK_SAVE", kMax);
+    RemoteAIConfig relaunched;
+    AIDifficulty::RecordMatchScore(relaunched, 40);
+    EXPECT_EQ(AIDifficulty::CurrentLoseStreak(relaunched), kMax);
+    EXPECT_FLOAT_EQ(AIDifficulty::CurrentDifficulty(relaunched), relaunched.MinimumPoint);
+}
+
 TEST_F(DifficultyPointTest, DerivedValuesFollowThePointWhenActiveAndTheMagnetComesFirst)
 {
     struct Case {
@@ -146,6 +163,7 @@ protected:
 
 TEST_F(AdaptiveLevelTest, PlacesAndDeathMoveTheLevelWhichNeverGoesBelowZero)
 {
+    constexpr int kMax = std::numeric_limits<int>::max(); // the level stops there rather than wrap
     struct Case {
         int before;
         int position;
@@ -155,7 +173,7 @@ TEST_F(AdaptiveLevelTest, PlacesAndDeathMoveTheLevelWhichNeverGoesBelowZero)
     const Case cases[] = {
         {0, 1, false, 3},  {5, 3, false, 8}, {5, 4, false, 4},  {5, 7, false, 4},  {5, 8, false, 3},
         {5, 10, false, 3}, {1, 9, false, 0}, {2, 1, true, 0},   {5, 11, false, 5}, {5, 0, false, 5},
-        {5, 2, true, 2},
+        {kMax, 1, false, kMax}, {5, 2, true, 2},
     };
     for (const Case& c : cases) {
         controller->SetDifficultyLevel(c.before);
@@ -173,6 +191,9 @@ TEST_F(AdaptiveLevelTest, PlacesAndDeathMoveTheLevelWhichNeverGoesBelowZero)
     EXPECT_EQ(engine::Preferences::GetInt("Marlux_AdaptiveDifficulty_difficultyLevel", -1), 2);
     controller->SetDifficultyLevel(-4);
     EXPECT_EQ(controller->DifficultyLevel(), 0);
+    controller->SetDifficultyLevel(kMax);
+    controller->ForceIncrement();
+    EXPECT_EQ(controller->DifficultyLevel(), kMax);
 }
 
 TEST_F(AdaptiveLevelTest, NothingChangesUntilSwitchedOnAndEnoughMatchesArePlayed)

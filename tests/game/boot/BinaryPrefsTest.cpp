@@ -6,9 +6,11 @@
 #include "engine/core/Log.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/nrbf/NrbfReader.h"
+#include "game/boot/nrbf/NrbfWriter.h"
 #include "game/progression/RVInfo.h"
 #include "game/progression/TriggerData.h"
 #include "tests/game/boot/SaveTestSupport.h"
+#include "tests/engine/core/DiskFull.h"
 
 namespace game {
 namespace {
@@ -173,22 +175,24 @@ TEST_F(BinaryPrefsTest, AFailedSaveKeepsTheOldFileAndTheNewValue)
     BinaryPrefs::ForceSave();
     BinaryPrefs::SetInt("SCORE", 2);
     BinaryPrefs::SetInt("OTHER", 2);
-    // A directory where the temporary file must go makes the write fail, whatever the user's rights.
-    std::filesystem::create_directory(_dir / "SCORE.marluxsave.tmp");
-
     LogCapture log;
-    BinaryPrefs::ForceSave();
+    {
+        // A disk too full for any save: every write is cut short.
+        engine::test::DiskFull full(8);
+        BinaryPrefs::ForceSave();
+    }
     EXPECT_TRUE(log.Contains("Failed to serialize. Reason : "));
     EXPECT_TRUE(log.Contains("SCORE.marluxsave"));
     EXPECT_EQ(ReadFile("SCORE.marluxsave"), nrbf::Value(int32_t{1}));
-    EXPECT_EQ(ReadFile("OTHER.marluxsave"), nrbf::Value(int32_t{2})); // the others are still written
+    EXPECT_EQ(ReadFile("OTHER.marluxsave"), nrbf::Value(int32_t{1}));
+    EXPECT_EQ(FileNames(_dir), (std::vector<std::string>{"OTHER.marluxsave", "SCORE.marluxsave"})) << "no temporaries";
     EXPECT_TRUE(BinaryPrefs::IsLoaded());
     EXPECT_EQ(BinaryPrefs::GetInt("SCORE", 0), 2);
 
-    std::filesystem::remove(_dir / "SCORE.marluxsave.tmp");
     BinaryPrefs::ForceSave();
     EXPECT_FALSE(BinaryPrefs::IsLoaded());
     EXPECT_EQ(ReadFile("SCORE.marluxsave"), nrbf::Value(int32_t{2}));
+    EXPECT_EQ(ReadFile("OTHER.marluxsave"), nrbf::Value(int32_t{2}));
 
     // A key too long for a file name fails the same way instead of crashing.
     log.Clear();
@@ -226,15 +230,86 @@ TEST_F(BinaryPrefsTest, KeysNeverNameAFileOutsideTheDataFolder)
     EXPECT_EQ(BinaryPrefs::FileNameForKey("../x"), "..%2Fx.marluxsave");
 }
 
-TEST_F(BinaryPrefsTest, FileNamesThisStoreWouldNotWriteAreIgnored)
+TEST_F(BinaryPrefsTest, KeysKeepTheirOwnFileNamesUnlessUnsafe)
 {
-    for (const char* name : {"a%2f.marluxsave", "a+b.marluxsave", "%41.marluxsave", "x%2.marluxsave"}) {
-        EXPECT_FALSE(BinaryPrefs::KeyForFileName(name)) << name;
-        WriteBytes(_dir / name, ReadBytes(FixturePath("INT_42")));
+    struct Case {
+        std::string key;
+        std::string fileName;
+    };
+    const Case cases[] = {
+        {"RV_TRigger_Info", "RV_TRigger_Info.marluxsave"},
+        {"Y(2)", "Y(2).marluxsave"},
+        {"#tag", "#tag.marluxsave"},
+        {"ünï", "ünï.marluxsave"},
+        {"a:b*c? \"q\"", "a:b*c? \"q\".marluxsave"},
+        {"...", "....marluxsave"},
+        {"", ".marluxsave"},
+        {"../escape", "..%2Fescape.marluxsave"},
+        {"back\\slash", "back%5Cslash.marluxsave"},
+        {std::string("nul\0byte", 8), "nul%00byte.marluxsave"},
+        {"line\nbreak\t", "line%0Abreak%09.marluxsave"},
+        {"del\x7f", "del%7F.marluxsave"},
+        {"100%", "100%25.marluxsave"},
+        {"%41", "%2541.marluxsave"},
+        {".", "%2E.marluxsave"},
+        {"..", "%2E%2E.marluxsave"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BinaryPrefs::FileNameForKey(c.key), c.fileName) << c.key;
+        EXPECT_EQ(BinaryPrefs::KeyForFileName(c.fileName), c.key) << c.fileName;
     }
+}
+
+TEST_F(BinaryPrefsTest, EverySaveFileIsReadUnderTheKeyItStandsFor)
+{
+    struct Case {
+        std::string fileName;
+        std::optional<std::string> key;
+    };
+    const Case cases[] = {
+        {"Y(2).marluxsave", "Y(2)"},                  // written on a phone
+        {"ünï.marluxsave", "ünï"},
+        {"Y%282%29.marluxsave", "Y(2)"},              // an earlier version of this store spelled it so
+        {"%C3%BCn%C3%AF.marluxsave", "ünï"},
+        {"..marluxsave", "."},
+        {"100%.marluxsave", "100%"},                  // not escapes: the name is the key
+        {"a%2f.marluxsave", "a%2f"},
+        {"x%2.marluxsave", "x%2"},
+        {"%41.marluxsave", "%41"},
+        {"a\\b\n.marluxsave", "a\\b\n"},
+        {"notes.txt", std::nullopt},
+        {"A.marluxsave.tmp", std::nullopt},           // a write's temporary
+        {"A.marluxsave.1234.5.tmp", std::nullopt},
+        {"A.marluxsave.corrupt", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BinaryPrefs::KeyForFileName(c.fileName), c.key) << c.fileName;
+
+    // On disk: each file's value under its key; where two names stand for one key, the current one wins.
+    const std::vector<std::string> files = {"Y%282%29.marluxsave", "ünï.marluxsave",  "%C3%BCn%C3%AF.marluxsave",
+                                            "100%.marluxsave",      "%41.marluxsave",  "a\\b\n.marluxsave",
+                                            "A.marluxsave.1234.5.tmp", "A.marluxsave.corrupt"};
+    int32_t value = 0;
+    for (const std::string& name : files)
+        WriteBytes(_dir / name, nrbf::NrbfWriter::Write(nrbf::Value(++value)));
+    const BinaryPrefs::Dictionary expected = {{"Y(2)", int32_t{1}}, {"ünï", int32_t{2}}, {"100%", int32_t{4}},
+                                              {"%41", int32_t{5}}, {"a\\b\n", int32_t{6}}};
     LogCapture log;
-    EXPECT_TRUE(BinaryPrefs::GetAll().empty());
-    EXPECT_TRUE(log.Contains("Ignoring"));
+    EXPECT_EQ(BinaryPrefs::GetAll(), expected);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    for (const auto& [key, stored] : expected)
+        EXPECT_TRUE(BinaryPrefs::HasKey(key, true)) << key;
+
+    // Writing a key moves it to its current name and leaves no older spelling behind to come back.
+    EXPECT_TRUE(BinaryPrefs::SetObject("Y(2)", int32_t{10}));
+    EXPECT_TRUE(BinaryPrefs::SetObject("ünï", int32_t{20}));
+    EXPECT_TRUE(BinaryPrefs::DeleteKey("100%"));
+    EXPECT_EQ(FileNames(_dir), (std::vector<std::string>{"%41.marluxsave", "A.marluxsave.1234.5.tmp",
+                                                         "A.marluxsave.corrupt", "Y(2).marluxsave",
+                                                         "a\\b\n.marluxsave", "ünï.marluxsave"}));
+    EXPECT_EQ(BinaryPrefs::GetInt("Y(2)", 0), 10);
+    EXPECT_EQ(BinaryPrefs::GetInt("ünï", 0), 20);
+    EXPECT_FALSE(BinaryPrefs::HasKey("100%", true));
 }
 
 TEST_F(BinaryPrefsTest, MissingAndDamagedFilesGiveNothingAndNameTheFile)
@@ -258,6 +333,7 @@ TEST_F(BinaryPrefsTest, MissingAndDamagedFilesGiveNothingAndNameTheFile)
     // A damaged file is never in the cache, so saving leaves it for someone to rescue.
     BinaryPrefs::ForceSave();
     EXPECT_EQ(ReadBytes(_dir / "RV_TRigger_Info.marluxsave"), damaged);
+    EXPECT_FALSE(std::filesystem::exists(_dir / "RV_TRigger_Info.marluxsave.corrupt"));
 
     // A file far bigger than any save is not read at all.
     std::vector<uint8_t> huge = ReadBytes(FixturePath("INT_42"));
@@ -266,6 +342,50 @@ TEST_F(BinaryPrefsTest, MissingAndDamagedFilesGiveNothingAndNameTheFile)
     log.Clear();
     EXPECT_FALSE(BinaryPrefs::GetObject("HUGE"));
     EXPECT_TRUE(log.Contains("HUGE.marluxsave"));
+}
+
+TEST_F(BinaryPrefsTest, ADamagedSaveIsMovedAsideBeforeItsKeyIsWritten)
+{
+    std::vector<uint8_t> truncated = ReadBytes(FixturePath("RV_USED"));
+    truncated.resize(truncated.size() - 3);
+    const std::vector<uint8_t> garbage = {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e', 0xFF, 0x00};
+    struct Case {
+        std::string key;
+        std::string damagedFile;
+        std::vector<uint8_t> bytes;
+        bool throughTheCache; // SetX and ForceSave, as the game does; else SetObject, as the save tool does
+    };
+    const Case cases[] = {
+        {"TRUNCATED", "TRUNCATED.marluxsave", truncated, true},
+        {"GARBAGE", "GARBAGE.marluxsave", garbage, true},
+        {"EMPTY", "EMPTY.marluxsave", {}, false},
+        {"Y(2)", "Y%282%29.marluxsave", garbage, false}, // under the name an earlier version gave it
+    };
+    for (const Case& c : cases) {
+        WriteBytes(_dir / c.damagedFile, c.bytes);
+        BinaryPrefs::ResetCache(); // as on a new start
+        LogCapture log;
+        EXPECT_EQ(BinaryPrefs::GetInt(c.key, -1), -1) << c.key; // reported, and the default used
+        EXPECT_TRUE(log.Contains(c.damagedFile)) << c.key;
+
+        log.Clear();
+        if (c.throughTheCache) {
+            BinaryPrefs::SetInt(c.key, 5);
+            BinaryPrefs::ForceSave();
+        } else {
+            BinaryPrefs::ResetCache();
+            EXPECT_TRUE(BinaryPrefs::SetObject(c.key, int32_t{5}));
+        }
+        EXPECT_EQ(ReadBytes(_dir / (c.damagedFile + ".corrupt")), c.bytes) << c.key;
+        EXPECT_EQ(ReadFile(BinaryPrefs::FileNameForKey(c.key)), nrbf::Value(int32_t{5})) << c.key;
+        EXPECT_TRUE(log.Contains(c.damagedFile + ".corrupt")) << c.key;
+        BinaryPrefs::ResetCache();
+        EXPECT_EQ(BinaryPrefs::GetInt(c.key, -1), 5) << c.key;
+    }
+    // A whole file is written over as before, with nothing set aside.
+    EXPECT_TRUE(BinaryPrefs::SetObject("EMPTY", int32_t{6}));
+    EXPECT_EQ(ReadBytes(_dir / "EMPTY.marluxsave.corrupt"), std::vector<uint8_t>{});
+    EXPECT_EQ(BinaryPrefs::GetAll().size(), std::size(cases)) << "set-aside copies are not read as keys";
 }
 
 } // namespace

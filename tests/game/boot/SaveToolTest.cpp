@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "game/boot/SaveTool.h"
 #include "tests/game/boot/SaveTestSupport.h"
+#include "tests/engine/core/DiskFull.h"
 
 namespace game {
 namespace {
@@ -75,6 +80,86 @@ TEST_F(SaveToolTest, BadUsageExitsWithTwo)
         EXPECT_NE(r.err.find("usage:"), std::string::npos);
     }
     EXPECT_TRUE(FileNames(_dir).empty());
+}
+
+TEST_F(SaveToolTest, ListShowsEveryKeyOnALineOfItsOwn)
+{
+    const std::vector<std::string> keys = {"two\nlines", "\"quoted\"", "", "tab\there", "back\\slash", "ünï",
+                                           std::string("bad\xff", 4), "plain key"};
+    for (const std::string& key : keys)
+        ASSERT_EQ(Run({"set", key, "int", "1"}).code, 0) << key;
+
+    Result list = Run({"list"});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, "\"\"\n"
+                        "\"\\\"quoted\\\"\"\n"
+                        "back\\slash\n"
+                        "\"bad\\xFF\"\n"
+                        "plain key\n"
+                        "\"tab\\there\"\n"
+                        "\"two\\nlines\"\n"
+                        "ünï\n");
+
+    Result json = Run({"list", "--json"});
+    EXPECT_EQ(json.code, 0);
+    nlohmann::json parsed = nlohmann::json::parse(json.out);
+    ASSERT_TRUE(parsed.is_array());
+    std::vector<std::string> expected = keys;
+    expected[6] = "bad\xef\xbf\xbd"; // JSON holds no bytes that are not UTF-8
+    std::sort(expected.begin(), expected.end());
+    std::vector<std::string> listed = parsed.get<std::vector<std::string>>();
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(Run({"list", "--json", "extra"}).code, 2);
+}
+
+TEST_F(SaveToolTest, FailuresExitNonZeroWithAMessage)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    // A key whose file cannot be removed: a folder with something in it under the key's name.
+    std::filesystem::create_directories(_dir / "STUCK.marluxsave" / "inside");
+    std::vector<uint8_t> damaged = testing::ReadBytes(testing::FixturePath("INT_42"));
+    damaged.resize(damaged.size() / 2);
+    testing::WriteBytes(_dir / "DAMAGED.marluxsave", damaged);
+    testing::WriteBytes(_outer / "a-file", {1});
+
+    const Case cases[] = {
+        {"delete of a missing key", {"delete", "NOPE"}, "no value stored under 'NOPE'"},
+        {"delete that fails", {"delete", "STUCK"}, "could not delete 'STUCK'"},
+        {"get of a damaged file", {"get", "DAMAGED"}, "could not be read"},
+        {"list with a damaged file", {"list"}, "the file of DAMAGED could not be read"},
+    };
+    for (const Case& c : cases) {
+        Result r = Run(c.args);
+        EXPECT_EQ(r.code, 1) << c.what;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
+    }
+    EXPECT_EQ(Run({"list"}).out, "DAMAGED\n") << "a damaged key is still listed";
+
+    std::ostringstream out;
+    std::ostringstream err;
+    const std::vector<std::string> unlistable = {"--dir", (_outer / "a-file").string(), "list"};
+    EXPECT_EQ(SaveTool::Run(unlistable, out, err), 1);
+    EXPECT_NE(err.str().find("cannot list " + (_outer / "a-file").string()), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+
+    // A mistyped folder is not created and listed as an empty store.
+    const std::vector<std::string> missing = {"--dir", (_outer / "typo").string(), "list"};
+    EXPECT_EQ(SaveTool::Run(missing, out, err), 1);
+    EXPECT_NE(err.str().find("no folder " + (_outer / "typo").string()), std::string::npos) << err.str();
+    EXPECT_FALSE(std::filesystem::exists(_outer / "typo"));
+
+    Result full;
+    {
+        engine::test::DiskFull disk(8);
+        full = Run({"set", "K", "int", "3"});
+    }
+    EXPECT_EQ(full.code, 1);
+    EXPECT_NE(full.err.find("could not write 'K'"), std::string::npos) << full.err;
 }
 
 } // namespace

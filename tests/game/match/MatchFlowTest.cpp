@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -217,6 +219,18 @@ TEST_F(MatchFlowTest, PopulationCountsIntoTheCurrencyAndIsStored)
     EXPECT_EQ(changes, std::vector<double>{70});
     EXPECT_DOUBLE_EQ(BinaryPrefs::GetDouble(GameConstants::PopulationSave, 0), 130);
     EXPECT_DOUBLE_EQ(BinaryPrefs::GetDouble(GameConstants::PopulationCurrency, 0), 70);
+}
+
+TEST_F(MatchFlowTest, MatchCountsStopAtTheIntLimitInsteadOfWrapping)
+{
+    Boot();
+    PersistenceController& persistence = PersistenceController::Instance();
+    persistence.SetTotalGamesPlayed(std::numeric_limits<int>::max());
+    persistence.SetGamesWon(std::numeric_limits<int>::max());
+    Match().GameStart();
+    Match().GameOver(false);
+    EXPECT_EQ(persistence.TotalGamesPlayed(), std::numeric_limits<int>::max());
+    EXPECT_EQ(persistence.GamesWon(), std::numeric_limits<int>::max());
 }
 
 } // namespace

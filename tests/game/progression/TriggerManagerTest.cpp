@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -103,4 +104,36 @@ TEST_F(TriggerManagerTest, WatchedVideosKeepTheLastFive)
     EXPECT_EQ(info.LastRvTriggerPoint, 7);
     ASSERT_EQ(info.LastRVTriggerPoints.Count(), 5);
     EXPECT_EQ(info.LastRVTriggerPoints[0], 3);
+}
+
+TEST_F(TriggerManagerTest, CountsFromAnEditedSaveStopAtTheIntLimitInsteadOfWrapping)
+{
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    TriggerData data;
+    data.previousDay = triggers->now();
+    data.previousGame = games;
+    data.previousSession = games;
+    data.triggersPerDay = kMax;
+    data.triggersPerGame = kMax;
+    data.triggersPerSession = kMax;
+    BinaryPrefs::SetClass("Test", data);
+    TriggerBase t;
+    triggers->TriggerEvent(t, "Test");
+    TriggerData after = BinaryPrefs::GetClass<TriggerData>("Test", TriggerData{});
+    EXPECT_EQ(after.triggersPerDay, kMax);
+    EXPECT_EQ(after.triggersPerGame, kMax);
+    EXPECT_EQ(after.triggersPerSession, kMax);
+
+    // Video history at the ends of the range is compared without overflowing.
+    RVInfo info;
+    info.LastRvTriggerPoint = std::numeric_limits<int32_t>::min();
+    info.LastRVTriggerPoints.Add(kMax);
+    BinaryPrefs::SetClass(TriggerManager::kRVInfoKey, info);
+    TriggerBase history;
+    history.RVsAtStart = true;
+    history.LastRVRange = 0;
+    history.FirstRV = 0;
+    history.LastRV = 2; // decides: far more than 2 games since the last video
+    history.UseCaps = false;
+    EXPECT_FALSE(triggers->ShouldTrigger(history, 0, "History"));
 }

@@ -1,11 +1,15 @@
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "tests/game/services/SdkFixture.h"
+#include "tests/engine/core/DiskFull.h"
 
 using namespace game;
 
@@ -56,14 +60,61 @@ TEST_F(SdkFixture, TheLogStaysUnderItsCapAndKeepsTheNewestEvents)
     for (size_t k = 1; k < events.size(); ++k) // whole lines dropped from the front, none torn
         EXPECT_EQ(events[k]["properties"]["i"].get<int>(), events[k - 1]["properties"]["i"].get<int>() + 1);
 
-    // A torn last line (a crash mid-write) costs that line only; invalid UTF-8 in a name does not throw.
+    // A torn last line (a crash mid-write) costs that line only: the next event starts a line of its own.
+    // Invalid UTF-8 in a name does not throw.
     std::ofstream(file, std::ios::app) << "{\"name\": \"torn";
-    log.Append("glued", nullptr);
+    log.Append("after the tear", nullptr);
     log.Append("bad\xff name", nullptr);
     const auto after = AnalyticsLog::Read(file);
-    ASSERT_GE(after.size(), 2u);
+    ASSERT_GE(after.size(), 3u);
     EXPECT_EQ(after.back()["name"], "bad\xef\xbf\xbd name");
-    EXPECT_EQ(after[after.size() - 2]["properties"]["i"], 499);
+    EXPECT_EQ(after[after.size() - 2]["name"], "after the tear");
+    EXPECT_EQ(after[after.size() - 3]["properties"]["i"], 499);
+}
+
+TEST_F(SdkFixture, AFullDiskLeavesNoTornLineForTheNextEventToGlueOnto)
+{
+    const auto file = DataDir() / "full.jsonl";
+    AnalyticsLog log(file);
+    log.Append("first", nullptr);
+    const auto whole = std::filesystem::file_size(file);
+    {
+        engine::LogCapture captured;
+        engine::test::DiskFull full(whole + 10); // room for a few bytes of the next event only
+        log.Append("lost", {{"padding", std::string(100, 'x')}});
+        log.Append("lost again", nullptr); // reported once, not per event
+        EXPECT_EQ(captured.Count(engine::LogLevel::Error), 1);
+        EXPECT_TRUE(captured.Contains(file.string()));
+    }
+    EXPECT_EQ(std::filesystem::file_size(file), whole) << "the cut-short event is taken back";
+
+    // A tear the log did not see happen (a crash mid-append) is cut off before the next append.
+    std::ofstream(file, std::ios::app) << "{\"name\": \"cut";
+    log.Append("second", nullptr);
+    std::string text;
+    ASSERT_TRUE(engine::ReadWholeFile(file, text));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+    EXPECT_EQ(text.find("cut"), std::string::npos);
+    const auto events = AnalyticsLog::Read(file);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0]["name"], "first");
+    EXPECT_EQ(events[1]["name"], "second");
+}
+
+TEST_F(SdkFixture, TheGameCountStopsAtTheIntLimitInsteadOfWrapping)
+{
+    const auto storage = DataDir() / "nimbra_storage.json";
+    std::ofstream(storage) << "{\"gameCount\": 2147483647}";
+    Nimbra::Install(std::make_unique<HeadlessNimbraSdk>());
+    Nimbra::OnGameFinished(true, 1.0f, "1", nullptr);
+    EXPECT_EQ(Nimbra::GetGameCount(), 2147483647);
+
+    // A count beyond the int range is no count at all.
+    std::ofstream(storage) << "{\"gameCount\": 2147483648}";
+    engine::LogCapture log;
+    Nimbra::Install(std::make_unique<HeadlessNimbraSdk>());
+    EXPECT_EQ(Nimbra::GetGameCount(), 0);
+    EXPECT_TRUE(log.Contains("nimbra_storage.json"));
 }
 
 TEST_F(SdkFixture, CrashKeysAreKeptAndWrittenBesideTheLog)
