@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The long soak: many whole matches, every remote feature on, under AddressSanitizer + UndefinedBehaviorSanitizer
 # (one process, so what accumulates between matches shows) and, at the same time, under ThreadSanitizer (a few
-# processes side by side) and in the Release build (one process, for resident memory). Fails on any sanitizer
-# report, broken invariant, stuck match or crash, when the heap left between matches grows under ASan, and when
-# the Release process's resident memory grows 5% or more from match 10 to the last match. Not part of ./test
-# (about 30 minutes on a 15-core machine); ./test plays a short version (tests/game/soak).
+# processes side by side) and in the Release build (one process, for resident memory). Every process runs as a
+# player runs the game: nothing in its environment changes the allocator. Fails on any sanitizer report, broken
+# invariant, stuck or failed match, non-zero exit or crash, when the heap left between matches grows under ASan,
+# and when the Release process's resident memory grows 5% or more from match 10 to the last match. Not part of
+# ./test (about 30 minutes on a 15-core machine); ./test plays a short version (tests/game/soak).
 #
 #   tools/soak/soak.sh [--matches N] [--tsan-matches M] [--seed S] [--no-build]
 #
@@ -50,6 +51,9 @@ fi
 rm -rf "$out"
 mkdir -p "$out"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# The game makes its own allocator settings (app/cli/Allocator.h); one inherited from the caller's shell would
+# measure another process than the one players run.
+unset GLIBC_TUNABLES $(compgen -e | grep '^MALLOC_' || true)
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
@@ -71,10 +75,8 @@ for ((j = 0; j < tsan_jobs; ++j)); do
 done
 
 # Resident memory is judged here, not under ASan: ASan's own books (shadow pages, the stack depot) grow with every
-# new address and allocation stack it meets, while the heap stays flat. Each match starts a fresh engine with
-# fresh worker threads, and glibc gives each new thread its own arena; one arena keeps that artefact of the
-# runner (the game starts its workers once) out of the figure.
-MALLOC_ARENA_MAX=1 "$release_build/app/sim/throng-sim" --matches "$matches" --seed "$seed" --map "$maps" \
+# new address and allocation stack it meets, while the heap stays flat.
+"$release_build/app/sim/throng-sim" --matches "$matches" --seed "$seed" --map "$maps" \
     --config "$payload" --data-dir "$out/release-data" --json --quiet >"$out/release.jsonl" 2>"$out/release.log" &
 release_pid=$!
 
@@ -114,6 +116,10 @@ release_played=$(grep -c '"seed"' "$out/release.jsonl" || true)
 if grep -q '"failure"' "$out"/asan.jsonl "$out"/tsan-*.jsonl "$out"/release.jsonl; then
     fail "an invariant broke:"
     grep -h -o '"failure":{[^}]*}' "$out"/asan.jsonl "$out"/tsan-*.jsonl "$out"/release.jsonl | head -5 | sed 's/^/    /'
+fi
+if grep -q '"error"' "$out"/asan.jsonl "$out"/tsan-*.jsonl "$out"/release.jsonl; then
+    fail "a match could not be played or saved:"
+    grep -h -o '"error":"[^"]*' "$out"/asan.jsonl "$out"/tsan-*.jsonl "$out"/release.jsonl | head -5 | sed 's/^/    /'
 fi
 
 # Memory after each match, the match's engine gone: resident (rss_mb, freed memory handed back first) and the heap
