@@ -7,7 +7,9 @@
 # and when the Release process's resident memory grows 5% or more from match 10 to the last match. Not part of
 # ./test (about 30 minutes on a 15-core machine); ./test plays a short version (tests/game/soak).
 #
-#   tools/soak/soak.sh [--matches N] [--tsan-matches M] [--seed S] [--no-build]
+#   tools/soak/soak.sh [--matches N] [--asan-matches A] [--tsan-matches M] [--seed S] [--no-build]
+#
+# --matches is the Release process's count and, unless --asan-matches says otherwise, the ASan process's.
 #
 # Builds the runner in build/test (ASan+UBSan), build/tsan (TSan) and build/release, the folders ./test and
 # ./play use; SOAK_ASAN_BUILD, SOAK_TSAN_BUILD and SOAK_RELEASE_BUILD choose others. Logs go to SOAK_OUT
@@ -17,19 +19,22 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 
 matches=100
+asan_matches=
 tsan_matches=20
 seed=1000
 build=1
 while (($#)); do
     case "$1" in
         --matches) matches=$2; shift 2 ;;
+        --asan-matches) asan_matches=$2; shift 2 ;;
         --tsan-matches) tsan_matches=$2; shift 2 ;;
         --seed) seed=$2; shift 2 ;;
         --no-build) build=0; shift ;;
-        -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
         *) echo "soak: unknown option $1" >&2; exit 2 ;;
     esac
 done
+asan_matches=${asan_matches:-$matches}
 
 asan_build=${SOAK_ASAN_BUILD:-build/test}
 tsan_build=${SOAK_TSAN_BUILD:-build/tsan}
@@ -80,10 +85,10 @@ done
     --config "$payload" --data-dir "$out/release-data" --json --quiet >"$out/release.jsonl" 2>"$out/release.log" &
 release_pid=$!
 
-echo "soak: $matches matches under ASan+UBSan (seeds $seed..$((seed + matches - 1))), $tsan_matches under TSan in $tsan_jobs processes"
+echo "soak: $asan_matches matches under ASan+UBSan (seeds $seed..$((seed + asan_matches - 1))), $matches in Release, $tsan_matches under TSan in $tsan_jobs processes"
 asan_rc=0
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
-    "$asan_build/app/sim/throng-sim" --matches "$matches" --seed "$seed" --map "$maps" --config "$payload" \
+    "$asan_build/app/sim/throng-sim" --matches "$asan_matches" --seed "$seed" --map "$maps" --config "$payload" \
     --data-dir "$out/asan-data" --json --quiet >"$out/asan.jsonl" 2>"$out/asan.log" || asan_rc=$?
 tsan_rc=0
 for pid in "${tsan_pids[@]}"; do
@@ -110,7 +115,7 @@ done
 played=$(grep -c '"seed"' "$out/asan.jsonl" || true)
 tsan_played=$(cat "$out"/tsan-*.jsonl 2>/dev/null | grep -c '"seed"' || true)
 release_played=$(grep -c '"seed"' "$out/release.jsonl" || true)
-((played == matches)) || fail "ASan: $played of $matches matches finished"
+((played == asan_matches)) || fail "ASan: $played of $asan_matches matches finished"
 ((release_played == matches)) || fail "Release: $release_played of $matches matches finished"
 ((tsan_played == tsan_matches)) || fail "TSan: $tsan_played of $tsan_matches matches finished"
 if grep -q '"failure"' "$out"/asan.jsonl "$out"/tsan-*.jsonl "$out"/release.jsonl; then
@@ -156,10 +161,12 @@ for run in asan release; do
 done
 
 # The same seeds in the same order: the two builds should play the same matches (reported, not judged: a
-# compiler may round floating point differently at another optimisation level).
+# compiler may round floating point differently at another optimisation level). Only as many as both played.
 key() { grep -o '"player_place":[0-9]*,"ranking":\[[^]]*\],' "$out/$1.jsonl" || true; }
-same=$(paste -d'\n' <(key asan) <(key release) | paste - - | awk -F'\t' '$1 == $2 { n++ } END { print n + 0 }')
-echo "soak: ASan and Release played $same of $matches matches identically"
+both=$((asan_matches < matches ? asan_matches : matches))
+same=$(paste -d'\n' <(key asan | head -n "$both") <(key release | head -n "$both") | paste - - |
+    awk -F'\t' '$1 == $2 { n++ } END { print n + 0 }')
+echo "soak: ASan and Release played $same of $both matches identically"
 
 ext=$(grep -o '"extra_times":[0-9]*' "$out"/asan.jsonl "$out"/tsan-*.jsonl | awk -F: '{ s += $NF } END { print s + 0 }')
 deaths=$(grep -c '"player_dead":true' "$out/asan.jsonl" || true)
