@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <malloc.h>
 #include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "Invariants.h"
+#include "ProgressLine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Preferences.h"
@@ -30,6 +34,7 @@
 #include "game/scenes/BootScene.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/services/HeadlessNimbraSdk.h"
+#include "game/services/LocalNimbraSdk.h"
 #include "game/services/Nimbra.h"
 
 // Present when a sanitizer runtime is linked in (it replaces malloc); null otherwise.
@@ -38,6 +43,11 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak)
 
 namespace sim {
 namespace {
+
+namespace fs = std::filesystem;
+
+// A payload is one object per record type, field -> value; anything much deeper is not one.
+constexpr int kMaxConfigDepth = 64;
 
 FrameStats Summarise(std::vector<double> ms)
 {
@@ -72,7 +82,134 @@ std::string MapForMatch(const std::string& list, int match)
     return names.empty() ? std::string() : names[static_cast<size_t>(match) % names.size()];
 }
 
+/// Reads a remote-configuration payload into `payload`; empty when it is usable, else why not.
+std::string ReadConfig(const std::string& file, nlohmann::json& payload)
+{
+    const std::string name = "--config " + file + ": ";
+    std::error_code ec;
+    if (!fs::exists(file, ec))
+        return name + "no such file";
+    if (!fs::is_regular_file(file, ec))
+        return name + "not a file";
+    std::string text;
+    if (!engine::ReadWholeFile(file, text, game::LocalNimbraSdk::kMaxRemoteConfigBytes))
+        return name + "cannot be read (unreadable, or larger than " +
+               std::to_string(game::LocalNimbraSdk::kMaxRemoteConfigBytes) + " bytes)";
+    try {
+        payload = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > kMaxConfigDepth)
+                throw std::length_error("nested deeper than " + std::to_string(kMaxConfigDepth) + " levels");
+            return true;
+        });
+    } catch (const std::exception& e) {
+        // A parse error, a number beyond the double range or the depth cap: none of it is a payload.
+        return name + "not a usable JSON payload (" + e.what() + ")";
+    }
+    if (!payload.is_object())
+        return name + "a JSON " + payload.type_name() + ", not an object with one member per record type";
+    return {};
+}
+
+/// Forwards the engine's log to the sink it replaces while a match plays: a terminal's progress line is taken
+/// down before each log line, and the map loader's errors are kept for the run's message.
+class MatchLog {
+public:
+    explicit MatchLog(ProgressLine* progress) : _state(std::make_shared<State>())
+    {
+        _state->progress = progress;
+        // No engine exists yet, so no worker can log while the previous sink is handed over.
+        _state->previous = engine::Log::SetSink([state = _state](engine::LogLevel level, std::string_view text) {
+            if (state->progress)
+                state->progress->Clear();
+            if (level == engine::LogLevel::Error && text.starts_with("[MapData]")) {
+                std::lock_guard lock(state->mutex);
+                state->mapErrors.emplace_back(text);
+            }
+            state->previous(level, text);
+        });
+    }
+    ~MatchLog() { engine::Log::SetSink(std::move(_state->previous)); }
+    MatchLog(const MatchLog&) = delete;
+    MatchLog& operator=(const MatchLog&) = delete;
+
+    /// The map loader's first error of this match, with a count of the others; empty when it logged none.
+    std::string MapLoaderMessage() const
+    {
+        std::lock_guard lock(_state->mutex);
+        if (_state->mapErrors.empty())
+            return {};
+        std::string message = _state->mapErrors.front();
+        if (_state->mapErrors.size() > 1)
+            message += " (and " + std::to_string(_state->mapErrors.size() - 1) + " more faults above)";
+        return message;
+    }
+
+private:
+    struct State {
+        std::mutex mutex; // guards mapErrors: workers may log
+        engine::LogSink previous;
+        ProgressLine* progress = nullptr;
+        std::vector<std::string> mapErrors;
+    };
+    std::shared_ptr<State> _state;
+};
+
 } // namespace
+
+MatchRunner::MatchRunner(SimOptions options) : _options(std::move(options))
+{
+    if (_options.progress && _options.diagnostics)
+        _progress =
+            std::make_unique<ProgressLine>(_options.diagnostics, ProgressLine::IsTerminal(_options.diagnostics));
+}
+
+MatchRunner::~MatchRunner() = default;
+
+std::string MatchRunner::MapListFault(std::string_view list)
+{
+    const game::MapParameter maps = game::MapParameter::Default();
+    std::string names;
+    for (const game::MapAsset& asset : maps.MapAssets)
+        names += (names.empty() ? "" : ", ") + asset.PrimaryMapId;
+    size_t start = 0;
+    while (true) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        const std::string name(list.substr(start, comma - start));
+        if (name.empty())
+            return "--map: an empty map name in \"" + std::string(list) + "\"; the maps are " + names;
+        bool known = false;
+        for (const game::MapAsset& asset : maps.MapAssets)
+            known = known || asset.CompareId(name);
+        if (!known)
+            return "--map: there is no map named \"" + name + "\"; the maps are " + names;
+        if (comma == list.size())
+            return {};
+        start = comma + 1;
+    }
+}
+
+bool MatchRunner::SaveProgress()
+{
+    // ForceSave keeps its cache when a file could not be written, so a cache still loaded is a lost write.
+    game::BinaryPrefs::ForceSave();
+    const bool store = !game::BinaryPrefs::IsLoaded();
+    const bool preferences = engine::Preferences::Save();
+    return store && preferences;
+}
+
+const std::string& MatchRunner::ConfigFault()
+{
+    if (!_configFault) {
+        _configFault.emplace();
+        if (!_options.configFile.empty()) {
+            nlohmann::json payload;
+            *_configFault = ReadConfig(_options.configFile, payload);
+            if (_configFault->empty())
+                _config = std::move(payload);
+        }
+    }
+    return *_configFault;
+}
 
 double MatchRunner::PeakRssMb()
 {
@@ -103,13 +240,22 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
 {
     MatchResult result;
     result.seed = seed;
+    if (const std::string& fault = ConfigFault(); !fault.empty()) {
+        result.error = fault;
+        return result;
+    }
+    const std::string label = _label.empty() ? _options.program + ": match with seed " + std::to_string(seed) : _label;
+    if (_progress)
+        _progress->Update(label, /*milestone=*/true);
+    MatchLog log(_progress.get());
 
     engine::Input::Reset();
     game::BinaryPrefs::ResetCache();
     engine::Preferences::Reset();
     auto sdk = std::make_unique<game::HeadlessNimbraSdk>(/*watchRewardedVideos=*/true);
-    if (!_options.configFile.empty())
-        sdk->SetRemoteConfigFile(_options.configFile);
+    // The payload checked once for the run, so a match never falls back to defaults on a file that changed.
+    if (_config)
+        sdk->SetRemoteConfig(*_config);
     game::Nimbra::Install(std::move(sdk));
 
     engine::EngineSettings settings;
@@ -141,12 +287,19 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     InvariantChecker invariants;
     std::vector<double> frameMs;
     bool over = false;
+    int shownSeconds = -1; // the match second the progress line shows
     const int maxFrames = static_cast<int>(_options.maxMatchSeconds * _options.fps) + 600;
     auto wallStart = std::chrono::steady_clock::now();
     for (int frame = 0; frame < maxFrames && !over; ++frame) {
         auto t0 = std::chrono::steady_clock::now();
         engine->Step();
         auto t1 = std::chrono::steady_clock::now();
+        // A map that does not load leaves the game waiting for it for ever.
+        if (game::LevelMapsManager* maps = game::LevelMapsManager::Instance(); maps && !maps->LoadFailure().empty()) {
+            const std::string loader = log.MapLoaderMessage();
+            result.error = maps->LoadFailure() + (loader.empty() ? "" : ": " + loader);
+            break;
+        }
         game::GameManager* match = game::GameManager::Instance();
         if (!match)
             continue; // still booting
@@ -185,16 +338,25 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
         if (_options.trace && frame % 90 == 0 && match->GameRunning())
             if (game::MinionManager* registry = game::MinionManager::Instance())
                 if (game::MinionLeader* player = registry->GetLeader(1)) {
+                    if (_progress)
+                        _progress->Clear();
                     engine::Vec3 p = player->transform().position();
                     std::fprintf(stderr, "trace %d: player (%.1f, %.1f) size %d axes (%.2f, %.2f)\n", frame, p.x, p.z,
                                  player->GetTeamSize(), engine::Input::GetAxis("Horizontal"),
                                  engine::Input::GetAxis("Vertical"));
                 }
-        if (_options.progress && frame % 300 == 0 && match->GameRunning())
-            std::fprintf(stderr, "  match %llu: %.0f s played\r", static_cast<unsigned long long>(seed),
-                         game::TimerManager::Instance() ? game::TimerManager::Instance()->GetPlayedTime() : 0.0);
+        if (_progress && match->GameRunning())
+            if (game::TimerManager* timer = game::TimerManager::Instance()) {
+                // Match time is below the stuck limit here, so the conversion cannot overflow.
+                const int seconds = static_cast<int>(std::max(0.0, static_cast<double>(timer->GetPlayedTime())));
+                if (seconds != shownSeconds) {
+                    shownSeconds = seconds;
+                    _progress->Update(label + ": " + std::to_string(seconds) + " s played",
+                                      seconds > 0 && seconds % 30 == 0);
+                }
+            }
     }
-    if (!over && result.failure.empty())
+    if (!over && result.failure.empty() && result.error.empty())
         result.failure = "the match did not end within " + std::to_string(_options.maxMatchSeconds) + " match seconds";
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     result.frames = static_cast<int>(frameMs.size());
@@ -202,8 +364,12 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
 
     window.Detach();
     engine.reset();
-    game::BinaryPrefs::ForceSave(); // headless runs save at exit, as a window would on losing focus
-    engine::Preferences::Save();
+    // Headless runs save at the end of each match, as a window would on losing focus.
+    if (!SaveProgress() && result.error.empty())
+        result.error =
+            "progress could not be saved in " + engine::Paths::DataDir().string() + "; the lines above say why";
+    if (_progress)
+        _progress->Clear();
     result.peakRssMb = PeakRssMb();
     // Freed memory the allocator keeps (glibc's free lists, a sanitizer's quarantine) would make this a high-water
     // mark of the matches so far; handed back first, what remains is what the process still holds.
@@ -238,7 +404,9 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         j["player_dead"] = r.playerDead;
         if (!r.failure.empty())
             j["failure"] = {{"frame", r.failureFrame}, {"rule", r.failure}};
-        out << j.dump() << "\n";
+        if (!r.error.empty())
+            j["error"] = r.error;
+        out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         return;
     }
     char line[256];
@@ -261,28 +429,46 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
     out << line;
     if (!r.failure.empty())
         out << "  INVARIANT BROKEN at frame " << r.failureFrame << ": " << r.failure << "\n";
+    if (!r.error.empty())
+        out << "  ERROR: " << r.error << "\n";
 }
 
 int MatchRunner::Run(std::ostream& out)
 {
-    if (!_options.dataDir.empty())
+    FILE* diagnostics = _options.diagnostics ? _options.diagnostics : stderr;
+    auto stop = [&](int code, const std::string& why) {
+        std::fprintf(diagnostics, "%s: %s\n", _options.program.c_str(), why.c_str());
+        return code;
+    };
+    // What would make every match fail, or play with defaults in its place, stops the run before the first.
+    if (!_options.dataDir.empty()) {
         engine::Paths::SetDataDirOverride(_options.dataDir);
-    int failures = 0;
+        std::error_code ec;
+        fs::create_directories(_options.dataDir, ec);
+        if (!fs::is_directory(_options.dataDir))
+            return stop(2, "--data-dir " + _options.dataDir + ": not a folder and cannot be made one" +
+                               (ec ? " (" + ec.message() + ")" : ""));
+    }
+    if (!_options.map.empty())
+        if (std::string fault = MapListFault(_options.map); !fault.empty())
+            return stop(2, fault);
+    if (const std::string& fault = ConfigFault(); !fault.empty())
+        return stop(2, fault);
+
     for (int i = 0; i < _options.matches; ++i) {
-        uint64_t seed = _options.seed + static_cast<uint64_t>(i);
-        if (_options.progress)
-            std::fprintf(stderr, "throng-sim: match %d of %d (seed %llu)\n", i + 1, _options.matches,
-                         static_cast<unsigned long long>(seed));
+        const uint64_t seed = _options.seed + static_cast<uint64_t>(i);
+        _label = _options.program + ": match " + std::to_string(i + 1) + " of " + std::to_string(_options.matches) +
+                 " (seed " + std::to_string(seed) + ")";
         MatchResult r = PlayMatch(seed);
         Print(r, out, _options.json);
         out.flush();
-        if (!r.failure.empty()) {
-            std::fprintf(stderr, "throng-sim: frame %lld: %s\n", static_cast<long long>(r.failureFrame), r.failure.c_str());
-            ++failures;
-            break; // the first broken rule is the one worth reading
-        }
+        // The first broken rule or failed match is the one worth reading.
+        if (!r.error.empty())
+            return stop(1, r.error);
+        if (!r.failure.empty())
+            return stop(1, "frame " + std::to_string(r.failureFrame) + ": " + r.failure);
     }
-    return failures ? 1 : 0;
+    return 0;
 }
 
 } // namespace sim

@@ -4,9 +4,14 @@
 // fresh engine seeded from the run's seed, so a seed and a configuration always replay the same match.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <iosfwd>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -16,19 +21,27 @@ class Engine;
 namespace sim {
 
 struct SimOptions {
+    // What the runner can play; the command lines refuse values outside these before converting them.
+    static constexpr int kMaxMatches = 1'000'000;
+    static constexpr double kMinPopulation = 0.01, kMaxPopulation = 10; // 10: about 15,000 pedestrians
+    static constexpr double kMinFps = 1, kMaxFps = 1000;
+    static constexpr int kMaxMatchSeconds = 600; // stays below the 900 match seconds after which a match is stuck
+
     int matches = 1;
     uint64_t seed = 1;
     std::string map;        // empty: the map the game would choose; "A,B,C": match i plays entry i mod 3
-    std::string configFile; // remote-configuration payload for the SDK stand-in
+    std::string configFile; // remote-configuration payload for the SDK stand-in; read once, refused when unusable
     float population = 1;   // scales the spawner's neutral counts
     bool json = false;
     std::string dataDir; // empty: the user's data folder
     double fps = 30;
     bool checkInvariants = true;
-    bool progress = true;      // progress lines on stderr
+    bool progress = true;      // progress on `diagnostics`: one updating line on a terminal, whole lines in a log
     bool trace = false;        // the player's position, crowd and stick every 3 match seconds, on stderr
     int maxMatchSeconds = 900; // match seconds after which a match is abandoned as stuck
     int matchSeconds = 0;      // > 0: replaces the match length (real seconds), as the shorter-game record does
+    std::string program = "throng-sim"; // names the runner in its messages
+    FILE* diagnostics = stderr;         // progress and the reasons a run stops; not owned
     /// Called after every frame of play (match running or over) with that frame's simulation cost in ms;
     /// benchmarks measure through it. The engine is the one playing the match.
     std::function<void(engine::Engine&, double frameMs)> onFrame;
@@ -63,15 +76,28 @@ struct MatchResult {
     double heapMb = 0;   // heap still allocated at that point: the statics; a leak makes it grow
     std::string failure; // empty when every invariant held
     int64_t failureFrame = -1;
+    std::string error; // why the match could not be played or kept (its map, --config, the save); empty when none
 };
+
+class ProgressLine;
 
 class MatchRunner {
 public:
-    explicit MatchRunner(SimOptions options) : _options(std::move(options)) {}
-    /// Plays every match and prints the results; returns the process exit code.
+    explicit MatchRunner(SimOptions options);
+    ~MatchRunner();
+    /// Plays every match and prints the results; returns the process exit code: 2 when the data folder, the
+    /// map list or the remote configuration cannot be used (nothing is played), 1 when a match broke a rule,
+    /// did not end, could not load its map or could not save its progress (the run stops there), else 0.
     int Run(std::ostream& out);
     /// Plays one match with the given seed.
     MatchResult PlayMatch(uint64_t seed);
+
+    /// Empty when every comma-separated entry of `list` names one of the game's maps (earlier names count),
+    /// else what is wrong, naming the maps there are.
+    static std::string MapListFault(std::string_view list);
+    /// Writes the save store and the preferences to disk; false when either could not be written (the stores
+    /// log the file and the reason).
+    static bool SaveProgress();
 
     static void Print(const MatchResult& result, std::ostream& out, bool json);
     static double PeakRssMb();
@@ -81,8 +107,15 @@ public:
     static double HeapInUseMb();
 
 private:
+    /// Reads --config once; empty when there is none or it is usable, else why it is not.
+    const std::string& ConfigFault();
+
     SimOptions _options;
-    int _played = 0; // matches played by this runner: picks the map of a map list
+    int _played = 0;                         // matches played by this runner: picks the map of a map list
+    std::optional<std::string> _configFault; // set once --config was read
+    std::optional<nlohmann::json> _config;   // the payload read from --config
+    std::unique_ptr<ProgressLine> _progress; // null when progress is off
+    std::string _label;                      // the progress line's match, e.g. "throng-sim: match 2 of 9 (seed 3)"
 };
 
 } // namespace sim

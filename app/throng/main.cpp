@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "Allocator.h"
+#include "GameCommandLine.h"
 #include "MatchRunner.h"
 #include "WindowScript.h"
 #include "engine/audio/NullAudio.h"
@@ -38,90 +40,6 @@
 #include "game/ui/HouseAdOverlay.h"
 
 namespace {
-
-struct Options {
-    bool headless = false;
-    bool autopilot = false;
-    int frames = -1;
-    unsigned long long seed = 0;
-    std::string dataDir;
-    std::string map;
-    std::string script;
-    std::vector<std::pair<long, std::string>> screenshots;
-    double fpsReport = 0; // seconds between frame-rate lines; 0: none
-    int width = 0, height = 0;
-    int maxFps = 0; // 0: the game's own target; -1: unlimited
-    int matches = 0; // > 0: quit when this many matches have ended and the home screen is back
-};
-
-[[noreturn]] void Usage(int code)
-{
-    std::fprintf(code ? stderr : stdout,
-                 "usage: throng [--headless] [--autopilot] [--map NAME] [--seed S] [--frames N] [--data-dir DIR]\n"
-                 "              [--size WxH] [--fps-report [SECONDS]] [--max-fps N] [--screenshot-after N PATH]\n"
-                 "              [--matches N] [--script STEPS]\n"
-                 "  --headless   play one match without a window, on autopilot, and print the result\n"
-                 "  --autopilot  in the window, let the game steer your leader\n"
-                 "  --size       window size in screen units (default: portrait, 85%% of the display height)\n"
-                 "  --fps-report log the frame rate every SECONDS (default 5) and a summary at exit\n"
-                 "  --max-fps    hold N frames a second instead of the game's target (0: unlimited)\n"
-                 "  --matches    quit once N matches have ended (with --autopilot: unattended runs)\n"
-                 "  --screenshot-after  save frame N of the window as a PNG at PATH (repeatable)\n"
-                 "  --script     feed the window events at given frames, e.g. \"60:key:space;90:drag:.5,.7,.6,.6,120\"\n"
-                 "               (see app/throng/WindowScript.h)\n");
-    std::exit(code);
-}
-
-Options ParseOptions(int argc, char** argv)
-{
-    Options o;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto next = [&]() -> std::string {
-            if (i + 1 >= argc)
-                Usage(2);
-            return argv[++i];
-        };
-        if (a == "--headless")
-            o.headless = true;
-        else if (a == "--autopilot")
-            o.autopilot = true;
-        else if (a == "--frames")
-            o.frames = std::atoi(next().c_str());
-        else if (a == "--seed")
-            o.seed = std::strtoull(next().c_str(), nullptr, 10);
-        else if (a == "--data-dir")
-            o.dataDir = next();
-        else if (a == "--map")
-            o.map = next();
-        else if (a == "--script")
-            o.script = next();
-        else if (a == "--screenshot-after") {
-            long frame = std::atol(next().c_str());
-            o.screenshots.emplace_back(frame, next());
-        } else if (a == "--fps-report") {
-            o.fpsReport = 5;
-            if (i + 1 < argc && argv[i + 1][0] != '-')
-                o.fpsReport = std::max(0.5, std::atof(next().c_str()));
-        } else if (a == "--matches") {
-            o.matches = std::max(1, std::atoi(next().c_str()));
-        } else if (a == "--max-fps") {
-            o.maxFps = std::atoi(next().c_str());
-            if (o.maxFps == 0)
-                o.maxFps = -1;
-        } else if (a == "--size") {
-            std::string size = next();
-            if (std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0)
-                Usage(2);
-        } else if (a == "--help" || a == "-h")
-            Usage(0);
-        else {
-            std::fprintf(stderr, "throng: unknown option %s\n", a.c_str());
-            Usage(2);
-        }
-    }
-    return o;
-}
 
 // Frame-rate lines for the log: frames per second, the frame period's mean and worst, and how much of it the
 // game was busy (the rest is the loop's sleep to its target rate), with what the renderer drew.
@@ -203,20 +121,21 @@ private:
     double _totalSeconds = 0, _totalBusy = 0;
 };
 
-int PlayHeadless(const Options& options)
+int PlayHeadless(const app::GameOptions& options)
 {
     sim::SimOptions sim;
-    sim.matches = 1;
-    sim.seed = options.seed ? options.seed : 1;
+    sim.program = "throng";
+    sim.matches = options.matches > 0 ? options.matches : 1;
+    sim.seed = options.seed.value_or(1);
     sim.map = options.map;
     sim.dataDir = options.dataDir;
     return sim::MatchRunner(sim).Run(std::cout);
 }
 
-int PlayInWindow(const Options& options)
+int PlayInWindow(const app::GameOptions& options)
 {
     engine::EngineSettings settings;
-    settings.seed = options.seed ? options.seed : static_cast<unsigned long long>(std::random_device{}());
+    settings.seed = options.seed ? *options.seed : static_cast<uint64_t>(std::random_device{}());
     engine::Engine engine(settings);
 
     engine::WindowSettings windowSettings;
@@ -304,12 +223,16 @@ int PlayInWindow(const Options& options)
     if (fps)
         fps->Summary();
 
-    game::BinaryPrefs::ForceSave();
-    engine::Preferences::Save();
+    const bool saved = sim::MatchRunner::SaveProgress();
     game::Nimbra::Sdk().SetAdPresenter(nullptr);
     engine.scenes().UnloadAll();
     engine::IAudio::SetCurrent(nullptr);
     window->Detach();
+    if (!saved) {
+        std::fprintf(stderr, "throng: progress could not be saved in %s; the lines above say why.\n",
+                     engine::Paths::DataDir().string().c_str());
+        return 1;
+    }
     return 0;
 }
 
@@ -317,7 +240,11 @@ int PlayInWindow(const Options& options)
 
 int main(int argc, char** argv)
 {
-    Options options = ParseOptions(argc, argv);
+    app::LimitAllocatorArenas();
+    app::GameCommandLine line = app::ParseGameCommandLine({argv + 1, argv + argc});
+    if (line.exit)
+        return app::Finish(*line.exit);
+    app::GameOptions& options = line.options;
     if (!options.dataDir.empty())
         engine::Paths::SetDataDirOverride(options.dataDir);
     if (!options.headless && !engine::IsDisplayAvailable()) {

@@ -101,6 +101,7 @@ void LevelMapsManager::StartInit()
 engine::Routine LevelMapsManager::InitInternal()
 {
     _loading = true;
+    _loadFailure.clear();
     if (engine::GameObject* old = _currentMap.Get())
         old->Destroy();
     _currentMap.Reset();
@@ -163,13 +164,15 @@ engine::Routine LevelMapsManager::SelectMap(std::string id, bool play)
                              _mapAssets.front().PrimaryMapId + "\" instead.");
         entry = &_mapAssets.front();
     }
-    if (!entry)
+    if (!entry) {
+        _loadFailure = "the map list is empty";
         co_return;
+    }
     const std::string name = entry->PrimaryMapId;
     std::optional<MapData> data = MapData::LoadNamed(entry->PrefabRef);
     if (!data) {
-        engine::Log::Error("[LevelMapsManager] the map \"" + name + "\" (assets/maps/" + entry->PrefabRef +
-                           ".json) could not be loaded; see the lines above for what is wrong with it.");
+        _loadFailure = "the map \"" + name + "\" (assets/maps/" + entry->PrefabRef + ".json) could not be loaded";
+        engine::Log::Error("[LevelMapsManager] " + _loadFailure + "; see the lines above for what is wrong with it.");
         co_return;
     }
     engine::Scene* scene = engine::SceneManager::Current().ActiveScene();

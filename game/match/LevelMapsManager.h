@@ -71,6 +71,9 @@ public:
     engine::GameObject* CurrentMap() const { return _currentMap.Get(); }
     /// Whether a load is running.
     bool IsLoading() const { return _loading; }
+    /// Why this scene load has no map (the map and its file; the map loader logged the fault before); empty
+    /// while none failed. The headless runner ends the match on it instead of waiting for a map that never comes.
+    const std::string& LoadFailure() const { return _loadFailure; }
     void HideMap();
 
     void Awake() override;
@@ -84,6 +87,7 @@ private:
     engine::Ref<engine::GameObject> _currentMap;
     engine::RoutineHandle _init;
     bool _loading = false;
+    std::string _loadFailure;
 };
 
 } // namespace game

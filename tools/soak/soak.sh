@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The long soak: many whole matches, every remote feature on, under AddressSanitizer + UndefinedBehaviorSanitizer
 # (one process, so what accumulates between matches shows) and, at the same time, under ThreadSanitizer (a few
-# processes side by side) and in the Release build (one process, for resident memory). Fails on any sanitizer
-# report, broken invariant, stuck match or crash, when the heap left between matches grows under ASan, and when
-# the Release process's resident memory grows 5% or more from match 10 to the last match. Not part of ./test
-# (about 30 minutes on a 15-core machine); ./test plays a short version (tests/game/soak).
+# processes side by side) and in the Release build (one process, for resident memory). Every process runs as a
+# player runs the game: nothing in its environment changes the allocator. Fails on any sanitizer report, broken
+# invariant, stuck or failed match, non-zero exit or crash, when the heap left between matches grows under ASan,
+# and when the Release process's resident memory grows 5% or more from match 10 to the last match. Not part of
+# ./test (about 30 minutes on a 15-core machine); ./test plays a short version (tests/game/soak).
 #
-#   tools/soak/soak.sh [--matches N] [--tsan-matches M] [--seed S] [--no-build]
+#   tools/soak/soak.sh [--matches N] [--asan-matches A] [--tsan-matches M] [--seed S] [--no-build]
+#
+# --matches is the Release process's count and, unless --asan-matches says otherwise, the ASan process's.
 #
 # Builds the runner in build/test (ASan+UBSan), build/tsan (TSan) and build/release, the folders ./test and
 # ./play use; SOAK_ASAN_BUILD, SOAK_TSAN_BUILD and SOAK_RELEASE_BUILD choose others. Logs go to SOAK_OUT
@@ -16,19 +19,22 @@ cd "$(dirname "$0")/../.."
 root=$PWD
 
 matches=100
+asan_matches=
 tsan_matches=20
 seed=1000
 build=1
 while (($#)); do
     case "$1" in
         --matches) matches=$2; shift 2 ;;
+        --asan-matches) asan_matches=$2; shift 2 ;;
         --tsan-matches) tsan_matches=$2; shift 2 ;;
         --seed) seed=$2; shift 2 ;;
         --no-build) build=0; shift ;;
-        -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
         *) echo "soak: unknown option $1" >&2; exit 2 ;;
     esac
 done
+asan_matches=${asan_matches:-$matches}
 
 asan_build=${SOAK_ASAN_BUILD:-build/test}
 tsan_build=${SOAK_TSAN_BUILD:-build/tsan}
@@ -50,6 +56,9 @@ fi
 rm -rf "$out"
 mkdir -p "$out"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# The game makes its own allocator settings (app/cli/Allocator.h); one inherited from the caller's shell would
+# measure another process than the one players run.
+unset GLIBC_TUNABLES $(compgen -e | grep '^MALLOC_' || true)
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
@@ -71,17 +80,15 @@ for ((j = 0; j < tsan_jobs; ++j)); do
 done
 
 # Resident memory is judged here, not under ASan: ASan's own books (shadow pages, the stack depot) grow with every
-# new address and allocation stack it meets, while the heap stays flat. Each match starts a fresh engine with
-# fresh worker threads, and glibc gives each new thread its own arena; one arena keeps that artefact of the
-# runner (the game starts its workers once) out of the figure.
-MALLOC_ARENA_MAX=1 "$release_build/app/sim/throng-sim" --matches "$matches" --seed "$seed" --map "$maps" \
+# new address and allocation stack it meets, while the heap stays flat.
+"$release_build/app/sim/throng-sim" --matches "$matches" --seed "$seed" --map "$maps" \
     --config "$payload" --data-dir "$out/release-data" --json --quiet >"$out/release.jsonl" 2>"$out/release.log" &
 release_pid=$!
 
-echo "soak: $matches matches under ASan+UBSan (seeds $seed..$((seed + matches - 1))), $tsan_matches under TSan in $tsan_jobs processes"
+echo "soak: $asan_matches matches under ASan+UBSan (seeds $seed..$((seed + asan_matches - 1))), $matches in Release, $tsan_matches under TSan in $tsan_jobs processes"
 asan_rc=0
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
-    "$asan_build/app/sim/throng-sim" --matches "$matches" --seed "$seed" --map "$maps" --config "$payload" \
+    "$asan_build/app/sim/throng-sim" --matches "$asan_matches" --seed "$seed" --map "$maps" --config "$payload" \
     --data-dir "$out/asan-data" --json --quiet >"$out/asan.jsonl" 2>"$out/asan.log" || asan_rc=$?
 tsan_rc=0
 for pid in "${tsan_pids[@]}"; do
@@ -108,12 +115,16 @@ done
 played=$(grep -c '"seed"' "$out/asan.jsonl" || true)
 tsan_played=$(cat "$out"/tsan-*.jsonl 2>/dev/null | grep -c '"seed"' || true)
 release_played=$(grep -c '"seed"' "$out/release.jsonl" || true)
-((played == matches)) || fail "ASan: $played of $matches matches finished"
+((played == asan_matches)) || fail "ASan: $played of $asan_matches matches finished"
 ((release_played == matches)) || fail "Release: $release_played of $matches matches finished"
 ((tsan_played == tsan_matches)) || fail "TSan: $tsan_played of $tsan_matches matches finished"
 if grep -q '"failure"' "$out"/asan.jsonl "$out"/tsan-*.jsonl "$out"/release.jsonl; then
     fail "an invariant broke:"
     grep -h -o '"failure":{[^}]*}' "$out"/asan.jsonl "$out"/tsan-*.jsonl "$out"/release.jsonl | head -5 | sed 's/^/    /'
+fi
+if grep -q '"error"' "$out"/asan.jsonl "$out"/tsan-*.jsonl "$out"/release.jsonl; then
+    fail "a match could not be played or saved:"
+    grep -h -o '"error":"[^"]*' "$out"/asan.jsonl "$out"/tsan-*.jsonl "$out"/release.jsonl | head -5 | sed 's/^/    /'
 fi
 
 # Memory after each match, the match's engine gone: resident (rss_mb, freed memory handed back first) and the heap
@@ -150,10 +161,12 @@ for run in asan release; do
 done
 
 # The same seeds in the same order: the two builds should play the same matches (reported, not judged: a
-# compiler may round floating point differently at another optimisation level).
+# compiler may round floating point differently at another optimisation level). Only as many as both played.
 key() { grep -o '"player_place":[0-9]*,"ranking":\[[^]]*\],' "$out/$1.jsonl" || true; }
-same=$(paste -d'\n' <(key asan) <(key release) | paste - - | awk -F'\t' '$1 == $2 { n++ } END { print n + 0 }')
-echo "soak: ASan and Release played $same of $matches matches identically"
+both=$((asan_matches < matches ? asan_matches : matches))
+same=$(paste -d'\n' <(key asan | head -n "$both") <(key release | head -n "$both") | paste - - |
+    awk -F'\t' '$1 == $2 { n++ } END { print n + 0 }')
+echo "soak: ASan and Release played $same of $both matches identically"
 
 ext=$(grep -o '"extra_times":[0-9]*' "$out"/asan.jsonl "$out"/tsan-*.jsonl | awk -F: '{ s += $NF } END { print s + 0 }')
 deaths=$(grep -c '"player_dead":true' "$out/asan.jsonl" || true)

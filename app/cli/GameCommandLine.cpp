@@ -1,0 +1,108 @@
+#include "GameCommandLine.h"
+
+#include <climits>
+#include <cstdio>
+
+#include "MatchRunner.h"
+
+namespace app {
+namespace {
+
+const char* const kUsage =
+    "usage: throng [--headless] [--autopilot] [--map NAME] [--seed S] [--frames N] [--data-dir DIR]\n"
+    "              [--size WxH] [--fps-report [SECONDS]] [--max-fps N] [--screenshot-after N PATH]\n"
+    "              [--matches N] [--script STEPS]\n"
+    "  --headless   play one match without a window, on autopilot, and print the result\n"
+    "  --autopilot  in the window, let the game steer your leader\n"
+    "  --size       window size in screen units (default: portrait, 85% of the display height)\n"
+    "  --fps-report log the frame rate every SECONDS (default 5) and a summary at exit\n"
+    "  --max-fps    hold N frames a second instead of the game's target (0: unlimited)\n"
+    "  --matches    quit once N matches have ended (with --autopilot: unattended runs)\n"
+    "  --screenshot-after  save frame N of the window as a PNG at PATH (repeatable)\n"
+    "  --script     feed the window events at given frames, e.g. \"60:key:space;90:drag:.5,.7,.6,.6,120\"\n"
+    "               (see app/throng/WindowScript.h)\n"
+    "Exit status: 0 when the game ended normally and its progress was saved; 1 when it could not save or a\n"
+    "headless match failed; 2 for a bad command line.\n";
+
+constexpr int kMaxWindowSide = 16384; // screen units; beyond any display
+
+/// "WxH" with both sides whole numbers from 1 to kMaxWindowSide.
+bool ReadSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find('x');
+    if (x == std::string::npos)
+        return false;
+    std::optional<int64_t> w = ReadInteger(std::string_view(text).substr(0, x), 1, kMaxWindowSide);
+    std::optional<int64_t> h = ReadInteger(std::string_view(text).substr(x + 1), 1, kMaxWindowSide);
+    if (!w || !h)
+        return false;
+    width = static_cast<int>(*w);
+    height = static_cast<int>(*h);
+    return true;
+}
+
+} // namespace
+
+GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args)
+{
+    GameCommandLine result;
+    GameOptions& o = result.options;
+    CommandLine line("throng", args);
+    while (line.More()) {
+        const std::string& a = line.Option();
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--frames") {
+            if (auto n = line.Integer(1, INT_MAX))
+                o.frames = static_cast<int>(*n);
+        } else if (a == "--seed") {
+            if (auto s = line.Unsigned())
+                o.seed = *s;
+        } else if (a == "--data-dir") {
+            if (auto dir = line.Text())
+                o.dataDir = *dir;
+        } else if (a == "--map") {
+            if (auto name = line.Text(/*allowEmpty=*/true)) {
+                if (std::string fault = sim::MatchRunner::MapListFault(*name); !fault.empty())
+                    line.Fail(fault);
+                o.map = *name;
+            }
+        } else if (a == "--script") {
+            if (auto steps = line.Text())
+                o.script = *steps;
+        } else if (a == "--screenshot-after") {
+            auto frame = line.Integer(0, INT_MAX);
+            auto path = frame ? line.Text() : std::nullopt;
+            if (frame && path)
+                o.screenshots.emplace_back(static_cast<long>(*frame), *path);
+        } else if (a == "--fps-report") {
+            o.fpsReport = 5;
+            if (line.HasValue())
+                if (auto seconds = line.Number(0.5, 3600, "(seconds)"))
+                    o.fpsReport = *seconds;
+        } else if (a == "--matches") {
+            if (auto n = line.Integer(1, sim::SimOptions::kMaxMatches))
+                o.matches = static_cast<int>(*n);
+        } else if (a == "--max-fps") {
+            if (auto n = line.Integer(0, 1000))
+                o.maxFps = *n == 0 ? -1 : static_cast<int>(*n);
+        } else if (a == "--size") {
+            if (auto size = line.Text())
+                if (!ReadSize(*size, o.width, o.height))
+                    line.Fail("--size takes WxH, each a whole number from 1 to " + std::to_string(kMaxWindowSide) +
+                              ", not \"" + *size + "\"");
+        } else if (a == "--help" || a == "-h") {
+            result.exit = CommandLineExit{0, kUsage};
+            return result;
+        } else {
+            line.Fail("unknown option " + a);
+        }
+    }
+    if (line.Failed())
+        result.exit = line.Exit(kUsage);
+    return result;
+}
+
+} // namespace app

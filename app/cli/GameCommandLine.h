@@ -1,0 +1,37 @@
+#pragma once
+// throng's command line: the window's options and the headless match's.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CommandLine.h"
+
+namespace app {
+
+struct GameOptions {
+    bool headless = false;
+    bool autopilot = false;
+    int frames = -1;              // frames to run the window for; < 0: until it is closed
+    std::optional<uint64_t> seed; // none: a random one in the window, 1 headless
+    std::string dataDir;
+    std::string map;
+    std::string script;
+    std::vector<std::pair<long, std::string>> screenshots; // frame, PNG path
+    double fpsReport = 0;                                  // seconds between frame-rate lines; 0: none
+    int width = 0, height = 0;                             // window size in screen units; 0: the default
+    int maxFps = 0;                                        // 0: the game's own target; -1: unlimited
+    int matches = 0; // > 0: quit when this many matches have ended and the home screen is back
+};
+
+struct GameCommandLine {
+    GameOptions options;
+    std::optional<CommandLineExit> exit; // set: do not run; print its message and exit with its code
+};
+
+/// `args` are the arguments after the program name.
+GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args);
+
+} // namespace app

@@ -1,0 +1,75 @@
+#include "SimCommandLine.h"
+
+#include <cstdint>
+
+namespace app {
+namespace {
+
+const char* const kUsage =
+    "usage: throng-sim [--matches N] [--seed S] [--map NAME[,NAME...]] [--config FILE] [--population K]\n"
+    "                  [--json] [--data-dir DIR] [--fps F] [--match-seconds S] [--quiet] [--trace]\n"
+    "--map takes one name or a comma-separated list that the matches take in turn.\n"
+    "Exit status: 0 when every match ended with its rules kept and its progress saved; 1 when a match broke a\n"
+    "rule, did not end, could not load its map or could not save; 2 for a bad command line, --config or --map.\n";
+
+} // namespace
+
+SimCommandLine ParseSimCommandLine(const std::vector<std::string>& args)
+{
+    using sim::SimOptions;
+    SimCommandLine result;
+    SimOptions& o = result.options;
+    CommandLine line("throng-sim", args);
+    while (line.More()) {
+        const std::string& a = line.Option();
+        if (a == "--matches") {
+            if (auto n = line.Integer(1, SimOptions::kMaxMatches))
+                o.matches = static_cast<int>(*n);
+        } else if (a == "--seed") {
+            if (auto s = line.Unsigned())
+                o.seed = *s;
+        } else if (a == "--map") {
+            if (auto list = line.Text(/*allowEmpty=*/true)) {
+                if (std::string fault = sim::MatchRunner::MapListFault(*list); !fault.empty())
+                    line.Fail(fault);
+                o.map = *list;
+            }
+        } else if (a == "--config") {
+            if (auto file = line.Text())
+                o.configFile = *file;
+        } else if (a == "--population") {
+            if (auto k = line.Number(SimOptions::kMinPopulation, SimOptions::kMaxPopulation,
+                                     "(times the map's pedestrians)"))
+                o.population = static_cast<float>(*k);
+        } else if (a == "--json") {
+            o.json = true;
+        } else if (a == "--data-dir") {
+            if (auto dir = line.Text())
+                o.dataDir = *dir;
+        } else if (a == "--fps") {
+            if (auto fps = line.Number(SimOptions::kMinFps, SimOptions::kMaxFps, "(frames a match second)"))
+                o.fps = *fps;
+        } else if (a == "--match-seconds") {
+            if (auto s = line.Integer(1, SimOptions::kMaxMatchSeconds))
+                o.matchSeconds = static_cast<int>(*s);
+        } else if (a == "--quiet") {
+            o.progress = false;
+        } else if (a == "--trace") {
+            o.trace = true;
+        } else if (a == "--help" || a == "-h") {
+            result.exit = CommandLineExit{0, kUsage};
+            return result;
+        } else {
+            line.Fail("unknown option " + a);
+        }
+    }
+    // Match i plays seed S + i; the last one must still be a seed.
+    if (!line.Failed() && o.seed > UINT64_MAX - static_cast<uint64_t>(o.matches - 1))
+        line.Fail("--seed " + std::to_string(o.seed) + " with --matches " + std::to_string(o.matches) +
+                  ": the last match's seed would pass " + std::to_string(UINT64_MAX));
+    if (line.Failed())
+        result.exit = line.Exit(kUsage);
+    return result;
+}
+
+} // namespace app

@@ -1,0 +1,160 @@
+// The built throng-sim and throng, run as a user or a script runs them: what they refuse exits non-zero with
+// a message on stderr before anything is played, and a run that plays writes whole progress lines to a log.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int code = -1; // the exit status; -1 when the program did not exit by itself (a signal)
+    std::string out, err;
+};
+
+std::string ReadAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ExitCodeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        _dir = fs::temp_directory_path() /
+               ("throng_exit_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+                std::to_string(::getpid()));
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    const fs::path& Dir() const { return _dir; }
+
+    fs::path WriteFile(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(_dir / name, std::ios::binary) << text;
+        return _dir / name;
+    }
+
+    /// Runs the program with stdout and stderr going to files, as in a log.
+    Outcome Run(const std::string& program, std::vector<std::string> args) const
+    {
+        const fs::path out = _dir / "stdout.txt", err = _dir / "stderr.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        args.insert(args.begin(), program);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        Outcome outcome;
+        const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << program;
+            return outcome;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        outcome.out = ReadAll(out);
+        outcome.err = ReadAll(err);
+        return outcome;
+    }
+
+private:
+    fs::path _dir;
+};
+
+struct Refusal {
+    std::string program;
+    std::vector<std::string> args; // "@DIR" stands for the test's folder
+    std::string message;           // a fragment of stderr
+};
+
+TEST_F(ExitCodeTest, WhatCannotBeUsedExitsWith2AndSaysWhyBeforeAnyMatch)
+{
+    WriteFile("huge.json", R"({"CoinsConfig": {"isEnabled": true, "trailsEnabledPercentage": 1e400}})");
+    WriteFile("array.json", "[1, 2]");
+    WriteFile("torn.json", R"({"CoinsConfig": {"isEnabled": tr)");
+    WriteFile("deep.json", std::string(200, '[') + std::string(200, ']'));
+    WriteFile("a-file", "not a folder");
+    const std::vector<Refusal> cases = {
+        {THRONG_SIM_BINARY, {"--matches", "nan"}, "throng-sim: --matches takes a whole number from 1 to 1000000"},
+        {THRONG_SIM_BINARY, {"--matches", "1e30"}, "throng-sim: --matches takes a whole number"},
+        {THRONG_SIM_BINARY, {"--seed", "1e30"}, "throng-sim: --seed takes a whole number from 0 to"},
+        {THRONG_SIM_BINARY, {"--fps", "1e300"}, "throng-sim: --fps takes a number from 1 to 1000"},
+        {THRONG_SIM_BINARY, {"--population", "1e39"}, "throng-sim: --population takes a number from 0.01 to 10"},
+        {THRONG_SIM_BINARY, {"--data-dir", ""}, "throng-sim: --data-dir needs a value, not an empty one"},
+        {THRONG_SIM_BINARY,
+         {"--data-dir", "@DIR/a-file/data"},
+         "throng-sim: --data-dir @DIR/a-file/data: not a folder"},
+        {THRONG_SIM_BINARY, {"--map", "Atlantis"}, "throng-sim: --map: there is no map named \"Atlantis\""},
+        {THRONG_SIM_BINARY, {"--config", "@DIR/missing.json"}, "throng-sim: --config @DIR/missing.json: no such file"},
+        {THRONG_SIM_BINARY, {"--config", "@DIR"}, "throng-sim: --config @DIR: not a file"},
+        {THRONG_SIM_BINARY,
+         {"--config", "@DIR/huge.json"},
+         "not a usable JSON payload ([json.exception.out_of_range.406]"},
+        {THRONG_SIM_BINARY, {"--config", "@DIR/torn.json"}, "not a usable JSON payload ([json.exception.parse_error"},
+        {THRONG_SIM_BINARY, {"--config", "@DIR/deep.json"}, "not a usable JSON payload (nested deeper than 64 levels)"},
+        {THRONG_SIM_BINARY, {"--config", "@DIR/array.json"}, "a JSON array, not an object with one member per record"},
+        {THRONG_BINARY, {"--headless", "--seed", "-1"}, "throng: --seed takes a whole number from 0 to"},
+        {THRONG_BINARY, {"--headless", "--matches", "nan"}, "throng: --matches takes a whole number from 1"},
+        {THRONG_BINARY, {"--headless", "--data-dir", ""}, "throng: --data-dir needs a value, not an empty one"},
+        {THRONG_BINARY, {"--headless", "--map", "Atlantis"}, "throng: --map: there is no map named \"Atlantis\""},
+        {THRONG_BINARY,
+         {"--headless", "--data-dir", "@DIR/a-file/data"},
+         "throng: --data-dir @DIR/a-file/data: not a folder"},
+    };
+    auto expand = [&](std::string text) {
+        for (size_t at; (at = text.find("@DIR")) != std::string::npos;)
+            text.replace(at, 4, Dir().string());
+        return text;
+    };
+    for (const Refusal& c : cases) {
+        std::vector<std::string> args;
+        std::string shown = fs::path(c.program).filename().string();
+        for (const std::string& a : c.args) {
+            args.push_back(expand(a));
+            shown += " \"" + args.back() + "\"";
+        }
+        SCOPED_TRACE(shown);
+        const Outcome run = Run(c.program, args);
+        EXPECT_EQ(run.code, 2) << run.err;
+        EXPECT_NE(run.err.find(expand(c.message)), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("Match seed"), std::string::npos) << "nothing is played: " << run.out;
+    }
+}
+
+TEST_F(ExitCodeTest, AMatchInALogExitsZeroWithWholeProgressLines)
+{
+    const Outcome run = Run(THRONG_SIM_BINARY, {"--matches", "2", "--match-seconds", "31", "--population", "0.2",
+                                                "--data-dir", (Dir() / "data").string()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err.find('\r'), std::string::npos) << "a carriage return in a log runs lines together";
+    EXPECT_NE(run.err.find("throng-sim: match 1 of 2 (seed 1)\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("throng-sim: match 2 of 2 (seed 2): 30 s played\n"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("Match seed 2 on "), std::string::npos) << run.out;
+}
+
+} // namespace
