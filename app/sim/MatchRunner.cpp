@@ -16,7 +16,6 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Preferences.h"
 #include "engine/input/Input.h"
-#include "engine/platform/NullWindow.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/match/GameManager.h"
@@ -27,7 +26,7 @@
 #include "game/match/TimerManager.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/BinaryPrefs.h"
-#include "game/scenes/BootScene.h"
+#include "game/host/GameHost.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/Nimbra.h"
@@ -104,30 +103,19 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     MatchResult result;
     result.seed = seed;
 
-    engine::Input::Reset();
-    game::BinaryPrefs::ResetCache();
-    engine::Preferences::Reset();
-    auto sdk = std::make_unique<game::HeadlessNimbraSdk>(/*watchRewardedVideos=*/true);
-    if (!_options.configFile.empty())
-        sdk->SetRemoteConfigFile(_options.configFile);
-    game::Nimbra::Install(std::move(sdk));
-
-    engine::EngineSettings settings;
-    settings.fixedStep = 1.0 / _options.fps;
-    settings.seed = seed;
-    auto engine = std::make_unique<engine::Engine>(settings);
-    // The null window runs the same input frame a real one does, so the autopilot's stick reaches the game.
-    engine::NullWindow window;
-    window.Attach(*engine);
-
-    game::GameSceneOptions scene;
-    scene.headless = true;
-    scene.autopilot = true;
-    scene.populationScale = _options.population;
-    scene.mapOverride = MapForMatch(_options.map, _played++);
-    game::RegisterBootScene();
-    game::RegisterGameScene(scene);
-    engine->scenes().LoadSceneImmediately(0);
+    game::GameHostSettings hostSettings;
+    hostSettings.platform.preset = engine::HostPreset::Headless;
+    hostSettings.platform.seed = seed;
+    hostSettings.platform.fixedStep = 1.0 / _options.fps;
+    hostSettings.platform.dataDir = _options.dataDir;
+    hostSettings.remoteConfigFile = _options.configFile;
+    hostSettings.scene.headless = true;
+    hostSettings.scene.autopilot = true;
+    hostSettings.scene.populationScale = _options.population;
+    hostSettings.scene.mapOverride = MapForMatch(_options.map, _played++);
+    auto host = game::GameHost::Create(hostSettings);
+    engine::Engine* engine = &host->GetEngine();
+    host->Boot();
     // The shorter-game record is built in, never fetched, so setting it on the loader before the game scene
     // starts is how a shorter match is configured.
     if (_options.matchSeconds > 0)
@@ -200,10 +188,8 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     result.frames = static_cast<int>(frameMs.size());
     result.frameMs = Summarise(std::move(frameMs));
 
-    window.Detach();
-    engine.reset();
-    game::BinaryPrefs::ForceSave(); // headless runs save at exit, as a window would on losing focus
-    engine::Preferences::Save();
+    host->SaveProgress(); // headless runs save at exit, as a window would on losing focus
+    host.reset();
     result.peakRssMb = PeakRssMb();
     // Freed memory the allocator keeps (glibc's free lists, a sanitizer's quarantine) would make this a high-water
     // mark of the matches so far; handed back first, what remains is what the process still holds.
@@ -265,8 +251,6 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
 
 int MatchRunner::Run(std::ostream& out)
 {
-    if (!_options.dataDir.empty())
-        engine::Paths::SetDataDirOverride(_options.dataDir);
     int failures = 0;
     for (int i = 0; i < _options.matches; ++i) {
         uint64_t seed = _options.seed + static_cast<uint64_t>(i);

@@ -1,4 +1,4 @@
-#include "engine/platform/DebugOverlay.h"
+#include "engine/debug/DebugOverlay.h"
 
 #include <array>
 
