@@ -28,6 +28,7 @@
 #include "game/arena/Navigation.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/host/GameHost.h"
+#include "game/scenes/SceneSteps.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ struct Options {
     int width = 0, height = 0;
     int maxFps = 0; // 0: the game's own target; -1: unlimited
     int matches = 0; // > 0: quit when this many matches have ended and the home screen is back
+    std::string scenario; // non-empty: open this scenario instead of the game
 };
 
 [[noreturn]] void Usage(int code)
@@ -51,7 +53,7 @@ struct Options {
     std::fprintf(code ? stderr : stdout,
                  "usage: throng [--headless] [--autopilot] [--map NAME] [--seed S] [--frames N] [--data-dir DIR]\n"
                  "              [--size WxH] [--fps-report [SECONDS]] [--max-fps N] [--screenshot-after N PATH]\n"
-                 "              [--matches N] [--script STEPS]\n"
+                 "              [--matches N] [--script STEPS] [--scenario NAME]\n"
                  "  --headless   play one match without a window, on autopilot, and print the result\n"
                  "  --autopilot  in the window, let the game steer your leader\n"
                  "  --size       window size in screen units (default: portrait, 85%% of the display height)\n"
@@ -60,7 +62,8 @@ struct Options {
                  "  --matches    quit once N matches have ended (with --autopilot: unattended runs)\n"
                  "  --screenshot-after  save frame N of the window as a PNG at PATH (repeatable)\n"
                  "  --script     feed the window events at given frames, e.g. \"60:key:space;90:drag:.5,.7,.6,.6,120\"\n"
-                 "               (see app/throng/WindowScript.h)\n");
+                 "               (see app/throng/WindowScript.h)\n"
+                 "  --scenario   open one of the test scenes in the window instead of the game (list: --scenario list)\n");
     std::exit(code);
 }
 
@@ -88,6 +91,8 @@ Options ParseOptions(int argc, char** argv)
             o.map = next();
         else if (a == "--script")
             o.script = next();
+        else if (a == "--scenario")
+            o.scenario = next();
         else if (a == "--screenshot-after") {
             long frame = std::atol(next().c_str());
             o.screenshots.emplace_back(frame, next());
@@ -264,7 +269,21 @@ int PlayInWindow(const Options& options)
             if (loaded.buildIndex() == game::kGameSceneIndex && ++gameLoads > options.matches)
                 engine.Quit(); // every load after the first follows a finished match
         });
-    host->Boot();
+    if (options.scenario.empty()) {
+        host->Boot();
+    } else {
+        const game::Scenario* scenario = game::FindScenario(options.scenario);
+        // Scenarios without a camera get the game's rig and sun, so there is something to look at.
+        engine.scenes().Register(game::kGameSceneIndex, scenario->name, [scenario](engine::Scene& scene) {
+            game::ScenePieces pieces;
+            scenario->build(scene, pieces);
+            if (!pieces.camera) {
+                game::steps::Sun(scene);
+                game::steps::CameraRig(scene, pieces);
+            }
+        });
+        engine.scenes().LoadSceneImmediately(game::kGameSceneIndex);
+    }
 
     // F3 shows the navigation mesh and the colliders over the game.
     engine.AddHook(engine::FramePhase::Animation, [] {
@@ -288,6 +307,18 @@ int PlayInWindow(const Options& options)
 int main(int argc, char** argv)
 {
     Options options = ParseOptions(argc, argv);
+    if (!options.scenario.empty() && !game::FindScenario(options.scenario)) {
+        const bool listing = options.scenario == "list";
+        if (!listing)
+            std::fprintf(stderr, "throng: no scenario named \"%s\"; the scenarios are:\n", options.scenario.c_str());
+        for (const game::Scenario& s : game::Scenarios())
+            std::fprintf(listing ? stdout : stderr, "  %-10s %s\n", s.name.c_str(), s.description.c_str());
+        return listing ? 0 : 2;
+    }
+    if (!options.scenario.empty() && options.headless) {
+        std::fprintf(stderr, "throng: --scenario opens a window; it cannot be combined with --headless\n");
+        return 2;
+    }
     if (!options.headless && !engine::IsDisplayAvailable()) {
         std::fprintf(stderr, "throng: no display found (DISPLAY and WAYLAND_DISPLAY are unset or unusable); "
                              "playing one headless match on autopilot.\n");
