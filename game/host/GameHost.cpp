@@ -1,8 +1,11 @@
 #include "game/host/GameHost.h"
 
 #include "engine/core/Preferences.h"
+#include "engine/debug/DebugOverlay.h"
 #include "engine/scene/Engine.h"
+#include "game/arena/GameMeshes.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/config/GameLayers.h"
 #include "game/scenes/BootScene.h"
 #include "game/services/DesktopNimbraSdk.h"
 #include "game/services/HeadlessNimbraSdk.h"
@@ -11,6 +14,18 @@
 
 namespace game {
 
+void RegisterGameContent()
+{
+    RegisterGameLayers();
+    RegisterGameMeshes();
+    engine::DebugOverlay::SetLayerColor(Layers::kMinion, engine::Color(0.2f, 1.0f, 0.3f));
+    engine::DebugOverlay::SetLayerColor(Layers::kMinionTeamNeutral, engine::Color(0.9f, 0.9f, 0.9f));
+    engine::DebugOverlay::SetLayerColor(Layers::kObstacle, engine::Color(1.0f, 0.25f, 0.2f));
+    engine::DebugOverlay::SetLayerColor(Layers::kTransparentObject, engine::Color(1.0f, 0.6f, 0.1f));
+    engine::DebugOverlay::SetLayerColor(Layers::kKatamariBall, engine::Color(1.0f, 0.2f, 1.0f));
+    engine::DebugOverlay::SetLayerColor(Layers::kKatamari, engine::Color(1.0f, 0.2f, 1.0f));
+}
+
 std::unique_ptr<GameHost> GameHost::Create(const GameHostSettings& settings)
 {
     std::unique_ptr<GameHost> host(new GameHost());
@@ -18,6 +33,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostSettings& settings)
     if (!host->_platform)
         return nullptr;
 
+    RegisterGameContent();
     // The store's cache belongs to the data folder the platform host just chose.
     BinaryPrefs::ResetCache();
 

@@ -21,6 +21,10 @@ namespace game {
 
 class HeadlessNimbraSdk;
 
+/// Names the game's layers and meshes with the engine (done by every GameHost; tools that build game objects
+/// without a host call it themselves).
+void RegisterGameContent();
+
 struct GameHostSettings {
     engine::HostSettings platform;
     /// Headless: whether rewarded videos end watched (the next ones can be changed through HeadlessSdk()).

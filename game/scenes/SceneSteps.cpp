@@ -1,4 +1,5 @@
 #include "game/scenes/SceneSteps.h"
+#include "game/config/GameLayers.h"
 
 #include <memory>
 
@@ -41,7 +42,7 @@ class PhysicsWorldHolder : public engine::Component {
 public:
     PhysicsWorldHolder() : _world(std::make_unique<engine::PhysicsWorld2D>())
     {
-        _world->SetLayerCollisionMatrix(engine::LayerCollisionMatrix::Game());
+        _world->SetLayerCollisionMatrix(GameCollisionMatrix());
     }
 
 private:

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/Paths.h"
+#include "game/config/GameLayers.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/physics/LayerCollisionMatrix.h"
@@ -78,7 +79,7 @@ protected:
         go.transform().SetPosition(engine::ToWorld(at));
         if (auto* agent = go.GetComponent<MinionAgent>())
             agent->SetEnabled(false);
-        go.layer = engine::LayerMask::kMinion;
+        go.layer = game::Layers::kMinion;
         MinionBase& body = *go.GetComponent<MinionBase>();
         if (teamID > 0)
             registry->AddMinion(body, teamID, -1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Paths.h"
+#include "game/config/GameLayers.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -99,7 +100,7 @@ protected:
     {
         engine::GameObject& box = scene->CreateGameObject("Building");
         box.tag = "Obstacle";
-        box.layer = engine::LayerMask::kObstacle;
+        box.layer = game::Layers::kObstacle;
         box.transform().SetPosition(engine::ToWorld(center));
         box.AddComponent<engine::BoxCollider2D>(size);
     }
