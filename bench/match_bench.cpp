@@ -36,7 +36,7 @@
 #include "game/scenes/GameScene.h"
 #include "game/match/TimerManager.h"
 #include "game/boot/BinaryPrefs.h"
-#include "game/scenes/BootScene.h"
+#include "game/host/GameHost.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/Nimbra.h"
 
@@ -53,17 +53,13 @@ public:
     {
         Renew();
     }
-    ~DataDir()
-    {
-        engine::Paths::SetDataDirOverride({});
-        fs::remove_all(_dir);
-    }
+    ~DataDir() { fs::remove_all(_dir); }
     void Renew()
     {
         fs::remove_all(_dir);
         fs::create_directories(_dir);
-        engine::Paths::SetDataDirOverride(_dir);
     }
+    const fs::path& Path() const { return _dir; }
 
 private:
     fs::path _dir;
@@ -76,18 +72,13 @@ void BM_BootToHome(benchmark::State& state)
     for (auto _ : state) {
         dir.Renew();
         auto t0 = Clock::now();
-        engine::Input::Reset();
-        game::BinaryPrefs::ResetCache();
-        engine::Preferences::Reset();
-        game::Nimbra::Install(std::make_unique<game::HeadlessNimbraSdk>());
-        auto engine = std::make_unique<engine::Engine>(engine::EngineSettings{1.0 / 30});
-        engine::NullWindow window;
-        window.Attach(*engine);
-        game::RegisterBootScene();
-        game::RegisterGameScene(game::GameSceneOptions{}); // not headless: it stops at the home screen
-        engine->scenes().LoadSceneImmediately(0);
+        game::GameHostSettings settings;
+        settings.platform.dataDir = dir.Path();
+        // Not the headless scene options: without them the game stops at the home screen.
+        auto host = game::GameHost::Create(settings);
+        host->Boot();
         int n = 0;
-        const bool home = engine->RunUntil(
+        const bool home = host->GetEngine().RunUntil(
             [&] {
                 ++n;
                 game::GameManager* match = game::GameManager::Instance();
@@ -98,9 +89,7 @@ void BM_BootToHome(benchmark::State& state)
         if (!home)
             state.SkipWithError("the home screen never showed");
         rssAfter = sim::MatchRunner::CurrentRssMb();
-        window.Detach();
-        engine.reset();
-        game::Nimbra::Install(nullptr);
+        host.reset();
         wall += std::chrono::duration<double>(t1 - t0).count();
         frames += n;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -118,6 +107,7 @@ void BM_FullMatch(benchmark::State& state)
 {
     DataDir dir("match");
     sim::SimOptions options;
+    options.dataDir = dir.Path();
     options.progress = false;
     options.checkInvariants = false;
     sim::MatchRunner runner(options);
@@ -316,6 +306,7 @@ void BM_Population(benchmark::State& state)
     int64_t samples = 0;
     std::unique_ptr<BareMirror> bare;
     sim::SimOptions options;
+    options.dataDir = dir.Path();
     options.progress = false;
     options.checkInvariants = false;
     options.population = static_cast<float>(k);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider2D.h"
+#include "game/config/GameLayers.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/LayerCollisionMatrix.h"
@@ -107,17 +108,17 @@ public:
         _engine.scenes().Register(1, "bench", [](Scene&) {});
         _engine.scenes().LoadSceneImmediately(1);
         Scene& s = *_engine.scenes().ActiveScene();
-        _world.SetLayerCollisionMatrix(LayerCollisionMatrix::Game());
+        _world.SetLayerCollisionMatrix(game::GameCollisionMatrix());
         _world.SetIterations(3, 2);
         for (Vec2 b : layout.buildings) {
             GameObject& go = s.CreateGameObject("building");
-            go.layer = LayerMask::kObstacle;
+            go.layer = game::Layers::kObstacle;
             go.transform().SetPosition(ToWorld(b));
             go.AddComponent<BoxCollider2D>(Vec2{10, 10});
         }
         for (const auto& w : layout.walkers) {
             GameObject& go = s.CreateGameObject("pedestrian");
-            go.layer = LayerMask::kMinionTeamNeutral;
+            go.layer = game::Layers::kMinionTeamNeutral;
             go.transform().SetPosition(ToWorld(w.pos));
             _pedestrians.push_back(&go.AddComponent<Rigidbody2D>(RigidbodyType2D::Kinematic));
             go.AddComponent<CircleCollider2D>(0.5f).SetIsTrigger(true);
@@ -125,7 +126,7 @@ public:
         }
         for (Vec2 p : layout.leaders) {
             GameObject& go = s.CreateGameObject("leader");
-            go.layer = LayerMask::kMinion;
+            go.layer = game::Layers::kMinion;
             go.transform().SetPosition(ToWorld(p));
             auto& rb = go.AddComponent<Rigidbody2D>();
             rb.SetFreezeRotation(true);
@@ -135,7 +136,7 @@ public:
         }
         for (size_t i = 0; i < layout.members.size(); ++i) {
             GameObject& go = s.CreateGameObject("member");
-            go.layer = LayerMask::kMinion;
+            go.layer = game::Layers::kMinion;
             go.transform().SetPosition(ToWorld(layout.members[i]));
             auto& rb = go.AddComponent<Rigidbody2D>();
             rb.SetFreezeRotation(true);

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/render/Camera.h"
-#include "engine/render/DemoCity.h"
+#include "game/arena/DemoCity.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
@@ -34,7 +34,7 @@ Result Measure(GraphicsContext* context, int people, int frames, bool wholeCity 
     Engine eng(EngineSettings{1.0 / 60.0});
     eng.scenes().Register(1, "bench", [people](Scene& s) {
         if (people >= 0) {
-            BuildDemoCity(s, people);
+            game::BuildDemoCity(s, people);
         } else {
             GameObject& cam = s.CreateGameObject("Main Camera");
             cam.tag = "MainCamera";

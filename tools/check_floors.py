@@ -17,6 +17,7 @@ FLOORS = [
     ["match"],
     ["ui"],
     ["scenes"],
+    ["host"],
 ]
 
 

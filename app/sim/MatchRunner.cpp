@@ -20,7 +20,6 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Preferences.h"
 #include "engine/input/Input.h"
-#include "engine/platform/NullWindow.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/match/GameManager.h"
@@ -31,7 +30,7 @@
 #include "game/match/TimerManager.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/BinaryPrefs.h"
-#include "game/scenes/BootScene.h"
+#include "game/host/GameHost.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/LocalNimbraSdk.h"
@@ -188,15 +187,6 @@ std::string MatchRunner::MapListFault(std::string_view list)
     }
 }
 
-bool MatchRunner::SaveProgress()
-{
-    // ForceSave keeps its cache when a file could not be written, so a cache still loaded is a lost write.
-    game::BinaryPrefs::ForceSave();
-    const bool store = !game::BinaryPrefs::IsLoaded();
-    const bool preferences = engine::Preferences::Save();
-    return store && preferences;
-}
-
 const std::string& MatchRunner::ConfigFault()
 {
     if (!_configFault) {
@@ -249,31 +239,21 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
         _progress->Update(label, /*milestone=*/true);
     MatchLog log(_progress.get());
 
-    engine::Input::Reset();
-    game::BinaryPrefs::ResetCache();
-    engine::Preferences::Reset();
-    auto sdk = std::make_unique<game::HeadlessNimbraSdk>(/*watchRewardedVideos=*/true);
+    game::GameHostSettings hostSettings;
+    hostSettings.platform.preset = engine::HostPreset::Headless;
+    hostSettings.platform.seed = seed;
+    hostSettings.platform.fixedStep = 1.0 / _options.fps;
+    hostSettings.platform.dataDir = _options.dataDir;
+    hostSettings.scene.headless = true;
+    hostSettings.scene.autopilot = true;
+    hostSettings.scene.populationScale = _options.population;
+    hostSettings.scene.mapOverride = MapForMatch(_options.map, _played++);
+    auto host = game::GameHost::Create(hostSettings);
     // The payload checked once for the run, so a match never falls back to defaults on a file that changed.
     if (_config)
-        sdk->SetRemoteConfig(*_config);
-    game::Nimbra::Install(std::move(sdk));
-
-    engine::EngineSettings settings;
-    settings.fixedStep = 1.0 / _options.fps;
-    settings.seed = seed;
-    auto engine = std::make_unique<engine::Engine>(settings);
-    // The null window runs the same input frame a real one does, so the autopilot's stick reaches the game.
-    engine::NullWindow window;
-    window.Attach(*engine);
-
-    game::GameSceneOptions scene;
-    scene.headless = true;
-    scene.autopilot = true;
-    scene.populationScale = _options.population;
-    scene.mapOverride = MapForMatch(_options.map, _played++);
-    game::RegisterBootScene();
-    game::RegisterGameScene(scene);
-    engine->scenes().LoadSceneImmediately(0);
+        host->HeadlessSdk()->SetRemoteConfig(*_config);
+    engine::Engine* engine = &host->GetEngine();
+    host->Boot();
     // The shorter-game record is built in, never fetched, so setting it on the loader before the game scene
     // starts is how a shorter match is configured.
     if (_options.matchSeconds > 0)
@@ -362,12 +342,11 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     result.frames = static_cast<int>(frameMs.size());
     result.frameMs = Summarise(std::move(frameMs));
 
-    window.Detach();
-    engine.reset();
     // Headless runs save at the end of each match, as a window would on losing focus.
-    if (!SaveProgress() && result.error.empty())
+    if (!host->SaveProgress() && result.error.empty())
         result.error =
             "progress could not be saved in " + engine::Paths::DataDir().string() + "; the lines above say why";
+    host.reset();
     if (_progress)
         _progress->Clear();
     result.peakRssMb = PeakRssMb();

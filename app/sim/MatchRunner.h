@@ -96,8 +96,6 @@ public:
     /// else what is wrong, naming the maps there are.
     static std::string MapListFault(std::string_view list);
     /// Writes the save store and the preferences to disk; false when either could not be written (the stores
-    /// log the file and the reason).
-    static bool SaveProgress();
 
     static void Print(const MatchResult& result, std::ostream& out, bool json);
     static double PeakRssMb();

@@ -176,11 +176,15 @@ void WindowScript::Attach(engine::Engine& engine, engine::SdlWindow& window)
             EnsurePad();
             break;
         }
-    engine.AddHook(engine::FramePhase::Input, [this] {
-        while (_next < _steps.size() && _steps[_next].frame <= _frame)
-            Run(_steps[_next++]);
-        ++_frame;
-    });
+    // Before the window's pump, so that the events pushed here are read in this frame.
+    engine.AddHook(
+        engine::FramePhase::Input,
+        [this] {
+            while (_next < _steps.size() && _steps[_next].frame <= _frame)
+                Run(_steps[_next++]);
+            ++_frame;
+        },
+        engine::Engine::HookOrder::First);
 }
 
 void WindowScript::Run(const Step& step)

@@ -15,13 +15,11 @@
 #include "GameCommandLine.h"
 #include "MatchRunner.h"
 #include "WindowScript.h"
-#include "engine/audio/NullAudio.h"
-#include "engine/audio/SdlMixerAudio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Preferences.h"
+#include "engine/debug/DebugOverlay.h"
 #include "engine/input/Input.h"
-#include "engine/platform/DebugOverlay.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/SdlWindow.h"
@@ -29,15 +27,11 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "engine/ui/GLUIRenderer.h"
-#include "engine/ui/UISystem.h"
-#include "game/scenes/GameScene.h"
 #include "game/arena/Navigation.h"
 #include "game/boot/BinaryPrefs.h"
-#include "game/scenes/BootScene.h"
-#include "game/services/DesktopNimbraSdk.h"
-#include "game/services/Nimbra.h"
-#include "game/ui/HouseAdOverlay.h"
+#include "game/host/GameHost.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/SceneSteps.h"
 
 namespace {
 
@@ -47,10 +41,11 @@ class FpsReport {
 public:
     FpsReport(double interval, engine::RenderSystem& render) : _interval(interval), _render(render) {}
 
-    /// The start hook must be the frame's first Input hook and the end hook its last EndOfFrame hook.
+    /// The start hook goes first of the frame's Input hooks; the end hook must be added after the window's own
+    /// (the host's), so that it runs after the picture was presented.
     void AddStartHook(engine::Engine& engine)
     {
-        engine.AddHook(engine::FramePhase::Input, [this] { OnStart(); });
+        engine.AddHook(engine::FramePhase::Input, [this] { OnStart(); }, engine::Engine::HookOrder::First);
     }
     void AddEndHook(engine::Engine& engine)
     {
@@ -134,22 +129,24 @@ int PlayHeadless(const app::GameOptions& options)
 
 int PlayInWindow(const app::GameOptions& options)
 {
-    engine::EngineSettings settings;
-    settings.seed = options.seed ? *options.seed : static_cast<uint64_t>(std::random_device{}());
-    engine::Engine engine(settings);
-
-    engine::WindowSettings windowSettings;
-    windowSettings.width = options.width;
-    windowSettings.height = options.height;
-    std::unique_ptr<engine::SdlWindow> window = engine::SdlWindow::Create(windowSettings);
-    if (!window) {
+    game::GameHostSettings settings;
+    settings.platform.preset = engine::HostPreset::Window;
+    settings.platform.seed = options.seed ? *options.seed : static_cast<uint64_t>(std::random_device{}());
+    settings.platform.dataDir = options.dataDir;
+    settings.platform.window.width = options.width;
+    settings.platform.window.height = options.height;
+    settings.scene.autopilot = options.autopilot;
+    settings.scene.mapOverride = options.map;
+    std::unique_ptr<game::GameHost> host = game::GameHost::Create(settings);
+    if (!host) {
         std::fprintf(stderr, "throng: no window could be opened; playing one headless match instead.\n");
         return -1;
     }
-    engine::RenderSystem render(engine, window->Graphics());
+    engine::Engine& engine = host->GetEngine();
+    engine::IWindow& window = host->Platform().Window();
+    engine::RenderSystem& render = host->Platform().Render();
 
-    // Hooks run in the order they were added: the script's events and the frame timer's start come before
-    // the window pumps events, the frame timer's end after it presented.
+    // Hooks run after the host's own (the window's event pump, the UI) unless added First.
     app::WindowScript script;
     if (!options.script.empty()) {
         std::string error;
@@ -164,30 +161,16 @@ int PlayInWindow(const app::GameOptions& options)
     if (options.fpsReport > 0) {
         fps = std::make_unique<FpsReport>(options.fpsReport, render);
         fps->AddStartHook(engine);
+        fps->AddEndHook(engine);
     }
     if (!script.Empty())
-        script.Attach(engine, *window);
+        if (auto* sdlWindow = dynamic_cast<engine::SdlWindow*>(&window))
+            script.Attach(engine, *sdlWindow);
     if (options.maxFps != 0) {
         // The match sets its own target as it starts; this wins because it runs every frame.
         const int rate = options.maxFps;
         engine.AddHook(engine::FramePhase::EndOfFrame, [&engine, rate] { engine.clock().targetFrameRate = rate; });
     }
-    window->Attach(engine);
-    if (fps)
-        fps->AddEndHook(engine);
-    engine::UISystem ui(std::make_unique<engine::GLUIRenderer>());
-    ui.Install(engine);
-    // The UI lays out for the drawable's pixels and follows the window as it is resized or made fullscreen.
-    ui.SetScreenSize({static_cast<float>(window->Width()), static_cast<float>(window->Height())});
-    window->resized.Add([&ui](int w, int h) { ui.SetScreenSize({static_cast<float>(w), static_cast<float>(h)}); });
-
-    std::unique_ptr<engine::IAudio> audio = std::make_unique<engine::SdlMixerAudio>();
-    if (!audio->Init())
-        audio = std::make_unique<engine::NullAudio>();
-    engine::IAudio::SetCurrent(audio.get());
-
-    game::Nimbra::Install(std::make_unique<game::DesktopNimbraSdk>());
-    game::Nimbra::Sdk().SetAdPresenter(game::HouseAdOverlay::Create());
 
     // Progress is written when the window loses focus, as on a phone, and once more at exit.
     engine.focusChanged.Add([](bool focus) {
@@ -196,18 +179,27 @@ int PlayInWindow(const app::GameOptions& options)
             engine::Preferences::Save();
     });
 
-    game::GameSceneOptions scene;
-    scene.autopilot = options.autopilot;
-    scene.mapOverride = options.map;
-    game::RegisterBootScene();
-    game::RegisterGameScene(scene);
     int gameLoads = 0;
     if (options.matches > 0)
         engine.scenes().sceneLoaded.Add([&engine, &gameLoads, &options](engine::Scene& loaded) {
             if (loaded.buildIndex() == game::kGameSceneIndex && ++gameLoads > options.matches)
                 engine.Quit(); // every load after the first follows a finished match
         });
-    engine.scenes().LoadSceneImmediately(0);
+    if (options.scenario.empty()) {
+        host->Boot();
+    } else {
+        const game::Scenario* scenario = game::FindScenario(options.scenario);
+        // Scenarios without a camera get the game's rig and sun, so there is something to look at.
+        engine.scenes().Register(game::kGameSceneIndex, scenario->name, [scenario](engine::Scene& scene) {
+            game::ScenePieces pieces;
+            scenario->build(scene, pieces);
+            if (!pieces.camera) {
+                game::steps::Sun(scene);
+                game::steps::CameraRig(scene, pieces);
+            }
+        });
+        engine.scenes().LoadSceneImmediately(game::kGameSceneIndex);
+    }
 
     // F3 shows the navigation mesh and the colliders over the game.
     engine.AddHook(engine::FramePhase::Animation, [] {
@@ -219,16 +211,10 @@ int PlayInWindow(const app::GameOptions& options)
         engine::DebugOverlay::Update(navigation ? &navigation->World() : nullptr);
     });
 
-    engine::RunMainLoop(engine, *window, options.frames);
+    engine::RunMainLoop(engine, window, options.frames);
     if (fps)
         fps->Summary();
-
-    const bool saved = sim::MatchRunner::SaveProgress();
-    game::Nimbra::Sdk().SetAdPresenter(nullptr);
-    engine.scenes().UnloadAll();
-    engine::IAudio::SetCurrent(nullptr);
-    window->Detach();
-    if (!saved) {
+    if (!host->SaveProgress()) {
         std::fprintf(stderr, "throng: progress could not be saved in %s; the lines above say why.\n",
                      engine::Paths::DataDir().string().c_str());
         return 1;
@@ -245,8 +231,18 @@ int main(int argc, char** argv)
     if (line.exit)
         return app::Finish(*line.exit);
     app::GameOptions& options = line.options;
-    if (!options.dataDir.empty())
-        engine::Paths::SetDataDirOverride(options.dataDir);
+    if (!options.scenario.empty() && !game::FindScenario(options.scenario)) {
+        const bool listing = options.scenario == "list";
+        if (!listing)
+            std::fprintf(stderr, "throng: no scenario named \"%s\"; the scenarios are:\n", options.scenario.c_str());
+        for (const game::Scenario& s : game::Scenarios())
+            std::fprintf(listing ? stdout : stderr, "  %-10s %s\n", s.name.c_str(), s.description.c_str());
+        return listing ? 0 : 2;
+    }
+    if (!options.scenario.empty() && options.headless) {
+        std::fprintf(stderr, "throng: --scenario opens a window; it cannot be combined with --headless\n");
+        return 2;
+    }
     if (!options.headless && !engine::IsDisplayAvailable()) {
         std::fprintf(stderr, "throng: no display found (DISPLAY and WAYLAND_DISPLAY are unset or unusable); "
                              "playing one headless match on autopilot.\n");

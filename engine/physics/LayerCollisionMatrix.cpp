@@ -16,15 +16,4 @@ void LayerCollisionMatrix::SetCollision(int layerA, int layerB, bool collide)
 
 bool LayerCollisionMatrix::Collides(int layerA, int layerB) const { return LayerMask::Contains(Row(layerA), layerB); }
 
-LayerCollisionMatrix LayerCollisionMatrix::Game()
-{
-    LayerCollisionMatrix m;
-    m.SetCollision(LayerMask::kMinionTeamNeutral, LayerMask::kMinionTeamNeutral, false);
-    m.SetCollision(LayerMask::kMinionTeamNeutral, LayerMask::kObstacle, false);
-    m.SetCollision(LayerMask::kMinionTeamNeutral, LayerMask::kTransparentObject, false);
-    m.SetCollision(LayerMask::kKatamariBall, LayerMask::kObstacle, false);
-    m.SetCollision(LayerMask::kKatamariBall, LayerMask::kTransparentObject, false);
-    return m;
-}
-
 } // namespace engine

@@ -1,11 +1,7 @@
 #pragma once
 // Named physics layers (0..31). A GameObject's `layer` is one of these indices; masks have bit n set for layer n.
-//
-// The game's layers, fixed here so that masks such as "layers 0 to 3" (15) mean the same thing everywhere:
-//   0 "Default"  1 "Minion"  2 "MinionTeam_Neutral"  3 "Obstacle"  4 "TransparentObject"  5 "KatamariBall"
-//   30 "Katamari" (the katamari ball's colliders; contacts with the ball are recognised by this index)
-// Both crowd layers sit inside mask 15 on purpose: the opponents' look-ahead queries that mask and acts only on
-// crowd hits.
+// Layer 0 is "Default"; the game names the others at start-up (SetLayerName), before anything looks them up.
+// Main thread.
 
 #include <cstdint>
 #include <initializer_list>
@@ -19,12 +15,9 @@ public:
     static constexpr uint32_t kAll = 0xFFFFFFFFu;
 
     static constexpr int kDefault = 0;
-    static constexpr int kMinion = 1;
-    static constexpr int kMinionTeamNeutral = 2;
-    static constexpr int kObstacle = 3;
-    static constexpr int kTransparentObject = 4;
-    static constexpr int kKatamariBall = 5;
-    static constexpr int kKatamari = 30;
+
+    /// Names a layer; layer 0 stays "Default". Naming one again renames it.
+    static void SetLayerName(int layer, std::string_view name);
 
     /// The index of a named layer, or -1 when no layer has that name.
     static int NameToLayer(std::string_view name);

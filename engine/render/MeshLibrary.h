@@ -1,9 +1,10 @@
 #pragma once
-// The game's meshes, generated in code the first time they are asked for and shared afterwards.
-// Names: "person" (baked "idle", "walk", "run"), "cube", "quad", "ground", "street", "water", "building",
-// "tree", "crown", "arrow", "katamari", "coin", "key", "pickup", "disc", "particle".
+// Named meshes, generated in code the first time they are asked for and shared afterwards. The engine's own:
+// "person" (baked "idle", "walk", "run"), "cube", "quad", "ground", "street", "water", "building", "tree",
+// "arrow", "pickup", "disc", "particle"; the game registers its own (the crown, the katamari ball, ...).
 // Sizes are in metres; objects stand on y = 0 and face +z. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ public:
     static std::shared_ptr<Mesh> Get(const std::string& name);
     static bool Has(const std::string& name);
     static std::vector<std::string> Names();
+    /// Adds a named mesh made by factory on first use; a name already known keeps its first factory.
+    static void Register(const std::string& name, std::function<std::shared_ptr<Mesh>()> factory);
 
     /// Frames baked per cycle of the person's animations.
     static constexpr int kPersonFramesPerCycle = 8;
@@ -31,11 +34,7 @@ std::shared_ptr<Mesh> Quad(const std::string& name, Color color);
 std::shared_ptr<Mesh> Street();
 std::shared_ptr<Mesh> Building(int windowBands);
 std::shared_ptr<Mesh> Tree();
-std::shared_ptr<Mesh> Crown();
 std::shared_ptr<Mesh> Arrow();
-std::shared_ptr<Mesh> Katamari();
-std::shared_ptr<Mesh> Coin();
-std::shared_ptr<Mesh> Key();
 std::shared_ptr<Mesh> Pickup();
 std::shared_ptr<Mesh> Disc(int sides);
 } // namespace meshgen

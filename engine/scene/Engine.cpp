@@ -32,9 +32,13 @@ Engine::~Engine()
 
 Engine* Engine::Current() { return g_engine; }
 
-Engine::HookId Engine::AddHook(FramePhase phase, std::function<void()> hook)
+Engine::HookId Engine::AddHook(FramePhase phase, std::function<void()> hook, HookOrder order)
 {
-    _hooks.push_back({++_nextHook, phase, std::move(hook)});
+    // RunHooks walks the list by index: putting one in front while it runs would run a hook twice.
+    if (order == HookOrder::First && _runningHooks == 0)
+        _hooks.insert(_hooks.begin(), {++_nextHook, phase, std::move(hook)});
+    else
+        _hooks.push_back({++_nextHook, phase, std::move(hook)});
     return _nextHook;
 }
 
@@ -48,11 +52,13 @@ void Engine::RemoveHook(HookId id)
 void Engine::RunHooks(FramePhase phase)
 {
     const size_t count = _hooks.size();
+    ++_runningHooks;
     for (size_t i = 0; i < count; ++i)
         if (_hooks[i].phase == phase && _hooks[i].fn) {
             auto fn = _hooks[i].fn; // a hook may add hooks
             fn();
         }
+    --_runningHooks;
     std::erase_if(_hooks, [](const Hook& h) { return !h.fn; });
 }
 

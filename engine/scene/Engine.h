@@ -46,8 +46,11 @@ public:
     const EngineSettings& settings() const { return _settings; }
 
     using HookId = uint64_t;
-    /// Registers a service callback for a phase of every frame; hooks of a phase run in registration order.
-    HookId AddHook(FramePhase phase, std::function<void()> hook);
+    /// Registers a service callback for a phase of every frame; hooks of a phase run in registration order,
+    /// except those added First, which run before every hook added until then (a frame timer's start, scripted
+    /// events that the window's pump must see). Adding First from inside a hook appends instead.
+    enum class HookOrder { Last, First };
+    HookId AddHook(FramePhase phase, std::function<void()> hook, HookOrder order = HookOrder::Last);
     void RemoveHook(HookId id);
 
     /// Runs one frame. realDelta is the measured frame time; ignored in fixed-step mode.
@@ -81,6 +84,7 @@ private:
     SceneManager _scenes;
     std::vector<Hook> _hooks;
     HookId _nextHook = 0;
+    int _runningHooks = 0;
     bool _quitRequested = false;
     bool _focus = true;
 };

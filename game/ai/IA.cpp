@@ -1,4 +1,5 @@
 #include "game/ai/IA.h"
+#include "game/config/GameLayers.h"
 
 #include <cmath>
 #include <vector>
@@ -56,7 +57,7 @@ bool IsCrowdLayer(int layer)
 {
     if (const MinionManager* registry = MinionManager::Instance())
         return registry->IsMinionLayer(layer);
-    return layer == engine::LayerMask::kMinion || layer == engine::LayerMask::kMinionTeamNeutral;
+    return layer == Layers::kMinion || layer == Layers::kMinionTeamNeutral;
 }
 
 template <typename T>

@@ -1,4 +1,5 @@
 #include "game/arena/MapBuilder.h"
+#include "game/config/GameLayers.h"
 
 #include <algorithm>
 
@@ -164,7 +165,7 @@ void MapBuilder::AddBuilding(const MapBox& box)
     // scaled children.
     engine::GameObject& go = Create(box.kind.empty() ? "Building" : box.kind.c_str(), *_visible);
     go.tag = box.tag;
-    go.layer = engine::LayerMask::kObstacle;
+    go.layer = Layers::kObstacle;
     go.transform().SetLocalPosition(OnGround(box.center));
     go.transform().SetLocalRotation(engine::Quat::AngleAxis(box.rotation, engine::Vec3::Up()));
     go.AddComponent<engine::BoxCollider2D>(box.size);
@@ -172,7 +173,7 @@ void MapBuilder::AddBuilding(const MapBox& box)
                                            engine::Vec3{0, box.height * 0.5f, 0});
 
     engine::GameObject& body = Create("Body", go);
-    body.layer = engine::LayerMask::kObstacle;
+    body.layer = Layers::kObstacle;
     if (box.kind == "tree") {
         // The tree mesh is 1.5 m across and 2.6 m tall.
         body.transform().SetLocalScale({box.size.x / 1.5f, box.height / 2.6f, box.size.y / 1.5f});
@@ -183,7 +184,7 @@ void MapBuilder::AddBuilding(const MapBox& box)
     body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("building"), _scenery).tint = box.color;
 
     engine::GameObject& roof = Create("Roof", go);
-    roof.layer = engine::LayerMask::kObstacle;
+    roof.layer = Layers::kObstacle;
     roof.transform().SetLocalPosition({0, box.height + kRoofLift, 0});
     roof.transform().SetLocalScale({box.size.x, 1, box.size.y});
     roof.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("quad"), _scenery).tint = box.roofColor;
@@ -195,7 +196,7 @@ void MapBuilder::AddStaticBox(engine::Vec2 center, engine::Vec2 size, float angl
 {
     engine::GameObject& go = Create(name, *_visible);
     go.tag = "Obstacle";
-    go.layer = engine::LayerMask::kObstacle;
+    go.layer = Layers::kObstacle;
     go.transform().SetLocalPosition(OnGround(center));
     go.transform().SetLocalRotation(engine::Quat::AngleAxis(angle, engine::Vec3::Up()));
     go.AddComponent<engine::BoxCollider2D>(size);

@@ -1,4 +1,5 @@
 #include "game/crowd/Autopilot.h"
+#include "game/config/GameLayers.h"
 
 #include <cmath>
 #include <map>
@@ -29,7 +30,7 @@ engine::Vec2 Rotate(engine::Vec2 v, float degrees)
 int NeutralLayer()
 {
     const MinionManager* registry = MinionManager::Instance();
-    return registry ? registry->MinionNeutralLayer : engine::LayerMask::kMinionTeamNeutral;
+    return registry ? registry->MinionNeutralLayer : Layers::kMinionTeamNeutral;
 }
 
 } // namespace
@@ -242,7 +243,7 @@ engine::Vec2 Autopilot::FollowPath(engine::Vec2 from)
 
 bool Autopilot::Blocked(engine::Vec2 from, engine::Vec2 direction) const
 {
-    const uint32_t mask = engine::LayerMask::Bit(engine::LayerMask::kObstacle);
+    const uint32_t mask = engine::LayerMask::Bit(Layers::kObstacle);
     return static_cast<bool>(engine::Physics2D::Linecast(from, from + direction * settings.lookAhead, mask));
 }
 

@@ -1,4 +1,5 @@
 #include "game/crowd/LeaderTemplate.h"
+#include "game/config/GameLayers.h"
 
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/LayerMask.h"
@@ -23,7 +24,7 @@ engine::GameObject& LeaderTemplate::Create(engine::Scene& scene, engine::Transfo
     // A leader never wanders; its agent waits switched off for the day its body is released as a neutral.
     if (MinionAgent* agent = root.GetComponent<MinionAgent>())
         agent->SetEnabled(false);
-    root.layer = engine::LayerMask::kMinion;
+    root.layer = Layers::kMinion;
     if (engine::CircleCollider2D* collider = body.references.circleCollider.Get())
         collider->SetIsTrigger(false);
     if (engine::Rigidbody2D* rb = body.references.rigidbody.Get()) {

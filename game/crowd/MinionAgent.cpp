@@ -1,4 +1,5 @@
 #include "game/crowd/MinionAgent.h"
+#include "game/config/GameLayers.h"
 
 #include "engine/core/Time.h"
 #include "engine/physics/LayerMask.h"
@@ -31,7 +32,7 @@ void MinionAgent::Awake()
 void MinionAgent::OnEnable()
 {
     const MinionManager* registry = MinionManager::Instance();
-    gameObject().layer = registry ? registry->MinionNeutralLayer : engine::LayerMask::kMinionTeamNeutral;
+    gameObject().layer = registry ? registry->MinionNeutralLayer : Layers::kMinionTeamNeutral;
     if (MinionBase* body = _body.Get())
         if (engine::Rigidbody2D* rb = body->references.rigidbody.Get())
             rb->SetKinematic(true);
@@ -45,7 +46,7 @@ void MinionAgent::OnDisable()
     if (enabled())
         return;
     const MinionManager* registry = MinionManager::Instance();
-    gameObject().layer = registry ? registry->MinionFollowerLayer : engine::LayerMask::kMinion;
+    gameObject().layer = registry ? registry->MinionFollowerLayer : Layers::kMinion;
     if (MinionBase* body = _body.Get())
         if (engine::Rigidbody2D* rb = body->references.rigidbody.Get())
             rb->SetKinematic(false);

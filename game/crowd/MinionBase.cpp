@@ -1,4 +1,5 @@
 #include "game/crowd/MinionBase.h"
+#include "game/config/GameLayers.h"
 
 #include <algorithm>
 
@@ -399,8 +400,8 @@ void MinionBase::ApplyDefaultAnimation()
 void MinionBase::SetAgentActive(bool active)
 {
     MinionManager* registry = MinionManager::Instance();
-    const int layer = active ? (registry ? registry->MinionNeutralLayer : engine::LayerMask::kMinionTeamNeutral)
-                             : (registry ? registry->MinionFollowerLayer : engine::LayerMask::kMinion);
+    const int layer = active ? (registry ? registry->MinionNeutralLayer : Layers::kMinionTeamNeutral)
+                             : (registry ? registry->MinionFollowerLayer : Layers::kMinion);
     if (MinionAgent* agent = gameObject().GetComponent<MinionAgent>()) {
         agent->SetEnabled(active);
         if (active) {
@@ -419,7 +420,7 @@ void MinionBase::SetAgentActive(bool active)
 
 void MinionBase::KatamariContact(const engine::Collider2D& other)
 {
-    if (other.layer() != engine::LayerMask::kKatamari || _teamID == 1)
+    if (other.layer() != Layers::kKatamari || _teamID == 1)
         return;
     if (IsLeader) {
         // A leader with a crowd of its own is not taken by the ball; only an abandoned one dies.

@@ -1,4 +1,5 @@
 #include "game/crowd/PedestrianTemplate.h"
+#include "game/config/GameLayers.h"
 
 #include <memory>
 
@@ -43,7 +44,7 @@ engine::GameObject& PedestrianTemplate::Create(engine::Scene& scene, engine::Tra
     // Built inactive so that every component awakes with its references wired.
     root.SetActive(false);
     root.tag = "Minion";
-    root.layer = engine::LayerMask::kMinionTeamNeutral;
+    root.layer = Layers::kMinionTeamNeutral;
 
     auto& body = root.AddComponent<engine::Rigidbody2D>(engine::RigidbodyType2D::Kinematic);
     body.SetFreezeRotation(true);

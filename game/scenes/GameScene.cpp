@@ -3,13 +3,6 @@
 #include <memory>
 
 #include "engine/input/Input.h"
-#include "engine/physics/LayerCollisionMatrix.h"
-#include "engine/physics/PhysicsWorld2D.h"
-#include "engine/render/Camera.h"
-#include "engine/render/Light.h"
-#include "engine/render/Material.h"
-#include "engine/render/MeshLibrary.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -17,51 +10,20 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/match/CameraFollow.h"
 #include "game/match/GameManager.h"
 #include "game/match/LevelMapsManager.h"
-#include "game/crowd/MinionManager.h"
-#include "game/match/SpawnManager.h"
-#include "game/match/TimerManager.h"
 #include "game/ai/AdaptiveDifficultyController.h"
-#include "game/ai/IA.h"
-#include "game/arena/Navigation.h"
-#include "game/boot/GameConstants.h"
 #include "game/crowd/Autopilot.h"
-#include "game/crowd/BakedAnimationManager.h"
-#include "game/crowd/BountyManager.h"
 #include "game/crowd/BountyUIManager.h"
-#include "game/crowd/EnrollFXPool.h"
 #include "game/crowd/JoystickView.h"
-#include "game/crowd/LeaderTemplate.h"
-#include "game/crowd/PedestrianTemplate.h"
 #include "game/crowd/VictimDetector.h"
 #include "game/progression/TriggerManager.h"
-#include "game/skins/Inventory.h"
+#include "game/scenes/SceneSteps.h"
 #include "game/ui/MatchHudStandIn.h"
 #include "game/ui/MatchScreensStandIn.h"
 
 namespace game {
 namespace {
-
-// Camera rig: the camera stands behind and above the rig's origin (the player's leader) and looks down at it.
-constexpr engine::Vec3 kCameraLocalPosition{0, 38, -28};
-constexpr float kCameraPitch = 54;       // degrees below the horizon; aims the view's centre at the rig
-constexpr float kCameraSmoothing = 8;    // 1/s: the rig closes 8/s of its distance to the leader
-constexpr float kCrownHeight = 2.4f;     // metres above the leader's feet
-
-// The 2D physics world of one load of the scene; it goes with the scene, after every collider (it is the
-// first object made, so the last destroyed).
-class PhysicsWorldHolder : public engine::Component {
-public:
-    PhysicsWorldHolder() : _world(std::make_unique<engine::PhysicsWorld2D>())
-    {
-        _world->SetLayerCollisionMatrix(engine::LayerCollisionMatrix::Game());
-    }
-
-private:
-    std::unique_ptr<engine::PhysicsWorld2D> _world;
-};
 
 // The home screen's stand-in: any tap, click, Space or gamepad button starts the match.
 class TapToPlay : public engine::Component {
@@ -107,44 +69,20 @@ engine::Text& MakeText(engine::Scene& scene, engine::GameObject& canvas, const c
     return label;
 }
 
-engine::GameObject& MakeCrown(engine::Scene& scene)
-{
-    static std::shared_ptr<engine::Material> gold = std::make_shared<engine::Material>(engine::Color::White(), "crown");
-    engine::GameObject& crown = scene.CreateGameObject("Crown");
-    engine::GameObject& mesh = scene.CreateGameObject("CrownMesh", &crown.transform());
-    mesh.transform().SetLocalPosition({0, kCrownHeight, 0});
-    mesh.transform().SetLocalScale(engine::Vec3::One() * 1.6f);
-    mesh.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("crown"), gold);
-    crown.AddComponent<CameraFollow>(); // snaps to the leader the spawner gives it, every late frame
-    return crown;
-}
-
 template <typename T>
-T& AddManager(engine::Scene& scene, engine::GameObject& parent, const char* name)
+T& AddManager(engine::Scene& scene, ScenePieces& pieces, const char* name)
 {
-    return scene.CreateGameObject(name, &parent.transform()).AddComponent<T>();
+    return scene.CreateGameObject(name, &pieces.managers->transform()).AddComponent<T>();
 }
 
 } // namespace
 
 void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
 {
-    scene.CreateGameObject("PhysicsWorld").AddComponent<PhysicsWorldHolder>();
-
-    engine::GameObject& sun = scene.CreateGameObject("Sun");
-    sun.transform().SetEulerAngles({55, 35, 0});
-    sun.AddComponent<engine::Light>();
-
-    engine::GameObject& rig = scene.CreateGameObject("CamParent");
-    CameraFollow& follow = rig.AddComponent<CameraFollow>();
-    follow.smoothing = kCameraSmoothing;
-    engine::GameObject& cameraObject = scene.CreateGameObject("Main Camera", &rig.transform());
-    cameraObject.tag = "MainCamera";
-    cameraObject.transform().SetLocalPosition(kCameraLocalPosition);
-    cameraObject.transform().SetLocalRotation(engine::Quat::AngleAxis(kCameraPitch, engine::Vec3::Right()));
-    engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
-    camera.nearClipPlane = 0.5f;
-    camera.farClipPlane = 600;
+    ScenePieces pieces;
+    steps::PhysicsWorld(scene);
+    steps::Sun(scene);
+    steps::CameraRig(scene, pieces);
 
     engine::GameObject& loading = MakeCanvas(scene, "LoadingScreen", 100);
     MakeText(scene, loading, "Loading...", 64);
@@ -161,49 +99,31 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     LevelMapsManager::ForcedMapName = options.mapOverride;
     scene.CreateGameObject("LevelMapsManager").AddComponent<LevelMapsManager>();
 
-    // Managers are wired while their object is inactive and wake together, in this order, once it activates.
-    engine::GameObject& managers = scene.CreateGameObject("Managers");
-    managers.SetActive(false);
-    AddManager<GameConstants>(scene, managers, "GameConstants");
-    AddManager<TriggerManager>(scene, managers, "TriggerManager");
-    AddManager<Inventory>(scene, managers, "Inventory");
-    AddManager<BakedAnimationManager>(scene, managers, "BakedAnimationManager");
-    AddManager<EnrollFXPool>(scene, managers, "EnrollFXPool");
-    AddManager<AdaptiveDifficultyController>(scene, managers, "AdaptiveDifficultyController");
-    AddManager<Navigation>(scene, managers, "Navigation");
-    AddManager<TimerManager>(scene, managers, "TimerManager");
-    AddManager<BountyManager>(scene, managers, "BountyManager");
-    AddManager<BountyUIManager>(scene, managers, "BountyUIManager").CreatePopUp(gameCanvas.transform());
-
-    SpawnManager& spawner = AddManager<SpawnManager>(scene, managers, "SpawnManager");
-    spawner.references.minionPrefab = [](engine::Scene& s) -> engine::GameObject& {
-        return PedestrianTemplate::Create(s);
-    };
-    spawner.references.leaderPrefab = [](engine::Scene& s) -> engine::GameObject& {
-        return LeaderTemplate::Create(s, nullptr,
-                                      [](engine::GameObject& go) -> engine::Component& { return go.AddComponent<IA>(); });
-    };
-    spawner.references.crownPrefab = [](engine::Scene& s) -> engine::GameObject& { return MakeCrown(s); };
-    spawner.references.camParent = &rig.transform();
-    spawner.populationScale = options.populationScale;
-
-    GameManager& match = AddManager<GameManager>(scene, managers, "GameManager");
-    match.references.mainCamera = &camera;
-    match.references.cameraFollow = &follow;
+    steps::Managers(scene, pieces);
+    steps::Constants(scene, pieces);
+    AddManager<TriggerManager>(scene, pieces, "TriggerManager");
+    steps::CrowdServices(scene, pieces);
+    AddManager<AdaptiveDifficultyController>(scene, pieces, "AdaptiveDifficultyController");
+    steps::NavigationService(scene, pieces);
+    steps::Clock(scene, pieces);
+    steps::Bounty(scene, pieces);
+    AddManager<BountyUIManager>(scene, pieces, "BountyUIManager").CreatePopUp(gameCanvas.transform());
+    steps::Spawner(scene, pieces, options.populationScale);
+    steps::MatchController(scene, pieces);
+    GameManager& match = *pieces.match;
     match.references.homeCanvas = &home;
     match.references.gameCanvas = &gameCanvas;
     match.references.offscreenIndicatorCanvas = &offscreen;
     match.references.onscreenIndicatorCanvas = &onscreen;
     match.references.loadingScreen = &loading;
     match.StartOnMapLoaded = options.headless || options.autopilot;
-
-    AddManager<MinionManager>(scene, managers, "MinionManager");
-    AddManager<VictimDetector>(scene, managers, "VictimDetector");
-    AddManager<MatchScreensStandIn>(scene, managers, "MatchScreensStandIn");
+    steps::TeamRegistry(scene, pieces);
+    AddManager<VictimDetector>(scene, pieces, "VictimDetector");
+    AddManager<MatchScreensStandIn>(scene, pieces, "MatchScreensStandIn");
     MatchHudStandIn::Build(scene);
     if (options.autopilot)
-        AddManager<Autopilot>(scene, managers, "Autopilot");
-    managers.SetActive(true);
+        AddManager<Autopilot>(scene, pieces, "Autopilot");
+    steps::WakeManagers(pieces);
 }
 
 void RegisterGameScene(const GameSceneOptions& options)

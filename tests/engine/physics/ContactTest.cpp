@@ -8,63 +8,30 @@
 namespace engine::test {
 namespace {
 
-TEST(LayerMaskTest, NamesAndMasks)
+TEST(LayerMaskTest, NamedLayersAndMasks)
 {
-    EXPECT_EQ(LayerMask::NameToLayer("Minion"), 1);
-    EXPECT_EQ(LayerMask::NameToLayer("MinionTeam_Neutral"), 2);
-    EXPECT_EQ(LayerMask::NameToLayer("Obstacle"), 3);
-    EXPECT_EQ(LayerMask::NameToLayer("TransparentObject"), 4);
-    EXPECT_EQ(LayerMask::NameToLayer("KatamariBall"), 5);
+    LayerMask::SetLayerName(kBodyLayer, "Body");
+    LayerMask::SetLayerName(kSensorLayer, "Sensor");
+    EXPECT_EQ(LayerMask::NameToLayer("Default"), 0);
+    EXPECT_EQ(LayerMask::NameToLayer("Body"), kBodyLayer);
+    EXPECT_EQ(LayerMask::LayerToName(kSensorLayer), "Sensor");
     EXPECT_EQ(LayerMask::NameToLayer("Nope"), -1);
     EXPECT_EQ(LayerMask::NameToLayer(""), -1);
-    EXPECT_EQ(LayerMask::GetMask({"Minion", "MinionTeam_Neutral", "Nope"}), 6u);
-    // The look-ahead's mask 15 covers both crowd layers.
-    EXPECT_TRUE(LayerMask::Contains(15, LayerMask::kMinion) && LayerMask::Contains(15, LayerMask::kMinionTeamNeutral));
+    EXPECT_EQ(LayerMask::GetMask({"Body", "Sensor", "Nope"}), 6u);
+    LayerMask::SetLayerName(0, "Renamed"); // layer 0 keeps its name
+    EXPECT_EQ(LayerMask::LayerToName(0), "Default");
     EXPECT_EQ(LayerMask::Bit(30), 1u << 30);
     EXPECT_EQ(LayerMask::Bit(32), 0u);
 }
 
-struct LayerPair {
-    int a, b;
-    bool contact;
-};
-
-class LayerMatrixTest : public PhysicsScene, public ::testing::WithParamInterface<LayerPair> {};
-
-// Two dynamic bodies overlap: whether they touch is the game matrix's answer, in both argument orders.
-TEST_P(LayerMatrixTest, GameMatrixDecidesContacts)
-{
-    const LayerPair p = GetParam();
-    world->SetLayerCollisionMatrix(LayerCollisionMatrix::Game());
-    EXPECT_EQ(world->layerCollisionMatrix().Collides(p.a, p.b), p.contact);
-    EXPECT_EQ(world->layerCollisionMatrix().Collides(p.b, p.a), p.contact);
-    Make("a", {0, 0}, Body::Dynamic, 0.5f, false, p.a);
-    Make("b", {0.8f, 0}, Body::Dynamic, 0.5f, false, p.b);
-    engine.RunFrames(2);
-    EXPECT_EQ(Count("a CollisionEnter b"), p.contact ? 1u : 0u);
-    EXPECT_EQ(Count("b CollisionEnter a"), p.contact ? 1u : 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Pairs, LayerMatrixTest,
-                         ::testing::Values(LayerPair{LayerMask::kMinion, LayerMask::kMinion, true},
-                                           LayerPair{LayerMask::kMinion, LayerMask::kMinionTeamNeutral, true},
-                                           LayerPair{LayerMask::kMinion, LayerMask::kObstacle, true},
-                                           LayerPair{LayerMask::kMinion, LayerMask::kKatamari, true},
-                                           LayerPair{LayerMask::kMinionTeamNeutral, LayerMask::kKatamari, true},
-                                           LayerPair{LayerMask::kDefault, LayerMask::kKatamariBall, true},
-                                           LayerPair{LayerMask::kMinionTeamNeutral, LayerMask::kMinionTeamNeutral, false},
-                                           LayerPair{LayerMask::kMinionTeamNeutral, LayerMask::kObstacle, false},
-                                           LayerPair{LayerMask::kMinionTeamNeutral, LayerMask::kTransparentObject, false},
-                                           LayerPair{LayerMask::kKatamariBall, LayerMask::kObstacle, false}));
-
 TEST_F(PhysicsScene, MatrixChangeAtRunTimeEndsContacts)
 {
-    Make("a", {0, 0}, Body::Dynamic, 0.5f, false, LayerMask::kMinion);
-    Make("b", {0.8f, 0}, Body::Dynamic, 0.5f, false, LayerMask::kMinion);
+    Make("a", {0, 0}, Body::Dynamic, 0.5f, false, kBodyLayer);
+    Make("b", {0.8f, 0}, Body::Dynamic, 0.5f, false, kBodyLayer);
     engine.RunFrames(2);
     ASSERT_EQ(Count("a CollisionEnter b"), 1u);
     LayerCollisionMatrix m;
-    m.SetCollision(LayerMask::kMinion, LayerMask::kMinion, false);
+    m.SetCollision(kBodyLayer, kBodyLayer, false);
     world->SetLayerCollisionMatrix(m);
     engine.RunFrames(2);
     EXPECT_EQ(Count("a CollisionExit b"), 1u);
@@ -209,17 +176,17 @@ TEST_F(PhysicsScene, HandlerDestroysTheOtherObject)
 
 TEST_F(PhysicsScene, HandlerSwitchesToKinematicAndChangesLayer)
 {
-    GameObject& a = Make("a", {0, 0}, Body::Dynamic, 0.5f, false, LayerMask::kMinion);
-    Make("wall", {0.9f, 0}, Body::Static, 0.5f, false, LayerMask::kObstacle);
-    GameObject& b = Make("b", {-0.9f, 0}, Body::Dynamic, 0.5f, false, LayerMask::kMinion);
-    world->SetLayerCollisionMatrix(LayerCollisionMatrix::Game());
+    GameObject& a = Make("a", {0, 0}, Body::Dynamic, 0.5f, false, kBodyLayer);
+    Make("wall", {0.9f, 0}, Body::Static, 0.5f, false, kWallLayer);
+    GameObject& b = Make("b", {-0.9f, 0}, Body::Dynamic, 0.5f, false, kBodyLayer);
+    world->SetLayerCollisionMatrix(SensorsMissWalls());
     LogOf(a).onContact = [&](const std::string& kind, Collider2D& other) {
         if (kind != "CollisionEnter")
             return;
         if (other.gameObject().name == "wall")
             Rb(a).SetKinematic(true);
         else
-            other.gameObject().layer = LayerMask::kMinionTeamNeutral; // b turns neutral: still touches a...
+            other.gameObject().layer = kSensorLayer; // b turns neutral: still touches a...
     };
     LogOf(b).onContact = [&](const std::string& kind, Collider2D&) {
         if (kind == "CollisionEnter")

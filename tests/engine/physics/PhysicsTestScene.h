@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
@@ -20,6 +21,19 @@
 #include "engine/scene/Scene.h"
 
 namespace engine::test {
+
+// The layers of these tests: any indices would do; named for the parts they play.
+constexpr int kBodyLayer = 1;
+constexpr int kSensorLayer = 2;
+constexpr int kWallLayer = 3;
+
+/// Everything collides but sensors with walls.
+inline LayerCollisionMatrix SensorsMissWalls()
+{
+    LayerCollisionMatrix m;
+    m.SetCollision(kSensorLayer, kWallLayer, false);
+    return m;
+}
 
 class WorldStepper : public Component {
 public:

@@ -22,11 +22,11 @@ using Strings = std::vector<std::string>;
 
 TEST_F(PhysicsScene, OverlapQueriesFilterByShapeLayerAndState)
 {
-    Make("near", {1, 0}, Body::Dynamic, 0.5f, false, LayerMask::kMinion);
-    Make("trigger", {0, 1.2f}, Body::Kinematic, 0.5f, true, LayerMask::kMinionTeamNeutral);
-    Make("far", {3, 0}, Body::Static, 0.5f, false, LayerMask::kMinion);
-    GameObject& off = Make("off", {-1, 0}, Body::Static, 0.5f, false, LayerMask::kMinion);
-    GameObject& dead = Make("dead", {0, -1}, Body::Static, 0.5f, false, LayerMask::kMinion);
+    Make("near", {1, 0}, Body::Dynamic, 0.5f, false, kBodyLayer);
+    Make("trigger", {0, 1.2f}, Body::Kinematic, 0.5f, true, kSensorLayer);
+    Make("far", {3, 0}, Body::Static, 0.5f, false, kBodyLayer);
+    GameObject& off = Make("off", {-1, 0}, Body::Static, 0.5f, false, kBodyLayer);
+    GameObject& dead = Make("dead", {0, -1}, Body::Static, 0.5f, false, kBodyLayer);
     GameObject& wall = scene->CreateGameObject("wall");
     wall.transform().SetPosition({0, 0, 5});
     wall.transform().SetRotation(Quat::Euler(0, 45, 0));
@@ -35,13 +35,13 @@ TEST_F(PhysicsScene, OverlapQueriesFilterByShapeLayerAndState)
     dead.Destroy(); // still in the world until the frame ends, but no longer found
 
     EXPECT_EQ(Names(world->OverlapCircleAll({0, 0}, 1.0f)), (Strings{"near", "trigger"}));
-    EXPECT_EQ(Names(world->OverlapCircleAll({0, 0}, 1.0f, LayerMask::GetMask({"Minion"}))), (Strings{"near"}));
+    EXPECT_EQ(Names(world->OverlapCircleAll({0, 0}, 1.0f, LayerMask::Bit(kBodyLayer))), (Strings{"near"}));
     EXPECT_EQ(Names(world->OverlapCircleAll({0, 0}, 2.6f)), (Strings{"far", "near", "trigger"}));
     EXPECT_EQ(Names(Physics2D::OverlapCircleAll({0, 0}, 0.4f)), Strings{});
     // The wall runs along a diagonal: a box on it overlaps, one beside its end does not.
     EXPECT_EQ(Names(world->OverlapBoxAll({1.2f, 3.8f}, {0.2f, 0.2f})), (Strings{"wall"}));
     EXPECT_EQ(Names(world->OverlapBoxAll({1.2f, 6.2f}, {0.2f, 0.2f})), Strings{});
-    EXPECT_EQ(Names(world->OverlapBoxAll({0, 0}, {6.2f, 0.2f}, 0, LayerMask::GetMask({"Minion"}))),
+    EXPECT_EQ(Names(world->OverlapBoxAll({0, 0}, {6.2f, 0.2f}, 0, LayerMask::Bit(kBodyLayer))),
               (Strings{"far", "near"}));
 }
 
@@ -49,8 +49,8 @@ TEST_F(PhysicsScene, SegmentQueriesReturnEveryColliderInOrder)
 {
     Make("c3", {6, 0}, Body::Static);
     Make("c1", {2, 0}, Body::Dynamic, 0.5f, true);
-    Make("c2", {4, 0.3f}, Body::Kinematic, 0.5f, false, LayerMask::kMinionTeamNeutral);
-    Make("start", {0, 0}, Body::Dynamic, 0.5f, false, LayerMask::kMinion);
+    Make("c2", {4, 0.3f}, Body::Kinematic, 0.5f, false, kSensorLayer);
+    Make("start", {0, 0}, Body::Dynamic, 0.5f, false, kBodyLayer);
     Make("aside", {4, 3}, Body::Static);
 
     std::vector<RaycastHit2D> hits = world->LinecastAll({0, 0}, {10, 0});
@@ -67,7 +67,7 @@ TEST_F(PhysicsScene, SegmentQueriesReturnEveryColliderInOrder)
     EXPECT_EQ(hits[3].collider->gameObject().name, "c3");
 
     // Reversed, masked, bounded.
-    hits = world->LinecastAll({10, 0}, {0, 0}, ~LayerMask::GetMask({"Minion"}));
+    hits = world->LinecastAll({10, 0}, {0, 0}, ~LayerMask::Bit(kBodyLayer));
     ASSERT_EQ(hits.size(), 3u);
     EXPECT_EQ(hits[0].collider->gameObject().name, "c3");
     EXPECT_EQ(hits[2].collider->gameObject().name, "c1");
@@ -93,7 +93,7 @@ TEST(Physics3DTest, RaycastHitsNearestTurnedBox)
     block.transform().SetPosition({5, 2, 0});
     block.transform().SetRotation(Quat::Euler(0, 45, 0));
     block.transform().SetLocalScale({2, 4, 2});
-    block.layer = LayerMask::kObstacle;
+    block.layer = kWallLayer;
     block.AddComponent<BoxCollider3D>();
     GameObject& hidden = s.CreateGameObject("hidden");
     hidden.transform().SetPosition({0, 5, 0});
@@ -113,7 +113,7 @@ TEST(Physics3DTest, RaycastHitsNearestTurnedBox)
     EXPECT_EQ(hit.gameObject, &block);
     EXPECT_NEAR(hit.distance, 5 - std::sqrt(2.0f), 1e-3);
     EXPECT_NEAR(std::fabs(hit.normal.x), std::sqrt(0.5f), 1e-3);
-    EXPECT_FALSE(Physics3D::Raycast({0, 2, 0}, {1, 0, 0}, 100, ~LayerMask::Bit(LayerMask::kObstacle)));
+    EXPECT_FALSE(Physics3D::Raycast({0, 2, 0}, {1, 0, 0}, 100, ~LayerMask::Bit(kWallLayer)));
 
     hit = Physics3D::Raycast({5, 2, 0}, {0, 1, 0}, 100); // from inside
     ASSERT_TRUE(hit);

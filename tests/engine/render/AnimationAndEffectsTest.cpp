@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/render/AnimationClock.h"
 #include "engine/render/CameraShake.h"
-#include "engine/render/DemoCity.h"
 #include "engine/render/MeshAnimationPlayer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/ParticleBurst.h"
@@ -148,26 +147,6 @@ TEST_F(Effects, CameraShakeDecaysAndGivesBackThePosition)
     engine->RunFrames(40);
     EXPECT_FALSE(shake.shaking());
     EXPECT_EQ(go.transform().localPosition(), Vec3(4, 2, 3));
-}
-
-TEST_F(Effects, DemoCityShowsACrowdFromItsMainCamera)
-{
-    BuildDemoCity(*scene, 300);
-    ASSERT_NE(Camera::main(), nullptr);
-    engine->RunFrames(3);
-    NullRenderer null;
-    null.RenderFrame();
-    EXPECT_GT(null.stats().visible, 100);
-    EXPECT_GT(null.stats().culled, 0);
-    EXPECT_GT(null.stats().shadows, 50);
-    if (system) {
-        Frame();
-        auto px = context->ReadPixels();
-        std::set<uint32_t> colours;
-        for (size_t i = 0; i + 3 < px.size(); i += 4 * 7)
-            colours.insert(uint32_t(px[i]) << 16 | uint32_t(px[i + 1]) << 8 | px[i + 2]);
-        EXPECT_GT(colours.size(), 20u); // a city, not a clear screen
-    }
 }
 
 } // namespace

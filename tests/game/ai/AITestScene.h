@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/Paths.h"
+#include "game/config/GameLayers.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/physics/LayerCollisionMatrix.h"
@@ -33,53 +34,27 @@
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/PedestrianTemplate.h"
 #include "game/skins/Inventory.h"
-#include "tests/game/support/FreshDataDir.h"
+#include "tests/game/support/ScenarioFixture.h"
 
 namespace game::test {
 
-class StoreFixture : public ::testing::Test {
+/// Just the host: a data folder and stores of the test's own.
+class StoreFixture : public ScenarioFixture {
 protected:
-    void SetUp() override
-    {
-        dataDir = UseFreshDataDir("ai");
-    }
-    void TearDown() override
-    {
-        engine::Preferences::Reset();
-        BinaryPrefs::ResetCache();
-        engine::Paths::SetDataDirOverride({});
-        std::filesystem::remove_all(dataDir);
-    }
-
-    std::filesystem::path dataDir;
+    void SetUp() override { StartScenario("empty", 77); }
 };
 
-class SteeringScene : public StoreFixture {
+class SteeringScene : public ScenarioFixture {
 protected:
     static constexpr uint64_t kSeed = 77;
     static constexpr float kDt = 1.0f / 30;
 
     void SetUp() override
     {
-        StoreFixture::SetUp();
-        engine::Random::InitState(kSeed);
-        world->SetLayerCollisionMatrix(engine::LayerCollisionMatrix::Game());
-        engine.scenes().Register(1, "ai", [](engine::Scene&) {});
-        engine.scenes().LoadSceneImmediately(1);
-        scene = engine.scenes().ActiveScene();
-        engine::GameObject& managers = scene->CreateGameObject("Managers");
-        constants = &managers.AddComponent<GameConstants>();
-        registry = &managers.AddComponent<MinionManager>();
-        managers.AddComponent<BakedAnimationManager>();
-        managers.AddComponent<Inventory>();
-        timer = &managers.AddComponent<TimerManager>();
-        scene->CreateGameObject("EnrollFXPool").AddComponent<EnrollFXPool>();
-    }
-
-    void TearDown() override
-    {
-        engine.scenes().UnloadAll();
-        StoreFixture::TearDown();
+        StartScenario("steering", kSeed);
+        constants = pieces.constants;
+        registry = pieces.registry;
+        timer = pieces.timer;
     }
 
     /// An opponent leader registered as the next team, facing (0, 1), its body released (dynamic).
@@ -104,7 +79,7 @@ protected:
         go.transform().SetPosition(engine::ToWorld(at));
         if (auto* agent = go.GetComponent<MinionAgent>())
             agent->SetEnabled(false);
-        go.layer = engine::LayerMask::kMinion;
+        go.layer = game::Layers::kMinion;
         MinionBase& body = *go.GetComponent<MinionBase>();
         if (teamID > 0)
             registry->AddMinion(body, teamID, -1);
@@ -121,12 +96,6 @@ protected:
     static engine::Rigidbody2D& Rb(IA& ia) { return *ia.gameObject().GetComponent<engine::Rigidbody2D>(); }
     static engine::Vec2 Plane(IA& ia) { return engine::ToPlane(ia.transform().position()); }
 
-    void Run(int frames) { engine.RunFrames(frames); }
-
-    // Declared first: outlives the engine, whose scenes hold the bodies.
-    std::unique_ptr<engine::PhysicsWorld2D> world = std::make_unique<engine::PhysicsWorld2D>();
-    engine::Engine engine{engine::EngineSettings{1.0 / 30, kSeed}};
-    engine::Scene* scene = nullptr;
     GameConstants* constants = nullptr;
     MinionManager* registry = nullptr;
     TimerManager* timer = nullptr;

@@ -143,20 +143,11 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
-        engine.scenes().Register(1, "ai", [](engine::Scene&) {});
-        engine.scenes().LoadSceneImmediately(1);
-        engine::Scene& scene = *engine.scenes().ActiveScene();
-        loader = &scene.CreateGameObject("Loader").AddComponent<ABTestLoader>();
-        controller = &scene.CreateGameObject("Adaptive").AddComponent<AdaptiveDifficultyController>();
+        loader = &scene->CreateGameObject("Loader").AddComponent<ABTestLoader>();
+        controller = &scene->CreateGameObject("Adaptive").AddComponent<AdaptiveDifficultyController>();
         loader->AdaptiveDifficultyConfig.isEnabled = true;
     }
-    void TearDown() override
-    {
-        engine.scenes().UnloadAll();
-        StoreFixture::TearDown();
-    }
 
-    engine::Engine engine{engine::EngineSettings{1.0 / 30, 1}};
     ABTestLoader* loader = nullptr;
     AdaptiveDifficultyController* controller = nullptr;
 };

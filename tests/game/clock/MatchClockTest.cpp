@@ -179,7 +179,7 @@ TEST_F(ClockTest, WithoutHalfTimeTheCountdownShowsSixtyThirtyTenAndTheLastFive)
     Play(3, false);
     loader->ExtraTimeConfig.ExtraTimeEnabled = false;
     ClockRecord record(*timer);
-    ASSERT_TRUE(engine.RunUntil([this] { return match->IsGameOver(); }, 91 * 30));
+    ASSERT_TRUE(engine->RunUntil([this] { return match->IsGameOver(); }, 91 * 30));
     const std::vector<Countdown> expected{{60, false}, {30, false}, {10, false}, {5, false}, {4, false},
                                           {3, false},  {2, false},  {1, false},  {0, false}};
     EXPECT_EQ(record.countdown, expected);
@@ -201,7 +201,7 @@ TEST_P(EndOfTimeTest, OffersExtraTimeOnlyToAPlayerWithACrowd)
 {
     Play(GetParam().members, false);
     timer->SetBaseTime(1);
-    ASSERT_TRUE(engine.RunUntil([this] { return timer->RemainingTime() <= 0; }, 60));
+    ASSERT_TRUE(engine->RunUntil([this] { return timer->RemainingTime() <= 0; }, 60));
     EXPECT_EQ(offers, GetParam().offered ? 1 : 0);
     if (GetParam().offered) {
         EXPECT_TRUE(match->GameRunning()) << "waits for the extra-time screen";
@@ -239,7 +239,7 @@ TEST_F(ClockTest, PlayedTimeRunsFromNinetyToOneHundredTwentyDuringTheFirstExtraT
     Play(3, false);
     grantOnOffer = true;
     timer->SetBaseTime(1);
-    ASSERT_TRUE(engine.RunUntil([this] { return offers == 1; }, 60));
+    ASSERT_TRUE(engine->RunUntil([this] { return offers == 1; }, 60));
     EXPECT_FLOAT_EQ(timer->RemainingTime(), 30);
     EXPECT_NEAR(timer->GetPlayedTime(), 90, 1e-3f);
     float last = timer->GetPlayedTime();
@@ -249,7 +249,7 @@ TEST_F(ClockTest, PlayedTimeRunsFromNinetyToOneHundredTwentyDuringTheFirstExtraT
         EXPECT_GE(played, last);
         EXPECT_LE(played, 120);
         last = played;
-        ASSERT_LT(engine.clock().frameCount, 40 * 30);
+        ASSERT_LT(engine->clock().frameCount, 40 * 30);
     }
     EXPECT_FLOAT_EQ(timer->GetPlayedTime(), 120) << "time is up: the whole match and one extra time";
 }

@@ -9,6 +9,7 @@
 #include "game/scenes/BootScene.h"
 #include "game/boot/PersistenceController.h"
 #include "game/services/NimbraAdsConfig.h"
+#include "engine/core/Paths.h"
 #include "tests/game/config/BootFixture.h"
 
 using namespace game;
@@ -19,13 +20,11 @@ class ABTestLoaderTest : public BootFixture {
 protected:
     void TearDown() override
     {
-        engine_.reset();
         BootFixture::TearDown();
     }
     /// Runs the boot scene until the game scene (an empty stand-in) is loaded.
     ABTestLoader& Boot()
     {
-        engine_ = std::make_unique<engine::Engine>(engine::EngineSettings{1.0 / 60.0});
         RegisterBootScene();
         engine::SceneManager::Current().Register(1, "Game", [](engine::Scene&) {});
         engine::SceneManager::Current().LoadSceneImmediately(kBootSceneIndex);
@@ -39,7 +38,6 @@ protected:
     }
     static void SetMatchesPlayed(int n) { PersistenceController::Instance().SetTotalGamesPlayed(n); }
 
-    std::unique_ptr<engine::Engine> engine_;
 };
 
 template <typename Record>

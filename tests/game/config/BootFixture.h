@@ -1,5 +1,6 @@
 #pragma once
-// A fresh data folder, empty stores and a fresh SDK for each test.
+// A headless game host of its own for each test: a fresh data folder, empty stores, a fresh SDK and an engine
+// at 60 frames a second. No scene is loaded; tests load what they need.
 
 #include <filesystem>
 #include <memory>
@@ -8,8 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "engine/core/Paths.h"
-#include "engine/core/Preferences.h"
+#include "game/host/GameHost.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/Nimbra.h"
@@ -23,24 +23,25 @@ protected:
                                                          info->name() + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(_dir);
         std::filesystem::create_directories(_dir);
-        engine::Paths::SetDataDirOverride(_dir);
-        engine::Preferences::Reset();
-        game::BinaryPrefs::ResetCache();
-        auto sdk = std::make_unique<game::HeadlessNimbraSdk>();
-        sdk_ = sdk.get();
-        game::Nimbra::Install(std::move(sdk));
+        game::GameHostSettings settings;
+        settings.platform.fixedStep = 1.0 / 60.0;
+        settings.platform.dataDir = _dir;
+        host_ = game::GameHost::Create(settings);
+        sdk_ = host_->HeadlessSdk();
+        engine_ = &host_->GetEngine();
     }
     void TearDown() override
     {
-        game::Nimbra::Install(nullptr);
-        engine::Preferences::Reset();
-        game::BinaryPrefs::ResetCache();
-        engine::Paths::SetDataDirOverride({});
+        engine_ = nullptr;
+        sdk_ = nullptr;
+        host_.reset();
         std::filesystem::remove_all(_dir);
     }
     const std::filesystem::path& DataDir() const { return _dir; }
 
+    std::unique_ptr<game::GameHost> host_;
     game::HeadlessNimbraSdk* sdk_ = nullptr;
+    engine::Engine* engine_ = nullptr;
 
 private:
     std::filesystem::path _dir;

@@ -19,13 +19,11 @@ protected:
     void SetUp() override
     {
         BootFixture::SetUp();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineSettings{1.0 / 60.0});
         RegisterBootScene();
         engine::SceneManager::Current().Register(1, "Game", [this](engine::Scene&) { ++gameSceneBuilds_; });
     }
     void TearDown() override
     {
-        engine_.reset();
         BootFixture::TearDown();
     }
     bool InGameScene() const
@@ -34,7 +32,6 @@ protected:
         return active && active->buildIndex() == 1;
     }
 
-    std::unique_ptr<engine::Engine> engine_;
     int gameSceneBuilds_ = 0;
 };
 

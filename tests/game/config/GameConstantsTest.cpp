@@ -16,19 +16,16 @@ protected:
     void SetUp() override
     {
         BootFixture::SetUp();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineSettings{1.0 / 60.0});
         engine::SceneManager::Current().Register(1, "Game", [](engine::Scene&) {});
         engine::SceneManager::Current().LoadSceneImmediately(1);
     }
     void TearDown() override
     {
-        engine_.reset();
         BootFixture::TearDown();
     }
     engine::Scene& Scene() { return *engine::SceneManager::Current().ActiveScene(); }
     GameConstants& MakeConstants() { return Scene().CreateGameObject("GameConstants").AddComponent<GameConstants>(); }
 
-    std::unique_ptr<engine::Engine> engine_;
 };
 
 TEST_F(GameConstantsTest, DefaultConfigurationGivesTheStandardMatch)

@@ -26,36 +26,20 @@
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/PedestrianTemplate.h"
 #include "game/skins/Inventory.h"
-#include "tests/game/support/FreshDataDir.h"
+#include "tests/game/support/ScenarioFixture.h"
 
 namespace game::test {
 
-class CrowdScene : public ::testing::Test {
+class CrowdScene : public ScenarioFixture {
 protected:
     static constexpr uint64_t kSeed = 1234;
 
     void SetUp() override
     {
-        dataDir = UseFreshDataDir("crowd");
-        engine::Random::InitState(kSeed);
-        world->SetLayerCollisionMatrix(engine::LayerCollisionMatrix::Game());
-        engine.scenes().Register(1, "crowd", [](engine::Scene&) {});
-        engine.scenes().LoadSceneImmediately(1);
-        scene = engine.scenes().ActiveScene();
-        engine::GameObject& managers = scene->CreateGameObject("Managers");
-        constants = &managers.AddComponent<GameConstants>();
-        registry = &managers.AddComponent<MinionManager>();
-        baked = &managers.AddComponent<BakedAnimationManager>();
-        managers.AddComponent<Inventory>();
-        scene->CreateGameObject("EnrollFXPool").AddComponent<EnrollFXPool>();
-    }
-
-    void TearDown() override
-    {
-        engine.scenes().UnloadAll();
-        engine::Preferences::Reset();
-        engine::Paths::SetDataDirOverride({});
-        std::filesystem::remove_all(dataDir);
+        StartScenario("crowd", kSeed);
+        constants = pieces.constants;
+        registry = pieces.registry;
+        baked = pieces.baked;
     }
 
     MinionBase& Body(engine::GameObject& go) { return *go.GetComponent<MinionBase>(); }
@@ -101,8 +85,6 @@ protected:
 
     static engine::Rigidbody2D& Rb(MinionBase& m) { return *m.references.rigidbody.Get(); }
 
-    void Run(int frames) { engine.RunFrames(frames); }
-
 private:
     MinionBase& Enrolled(int teamID, engine::Vec2 at, int value = 1)
     {
@@ -114,12 +96,6 @@ private:
     }
 
 protected:
-
-    std::filesystem::path dataDir;
-    // Declared first: outlives the engine, whose scenes hold the bodies.
-    std::unique_ptr<engine::PhysicsWorld2D> world = std::make_unique<engine::PhysicsWorld2D>();
-    engine::Engine engine{engine::EngineSettings{1.0 / 30, kSeed}};
-    engine::Scene* scene = nullptr;
     GameConstants* constants = nullptr;
     MinionManager* registry = nullptr;
     BakedAnimationManager* baked = nullptr;

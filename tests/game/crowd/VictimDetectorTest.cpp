@@ -49,7 +49,7 @@ protected:
     /// Runs until `runs` detection runs have completed (the first ones come five seconds after the start).
     void RunUntilRuns(int runs)
     {
-        ASSERT_TRUE(engine.RunUntil([&] { return detector->CompletedRuns() >= runs; }, 10 * 30));
+        ASSERT_TRUE(engine->RunUntil([&] { return detector->CompletedRuns() >= runs; }, 10 * 30));
     }
 
     VictimDetector* detector = nullptr;
@@ -140,8 +140,8 @@ TEST_F(VictimDetectorTest, ResultsReadyAfterGameOverAreNotApplied)
     Leader({0, 0});
     const std::vector<MinionBase*> members = Members(1, TwoClumps());
     StartMatch();
-    WorkerBlock block(engine.jobs());
-    ASSERT_TRUE(engine.RunUntil([&] { return block.OtherJobScheduled(); }, 10 * 30));
+    WorkerBlock block(engine->jobs());
+    ASSERT_TRUE(engine->RunUntil([&] { return block.OtherJobScheduled(); }, 10 * 30));
     ASSERT_EQ(detector->CompletedRuns(), 0);
 
     match->GameOver(false);
@@ -168,7 +168,7 @@ TEST_F(VictimDetectorTest, OnlyTheFirstTenTeamsAreSearched)
             Rb(*m).SetKinematic(true);
     }
     RunUntilRuns(10);
-    engine.RunFrames(3 * 30); // room for further rounds
+    engine->RunFrames(3 * 30); // room for further rounds
     ASSERT_TRUE(match->GameRunning());
     for (int team = 1; team <= 10; ++team)
         EXPECT_EQ(TeamsOf(crowds[size_t(team - 1)]), std::vector<int>(3, 0)) << "team " << team;
@@ -180,15 +180,15 @@ TEST_F(VictimDetectorTest, TeardownWaitsForARunningJob)
     Leader({0, 0});
     Members(1, TwoClumps());
     StartMatch();
-    WorkerBlock block(engine.jobs());
-    ASSERT_TRUE(engine.RunUntil([&] { return block.OtherJobScheduled(); }, 10 * 30));
+    WorkerBlock block(engine->jobs());
+    ASSERT_TRUE(engine->RunUntil([&] { return block.OtherJobScheduled(); }, 10 * 30));
 
     // The job gets a worker only some time after teardown has begun; teardown must not free its buffers first.
     std::thread releaser([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         block.Release();
     });
-    engine.scenes().UnloadAll();
+    engine->scenes().UnloadAll();
     EXPECT_FALSE(block.OtherJobScheduled()) << "the detection job finished before teardown returned";
     releaser.join();
 }

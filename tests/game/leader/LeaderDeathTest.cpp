@@ -27,7 +27,7 @@ TEST_P(LeaderRewardTest, LoneLeaderDiesOnContactAndRewardsTheKiller)
     engine::Input::SetSource(&input);
     input.SetAxes({0, 1}); // straight at it
 
-    ASSERT_TRUE(engine.RunUntil([&] { return lone.IsDead; }, 60));
+    ASSERT_TRUE(engine->RunUntil([&] { return lone.IsDead; }, 60));
     EXPECT_EQ(lone.KillerId, 1);
     EXPECT_FALSE(player.IsDead);
     EXPECT_EQ(match->KillCount, 1);
@@ -70,7 +70,7 @@ TEST_F(LeaderDeathTest, PlayersDeathEndsTheMatchAndItsBodyJoinsTheKiller)
     engine::Input::SetSource(&input);
     input.SetAxes({0, 1});
 
-    ASSERT_TRUE(engine.RunUntil([&] { return player.IsDead; }, 60));
+    ASSERT_TRUE(engine->RunUntil([&] { return player.IsDead; }, 60));
     EXPECT_EQ(player.KillerId, 2);
     EXPECT_FALSE(hunter.IsDead);
     EXPECT_TRUE(match->IsGameOver());

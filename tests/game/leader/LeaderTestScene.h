@@ -39,7 +39,7 @@
 #include "game/services/LocalNimbraSdk.h"
 #include "game/services/Nimbra.h"
 #include "game/skins/Inventory.h"
-#include "tests/game/support/FreshDataDir.h"
+#include "tests/game/support/ScenarioFixture.h"
 
 namespace game::test {
 
@@ -59,55 +59,26 @@ public:
     std::vector<std::string> interstitials;
 };
 
-class LeaderScene : public ::testing::Test {
+class LeaderScene : public ScenarioFixture {
 protected:
     static constexpr uint64_t kSeed = 4321;
 
     void SetUp() override
     {
-        dataDir = UseFreshDataDir("leader");
-        engine::Input::Reset();
-        engine::Random::InitState(kSeed);
+        StartScenario("leader", kSeed);
         auto owned = std::make_unique<RecordingSdk>();
         sdk = owned.get();
         Nimbra::Install(std::move(owned));
-        world->SetLayerCollisionMatrix(engine::LayerCollisionMatrix::Game());
-        engine.AddHook(engine::FramePhase::Input, [] {
-            engine::Input::BeginFrame();
-            engine::Input::EndFrame();
-        });
-        engine.scenes().Register(1, "leader", [](engine::Scene&) {});
-        engine.scenes().LoadSceneImmediately(1);
-        scene = engine.scenes().ActiveScene();
-
-        // The loader survives scene loads, as it does from the boot scene: alone on its object.
-        loader = &scene->CreateGameObject("ABTestLoader").AddComponent<ABTestLoader>();
-        engine::GameObject& managers = scene->CreateGameObject("Managers");
-        constants = &managers.AddComponent<GameConstants>();
-        registry = &managers.AddComponent<MinionManager>();
-        managers.AddComponent<BakedAnimationManager>();
-        managers.AddComponent<Inventory>();
-        navigation = &managers.AddComponent<Navigation>();
-        timer = &managers.AddComponent<TimerManager>();
-        bounty = &managers.AddComponent<BountyManager>();
-        spawner = &managers.AddComponent<SpawnManager>();
-        spawner->references.minionPrefab = [](engine::Scene& s) -> engine::GameObject& {
-            return PedestrianTemplate::Create(s);
-        };
-        scene->CreateGameObject("EnrollFXPool").AddComponent<EnrollFXPool>();
-        match = &scene->CreateGameObject("GameManager").AddComponent<GameManager>();
+        loader = pieces.loader;
+        constants = pieces.constants;
+        registry = pieces.registry;
+        navigation = pieces.navigation;
+        timer = pieces.timer;
+        bounty = pieces.bounty;
+        spawner = pieces.spawner;
+        match = pieces.match;
         // Stands in for the results screen, so that a finished match stays on screen instead of reloading.
         match->showGameOverScreens.Add([this](bool dead) { resultsShown = dead ? 2 : 1; });
-    }
-
-    void TearDown() override
-    {
-        engine::Input::Reset();
-        engine.scenes().UnloadAll();
-        Nimbra::Install(nullptr);
-        engine::Preferences::Reset();
-        engine::Paths::SetDataDirOverride({});
-        std::filesystem::remove_all(dataDir);
     }
 
     MinionBase& Body(engine::GameObject& go) { return *go.GetComponent<MinionBase>(); }
@@ -150,13 +121,6 @@ protected:
         match->RealGameStart();
     }
 
-    void Run(int frames) { engine.RunFrames(frames); }
-
-    std::filesystem::path dataDir;
-    // Declared first: outlives the engine, whose scenes hold the bodies.
-    std::unique_ptr<engine::PhysicsWorld2D> world = std::make_unique<engine::PhysicsWorld2D>();
-    engine::Engine engine{engine::EngineSettings{1.0 / 30, kSeed}};
-    engine::Scene* scene = nullptr;
     RecordingSdk* sdk = nullptr;
     ABTestLoader* loader = nullptr;
     GameConstants* constants = nullptr;

@@ -47,7 +47,7 @@ TEST_F(MinionAgentTest, WalksItsPathAtFourUnitsPerSecondAndAsksAgainAtTheEnd)
     EXPECT_NEAR(facing.x, 1, 1e-3f);
 
     // The last corner counts as reached 2 units short of it; then the next walk is requested.
-    ASSERT_TRUE(engine.RunUntil([&] { return requests == 2; }, 90));
+    ASSERT_TRUE(engine->RunUntil([&] { return requests == 2; }, 90));
     EXPECT_NEAR(PlanePosition(agent).x, 8, 0.2f);
     Run(10);
     EXPECT_GT(PlanePosition(agent).y, 0.5f);

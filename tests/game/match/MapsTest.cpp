@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Preferences.h"
+#include "game/config/GameLayers.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/BoxCollider3D.h"
 #include "engine/physics/LayerMask.h"
@@ -128,7 +129,7 @@ TEST_F(MapsTest, BuildingsAreObstaclesWithRendererAndBothColliders)
         if (go.name == "Wall" || go.name == "WaterEdge" || !go.CompareTag("Obstacle"))
             continue;
         ++obstacles;
-        EXPECT_EQ(go.layer, engine::LayerMask::kObstacle);
+        EXPECT_EQ(go.layer, game::Layers::kObstacle);
         EXPECT_NE(go.GetComponent<engine::BoxCollider2D>(), nullptr);
         EXPECT_NE(go.GetComponent<engine::BoxCollider3D>(), nullptr);
         EXPECT_NE(go.GetComponentInChildren<engine::MeshRenderer>(), nullptr);

@@ -11,8 +11,6 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include "engine/core/Paths.h"
-#include "engine/core/Preferences.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
 #include "game/match/GameManager.h"
@@ -20,10 +18,9 @@
 #include "game/match/SpawnManager.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/BinaryPrefs.h"
-#include "game/scenes/BootScene.h"
+#include "game/host/GameHost.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/HeadlessNimbraSdk.h"
-#include "game/services/Nimbra.h"
 
 class MatchFixture : public ::testing::Test {
 protected:
@@ -39,15 +36,15 @@ protected:
         _dir = std::filesystem::temp_directory_path() / ("throng_match_" + name + "_" + std::to_string(::getpid()));
         std::filesystem::remove_all(_dir);
         std::filesystem::create_directories(_dir);
-        engine::Paths::SetDataDirOverride(_dir);
-        engine::Preferences::Reset();
-        game::BinaryPrefs::ResetCache();
-        auto sdk = std::make_unique<game::HeadlessNimbraSdk>();
-        sdk_ = sdk.get();
-        game::Nimbra::Install(std::move(sdk));
-        engine_ = std::make_unique<engine::Engine>(engine::EngineSettings{1.0 / 30.0, 7, 30, 2});
-        game::RegisterBootScene();
-        game::RegisterGameScene();
+        game::GameHostSettings settings;
+        settings.platform.preset = engine::HostPreset::Headless;
+        settings.platform.seed = 7;
+        settings.platform.workerThreads = 2;
+        settings.platform.dataDir = _dir;
+        host_ = game::GameHost::Create(settings);
+        sdk_ = host_->HeadlessSdk();
+        engine_ = &host_->GetEngine();
+        engine_->clock().targetFrameRate = 30;
         // A small population keeps the matches quick; the rules under test do not depend on it.
         engine_->scenes().sceneLoaded.Add([this](engine::Scene& scene) {
             if (scene.buildIndex() == game::kGameSceneIndex)
@@ -59,11 +56,8 @@ protected:
 
     void TearDown() override
     {
-        engine_.reset();
-        game::Nimbra::Install(nullptr);
-        engine::Preferences::Reset();
-        game::BinaryPrefs::ResetCache();
-        engine::Paths::SetDataDirOverride({});
+        engine_ = nullptr;
+        host_.reset();
         std::filesystem::remove_all(_dir);
     }
 
@@ -72,7 +66,7 @@ protected:
               const std::function<void(game::ABTestLoader&)>& tweak = nullptr)
     {
         sdk_->SetRemoteConfig(payload.is_null() ? nlohmann::json::object() : payload);
-        engine_->scenes().LoadSceneImmediately(game::kBootSceneIndex);
+        host_->Boot();
         ASSERT_NE(game::ABTestLoader::Instance(), nullptr);
         if (tweak)
             tweak(*game::ABTestLoader::Instance());
@@ -102,8 +96,9 @@ protected:
         return out;
     }
 
+    std::unique_ptr<game::GameHost> host_;
     game::HeadlessNimbraSdk* sdk_ = nullptr;
-    std::unique_ptr<engine::Engine> engine_;
+    engine::Engine* engine_ = nullptr;
     int gameLoads_ = 0;
 
 private:

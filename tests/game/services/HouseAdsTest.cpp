@@ -38,16 +38,10 @@ protected:
     void SetUp() override
     {
         SdkFixture::SetUp();
-        engine_ = std::make_unique<engine::Engine>(engine::EngineSettings{1.0 / 60.0});
         auto sdk = std::make_unique<DesktopNimbraSdk>();
         sdk_ = sdk.get();
         Nimbra::Install(std::move(sdk));
         Nimbra::Sdk().SetAdPresenter(presenter_);
-    }
-    void TearDown() override
-    {
-        engine_.reset();
-        SdkFixture::TearDown();
     }
     void Initialise(const nlohmann::json& payload = nlohmann::json::object())
     {
@@ -58,7 +52,6 @@ protected:
     }
     void RunSeconds(float seconds) { engine_->RunFrames(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
-    std::unique_ptr<engine::Engine> engine_;
     DesktopNimbraSdk* sdk_ = nullptr;
     std::shared_ptr<ScriptedPresenter> presenter_ = std::make_shared<ScriptedPresenter>();
 };

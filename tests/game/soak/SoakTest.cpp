@@ -23,27 +23,27 @@ protected:
 
     void TearDown() override
     {
-        engine::Paths::SetDataDirOverride({});
         for (const fs::path& dir : _dirs)
             fs::remove_all(dir);
     }
 
     /// A fresh data folder, as on a first launch; matches played in it accumulate, as on a phone.
-    void FreshDataDir()
+    fs::path FreshDataDir()
     {
         fs::path dir = fs::temp_directory_path() /
                        ("throng_soak_" + std::to_string(::getpid()) + "_" + std::to_string(_dirs.size()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        engine::Paths::SetDataDirOverride(dir);
         _dirs.push_back(dir);
+        return dir;
     }
 
     /// Small and short enough for ./test under the sanitizers on a two-core machine; the features and the
     /// match flow (half time, extra time, game over) are the full ones.
-    static sim::SimOptions Options()
+    static sim::SimOptions Options(const fs::path& dataDir)
     {
         sim::SimOptions options;
+        options.dataDir = dataDir;
         options.configFile = kAllFeatures.string();
         options.population = 0.4f;
         options.matchSeconds = 30;
@@ -58,8 +58,7 @@ private:
 
 TEST_F(SoakTest, ThreeMatchesWithEveryFeatureKeepTheBooks)
 {
-    FreshDataDir();
-    sim::MatchRunner runner(Options());
+    sim::MatchRunner runner(Options(FreshDataDir()));
     const char* maps[] = {"City", "Pirate", "Zombie"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE("match " + std::to_string(i + 1));
@@ -80,8 +79,7 @@ TEST_F(SoakTest, ThreeMatchesWithEveryFeatureKeepTheBooks)
 TEST_F(SoakTest, SameSeedAndConfigurationReplayTheSameMatch)
 {
     auto play = [&] {
-        FreshDataDir();
-        return sim::MatchRunner(Options()).PlayMatch(4242);
+        return sim::MatchRunner(Options(FreshDataDir())).PlayMatch(4242);
     };
     const sim::MatchResult a = play();
     const sim::MatchResult b = play();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Paths.h"
+#include "game/config/GameLayers.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -34,58 +35,24 @@
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/PedestrianTemplate.h"
 #include "game/skins/Inventory.h"
-#include "tests/game/support/FreshDataDir.h"
+#include "tests/game/support/ScenarioFixture.h"
 
 namespace game::test {
 
-class SpawnScene : public ::testing::Test {
+class SpawnScene : public ScenarioFixture {
 protected:
     static constexpr uint64_t kSeed = 4242;
 
     void SetUp() override
     {
-        dataDir = UseFreshDataDir("spawn");
         engine::OptimisationHelper::Reset();
-        engine::Random::InitState(kSeed);
-        world->SetLayerCollisionMatrix(engine::LayerCollisionMatrix::Game());
-        engine.scenes().Register(1, "spawn", [](engine::Scene&) {});
-        engine.scenes().LoadSceneImmediately(1);
-        scene = engine.scenes().ActiveScene();
-
-        engine::GameObject& managers = scene->CreateGameObject("Managers");
-        constants = &managers.AddComponent<GameConstants>();
-        registry = &managers.AddComponent<MinionManager>();
-        managers.AddComponent<BakedAnimationManager>();
-        managers.AddComponent<Inventory>();
-        navigation = &managers.AddComponent<Navigation>();
-        scene->CreateGameObject("EnrollFXPool").AddComponent<EnrollFXPool>();
-        camParent = &scene->CreateGameObject("CamParent").transform();
-
-        // The spawner is wired before it awakes, as the scene builder does.
-        engine::GameObject& spawnObject = scene->CreateGameObject("SpawnManager");
-        spawnObject.SetActive(false);
-        spawner = &spawnObject.AddComponent<SpawnManager>();
-        spawner->references.minionPrefab = [](engine::Scene& s) -> engine::GameObject& {
-            return PedestrianTemplate::Create(s);
-        };
-        spawner->references.leaderPrefab = [](engine::Scene& s) -> engine::GameObject& {
-            return LeaderTemplate::Create(
-                s, nullptr, [](engine::GameObject& go) -> engine::Component& { return go.AddComponent<IA>(); });
-        };
-        spawner->references.crownPrefab = [](engine::Scene& s) -> engine::GameObject& {
-            return s.CreateGameObject("Crown");
-        };
-        spawner->references.camParent = camParent;
-        spawnerObject = &spawnObject;
-    }
-
-    void TearDown() override
-    {
-        engine.scenes().UnloadAll();
-        engine::Preferences::Reset();
-        BinaryPrefs::ResetCache();
-        engine::Paths::SetDataDirOverride({});
-        std::filesystem::remove_all(dataDir);
+        StartScenario("spawn", kSeed);
+        constants = pieces.constants;
+        registry = pieces.registry;
+        navigation = pieces.navigation;
+        camParent = pieces.camParent;
+        spawner = pieces.spawner;
+        spawnerObject = pieces.managers; // the spawner's group, asleep until Initialise
     }
 
     /// The map: a root holding the visible map, the crowd parent, the start points, the interest points and
@@ -133,7 +100,7 @@ protected:
     {
         engine::GameObject& box = scene->CreateGameObject("Building");
         box.tag = "Obstacle";
-        box.layer = engine::LayerMask::kObstacle;
+        box.layer = game::Layers::kObstacle;
         box.transform().SetPosition(engine::ToWorld(center));
         box.AddComponent<engine::BoxCollider2D>(size);
     }
@@ -143,7 +110,7 @@ protected:
     {
         spawnerObject->SetActive(true);
         spawner->Init();
-        const bool done = engine.RunUntil([this] { return spawner->IsInitialized; }, maxFrames);
+        const bool done = engine->RunUntil([this] { return spawner->IsInitialized; }, maxFrames);
         ASSERT_TRUE(done) << "initialisation did not finish within " << maxFrames << " frames";
     }
 
@@ -164,13 +131,6 @@ protected:
         return n;
     }
 
-    void Run(int frames) { engine.RunFrames(frames); }
-
-    std::filesystem::path dataDir;
-    // Declared first: outlives the engine, whose scenes hold the bodies.
-    std::unique_ptr<engine::PhysicsWorld2D> world = std::make_unique<engine::PhysicsWorld2D>();
-    engine::Engine engine{engine::EngineSettings{1.0 / 30, kSeed}};
-    engine::Scene* scene = nullptr;
     GameConstants* constants = nullptr;
     MinionManager* registry = nullptr;
     Navigation* navigation = nullptr;

@@ -1,6 +1,5 @@
 #pragma once
-// A data folder of its own for the running test, as on a first launch: emptied, pointed at, and the stores'
-// caches forgotten so that nothing of an earlier test leaks in.
+// A data folder of its own for the running test, as on a first launch: emptied and named after the test.
 
 #include <filesystem>
 #include <string>
@@ -8,25 +7,21 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "engine/core/Paths.h"
-#include "engine/core/Preferences.h"
-#include "game/boot/BinaryPrefs.h"
-
 namespace game::test {
 
-inline std::filesystem::path UseFreshDataDir(const std::string& prefix)
+inline std::filesystem::path FreshDataDirPath(const std::string& prefix)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     // Suite, test and process in the name: ctest runs tests in parallel processes.
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() /
-        ("throng_" + prefix + "_" + (info ? std::string(info->test_suite_name()) + "_" + info->name() : "test") + "_" +
-         std::to_string(::getpid()));
+    std::string name = "throng_" + prefix + "_" +
+                       (info ? std::string(info->test_suite_name()) + "_" + info->name() : "test") + "_" +
+                       std::to_string(::getpid());
+    for (char& c : name)
+        if (c == '/')
+            c = '_';
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
-    engine::Paths::SetDataDirOverride(dir);
-    engine::Preferences::Reset();
-    BinaryPrefs::ResetCache();
     return dir;
 }
 

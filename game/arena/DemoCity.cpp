@@ -1,4 +1,4 @@
-#include "engine/render/DemoCity.h"
+#include "game/arena/DemoCity.h"
 
 #include <array>
 #include <cmath>
@@ -16,7 +16,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
-namespace engine {
+namespace game {
+
+using namespace engine;
+
 namespace {
 
 class CityRandom {
@@ -219,4 +222,4 @@ void BuildDemoCity(Scene& scene, int people, const DemoCityOptions& o)
     cam.clearColor = Color::FromBytes(150, 205, 240);
 }
 
-} // namespace engine
+} // namespace game

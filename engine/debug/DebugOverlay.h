@@ -3,10 +3,12 @@
 // their edges) and the outline of every 2D collider, coloured by layer, triggers paler. Hidden at start; the
 // window toggles it with a key. Main thread only.
 
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/physics/LayerMask.h"
 
 namespace engine {
 
@@ -29,6 +31,8 @@ public:
 
     /// The colour a collider is outlined in.
     static Color ColliderColor(int layer, bool trigger);
+    /// The outline colour of a layer's colliders; layers the game did not colour are blue.
+    static void SetLayerColor(int layer, Color color);
 
     static constexpr float kNavHeight = 0.05f;      // world y of the navmesh triangles, over the ground at 0
     static constexpr float kColliderHeight = 0.1f;  // world y of the collider outlines
@@ -37,6 +41,8 @@ public:
 
 private:
     static inline bool _visible = false;
+    static inline const Color kDefaultCollider{0.3f, 0.6f, 1.0f};
+    static std::array<Color, LayerMask::kLayerCount>& LayerColors();
 };
 
 } // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/platform/DebugOverlay.h"
+#include "engine/debug/DebugOverlay.h"
 
 #include <array>
 
@@ -39,19 +39,26 @@ void AddNavMesh(DebugDraw& draw, const std::vector<std::array<Vec2, 3>>& triangl
 
 } // namespace
 
+void DebugOverlay::SetLayerColor(int layer, Color color)
+{
+    if (layer >= 0 && layer < LayerMask::kLayerCount)
+        LayerColors()[static_cast<size_t>(layer)] = color;
+}
+
 Color DebugOverlay::ColliderColor(int layer, bool trigger)
 {
-    Color c;
-    switch (layer) {
-    case LayerMask::kMinion: c = Color(0.2f, 1.0f, 0.3f); break;
-    case LayerMask::kMinionTeamNeutral: c = Color(0.9f, 0.9f, 0.9f); break;
-    case LayerMask::kObstacle: c = Color(1.0f, 0.25f, 0.2f); break;
-    case LayerMask::kTransparentObject: c = Color(1.0f, 0.6f, 0.1f); break;
-    case LayerMask::kKatamari:
-    case LayerMask::kKatamariBall: c = Color(1.0f, 0.2f, 1.0f); break;
-    default: c = Color(0.3f, 0.6f, 1.0f); break;
-    }
+    const Color c = layer >= 0 && layer < LayerMask::kLayerCount ? LayerColors()[static_cast<size_t>(layer)] : kDefaultCollider;
     return trigger ? Color::Lerp(c, Color(1, 1, 0.4f), 0.5f) : c;
+}
+
+std::array<Color, LayerMask::kLayerCount>& DebugOverlay::LayerColors()
+{
+    static std::array<Color, LayerMask::kLayerCount> colors = [] {
+        std::array<Color, LayerMask::kLayerCount> all;
+        all.fill(kDefaultCollider);
+        return all;
+    }();
+    return colors;
 }
 
 void DebugOverlay::Build(DebugDraw& draw, const NavMesh* mesh, const PhysicsWorld2D* physics)

@@ -1,10 +1,12 @@
 #pragma once
 // A generated test city with a walking crowd and a camera looking down on it at an angle, for trying the
-// renderer before the game's own scene exists, and for the render benchmark.
+// renderer apart from the game's maps, and for the render benchmark.
 
 namespace engine {
-
 class Scene;
+}
+
+namespace game {
 
 struct DemoCityOptions {
     int blocks = 8;          // city blocks per side
@@ -16,6 +18,6 @@ struct DemoCityOptions {
 
 /// Fills scene with ground, streets, buildings, trees, a sun, a camera rig tagged "MainCamera" and people
 /// animated pedestrians that walk, run or idle along the streets.
-void BuildDemoCity(Scene& scene, int people, const DemoCityOptions& options = {});
+void BuildDemoCity(engine::Scene& scene, int people, const DemoCityOptions& options = {});
 
-} // namespace engine
+} // namespace game

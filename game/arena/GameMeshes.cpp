@@ -1,0 +1,91 @@
+#include "game/arena/GameMeshes.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshLibrary.h"
+
+namespace game {
+namespace {
+
+std::shared_ptr<engine::Mesh> Crown()
+{
+    // A gold band with six points, 0.6 m across, its base at y = 0 (placed above a leader's head).
+    engine::MeshBuilder b;
+    b.color = engine::Color::FromBytes(255, 206, 40);
+    const int sides = 6;
+    const float r = 0.3f;
+    b.Prism(0, 0, r, 0, 0.14f, sides, false, false);
+    for (int i = 0; i < sides; ++i) {
+        float a0 = 2 * engine::kPi * static_cast<float>(i) / sides, a1 = 2 * engine::kPi * static_cast<float>(i + 1) / sides;
+        float am = (a0 + a1) * 0.5f;
+        engine::Vec3 p0{std::cos(a0) * r, 0.14f, std::sin(a0) * r}, p1{std::cos(a1) * r, 0.14f, std::sin(a1) * r};
+        engine::Vec3 tip{std::cos(am) * r * 0.95f, 0.34f, std::sin(am) * r * 0.95f};
+        engine::Vec3 out{std::cos(am), 0, std::sin(am)};
+        b.TriangleFacing(p0, p1, tip, out);
+        b.TriangleFacing(p0, p1, tip, -out);
+    }
+    return b.Finish("crown");
+}
+
+std::shared_ptr<engine::Mesh> Katamari()
+{
+    // An icosahedron subdivided once: 80 faces, 1 m across, centred on the origin.
+    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    std::vector<engine::Vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                           {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                              {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                              {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    engine::MeshBuilder b;
+    auto onSphere = [](engine::Vec3 p) { return p.Normalized() * 0.5f; };
+    int k = 0;
+    for (const auto& f : faces) {
+        engine::Vec3 a = onSphere(v[static_cast<size_t>(f[0])]), c1 = onSphere(v[static_cast<size_t>(f[1])]),
+             c2 = onSphere(v[static_cast<size_t>(f[2])]);
+        engine::Vec3 ab = onSphere(a + c1), bc = onSphere(c1 + c2), ca = onSphere(c2 + a);
+        const engine::Vec3 tris[4][3] = {{a, ab, ca}, {ab, c1, bc}, {ca, bc, c2}, {ab, bc, ca}};
+        for (const auto& tri : tris) {
+            b.color = (k++ % 3 == 0) ? engine::Color(0.85f, 0.85f, 0.85f) : engine::Color::White();
+            b.TriangleFacing(tri[0], tri[1], tri[2], (tri[0] + tri[1] + tri[2]));
+        }
+    }
+    return b.Finish("katamari");
+}
+
+std::shared_ptr<engine::Mesh> Coin()
+{
+    // An upright gold disc facing +z, 0.6 m across, its centre 0.5 m above the ground.
+    engine::MeshBuilder b;
+    b.color = engine::Color::FromBytes(255, 200, 30);
+    b.matrix = engine::Mat4::TRS({0, 0.5f, 0}, engine::Quat::AngleAxis(90, engine::Vec3::Right()), engine::Vec3::One());
+    b.Prism(0, 0, 0.3f, -0.04f, 0.04f, 10, true, true);
+    return b.Finish("coin");
+}
+
+std::shared_ptr<engine::Mesh> Key()
+{
+    // A golden key lying along x, its bow (ring) at the left, 1 m long, 0.4 m above the ground.
+    engine::MeshBuilder b;
+    b.color = engine::Color::FromBytes(250, 190, 40);
+    const float y = 0.4f, h = 0.05f;
+    b.Box({-0.5f, y - h, -0.2f}, {-0.22f, y + h, 0.2f});
+    b.Box({-0.22f, y - h, -0.05f}, {0.5f, y + h, 0.05f});
+    b.Box({0.25f, y - h, 0.05f}, {0.33f, y + h, 0.18f});
+    b.Box({0.4f, y - h, 0.05f}, {0.48f, y + h, 0.14f});
+    return b.Finish("key");
+}
+
+} // namespace
+
+void RegisterGameMeshes()
+{
+    engine::MeshLibrary::Register("crown", Crown);
+    engine::MeshLibrary::Register("katamari", Katamari);
+    engine::MeshLibrary::Register("coin", Coin);
+    engine::MeshLibrary::Register("key", Key);
+}
+
+} // namespace game

@@ -1,0 +1,78 @@
+#include "game/host/GameHost.h"
+
+#include "engine/core/Preferences.h"
+#include "engine/debug/DebugOverlay.h"
+#include "engine/scene/Engine.h"
+#include "game/arena/GameMeshes.h"
+#include "game/boot/BinaryPrefs.h"
+#include "game/config/GameLayers.h"
+#include "game/scenes/BootScene.h"
+#include "game/services/DesktopNimbraSdk.h"
+#include "game/services/HeadlessNimbraSdk.h"
+#include "game/services/Nimbra.h"
+#include "game/ui/HouseAdOverlay.h"
+
+namespace game {
+
+void RegisterGameContent()
+{
+    RegisterGameLayers();
+    RegisterGameMeshes();
+    engine::DebugOverlay::SetLayerColor(Layers::kMinion, engine::Color(0.2f, 1.0f, 0.3f));
+    engine::DebugOverlay::SetLayerColor(Layers::kMinionTeamNeutral, engine::Color(0.9f, 0.9f, 0.9f));
+    engine::DebugOverlay::SetLayerColor(Layers::kObstacle, engine::Color(1.0f, 0.25f, 0.2f));
+    engine::DebugOverlay::SetLayerColor(Layers::kTransparentObject, engine::Color(1.0f, 0.6f, 0.1f));
+    engine::DebugOverlay::SetLayerColor(Layers::kKatamariBall, engine::Color(1.0f, 0.2f, 1.0f));
+    engine::DebugOverlay::SetLayerColor(Layers::kKatamari, engine::Color(1.0f, 0.2f, 1.0f));
+}
+
+std::unique_ptr<GameHost> GameHost::Create(const GameHostSettings& settings)
+{
+    std::unique_ptr<GameHost> host(new GameHost());
+    host->_platform = engine::Host::Create(settings.platform);
+    if (!host->_platform)
+        return nullptr;
+
+    RegisterGameContent();
+    // The store's cache belongs to the data folder the platform host just chose.
+    BinaryPrefs::ResetCache();
+
+    std::unique_ptr<LocalNimbraSdk> sdk;
+    if (settings.platform.preset == engine::HostPreset::Headless) {
+        auto headless = std::make_unique<HeadlessNimbraSdk>(settings.watchRewardedVideos);
+        host->_headlessSdk = headless.get();
+        sdk = std::move(headless);
+    } else {
+        sdk = std::make_unique<DesktopNimbraSdk>();
+        sdk->SetAdPresenter(HouseAdOverlay::Create());
+    }
+    if (!settings.remoteConfigFile.empty())
+        sdk->SetRemoteConfigFile(settings.remoteConfigFile);
+    Nimbra::Install(std::move(sdk));
+
+    RegisterBootScene();
+    RegisterGameScene(settings.scene);
+    return host;
+}
+
+GameHost::~GameHost()
+{
+    if (!_platform)
+        return;
+    // The scenes go while the SDK they call on their way out is still installed.
+    _platform->GetEngine().scenes().UnloadAll();
+    Nimbra::Install(nullptr);
+    _headlessSdk = nullptr;
+    BinaryPrefs::ResetCache();
+    _platform.reset();
+}
+
+void GameHost::Boot() { GetEngine().scenes().LoadSceneImmediately(kBootSceneIndex); }
+
+bool GameHost::SaveProgress()
+{
+    BinaryPrefs::ForceSave();
+    return engine::Preferences::Save();
+}
+
+} // namespace game
