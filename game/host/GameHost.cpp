@@ -71,8 +71,11 @@ void GameHost::Boot() { GetEngine().scenes().LoadSceneImmediately(kBootSceneInde
 
 bool GameHost::SaveProgress()
 {
+    // ForceSave keeps its cache when a file could not be written, so a cache still loaded is a lost write.
     BinaryPrefs::ForceSave();
-    return engine::Preferences::Save();
+    const bool store = !BinaryPrefs::IsLoaded();
+    const bool preferences = engine::Preferences::Save();
+    return store && preferences;
 }
 
 } // namespace game
