@@ -29,6 +29,9 @@ struct ConfigField {
     std::string_view name;
     Member Record::*member;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17, which builds the fuzzers).
+template <typename Record, typename Member>
+ConfigField(std::string_view, Member Record::*) -> ConfigField<Record, Member>;
 
 /// Reads and writes one field type. Read returns false, leaving the value alone, when the JSON value has
 /// another type; a record then keeps that field's default.
