@@ -101,14 +101,14 @@ void Payload(std::string_view text)
     settings.initDelaySeconds = 0;
     LocalNimbraSdk sdk(settings);
     sdk.Tick(0); // initialises, which reads the cached payload
-    CheckRecords<AdTriggersConfig, AdaptiveDifficultyConfig, BiggerFollowerConfig, BountyConfig,
-                 BubbleRewardConfig, ChestroomConfig, CoinsConfig, EnableKatamariFromStartConfig, ExtraTimeConfig,
-                 ExtraTimeTriggerConfig, GeneralConfig, GeneralOptimisationConfig, GetBiggerConfig,
-                 GiantFollowerConfig, HalfTimeConfig, IncrementalSettings, IncrementalTopUpRvConfig, ItemsConfig,
-                 LeaderboardConfig, MapConfig, MultipleExtraTimeConfig, MultipleStartBiggerConfig,
-                 NativeHalftimeConfig, NativeSquareConfig, NewMapsConfig, PitstopConfig, PowerUpConfig,
-                 RemoteAIConfig, RestartButtonConfig, ShorterGameConfig, SoundConfig, SpecialMapPromptConfig,
-                 StarsConfig, StartBiggerGameOver, ThreeSkullConfig, WorldShopConfig, NimbraAdsConfig>(sdk);
+    CheckRecords<AdTriggersConfig, AdaptiveDifficultyConfig, BiggerFollowerConfig, BountyConfig, BubbleRewardConfig,
+                 ChestroomConfig, CoinsConfig, EnableKatamariFromStartConfig, ExtraTimeConfig, ExtraTimeTriggerConfig,
+                 GeneralConfig, GeneralOptimisationConfig, GetBiggerConfig, GiantFollowerConfig, HalfTimeConfig,
+                 IncrementalSettings, IncrementalTopUpRvConfig, ItemsConfig, LeaderboardConfig, MapConfig,
+                 MultipleExtraTimeConfig, MultipleStartBiggerConfig, NativeHalftimeConfig, NativeSquareConfig,
+                 NewMapsConfig, PitstopConfig, PowerUpConfig, RemoteAIConfig, RestartButtonConfig, ShorterGameConfig,
+                 SoundConfig, SpecialMapPromptConfig, StarsConfig, StartBiggerGameOver, ThreeSkullConfig,
+                 WorldShopConfig, NimbraAdsConfig>(sdk);
 }
 
 void Preferences(std::string_view text)
@@ -144,9 +144,18 @@ void Preferences(std::string_view text)
     Preferences::Reset();
 }
 
-bool Finite(engine::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool Finite(engine::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Positive(engine::Vec2 v) { return Finite(v) && v.x > 0 && v.y > 0; }
+bool Finite(engine::Vec2 v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+bool Finite(engine::Vec3 v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Positive(engine::Vec2 v)
+{
+    return Finite(v) && v.x > 0 && v.y > 0;
+}
 
 void Map(std::string_view text)
 {

@@ -72,8 +72,8 @@ TEST(SoundBankTest, BadBanksNameTheFileAndTheFieldAndKeepWhatIsUsable)
         {"{\"events\": {\"A\": 3}}", true, "events.A: expected an object", 0},
         {"{\"events\": {\"A\": {\"files\": [\"a.wav\"], \"volume\": 1e400}}}", false, "number overflow", 0},
     };
-    const std::string deep = "{\"events\": {\"A\": {\"files\": [\"a.wav\"], \"x\": " + std::string(70, '[') +
-                             std::string(70, ']') + "}}}";
+    const std::string deep =
+        "{\"events\": {\"A\": {\"files\": [\"a.wav\"], \"x\": " + std::string(70, '[') + std::string(70, ']') + "}}}";
     cases.push_back({deep.c_str(), false, "nested deeper than 64 levels", 0});
     for (const Case& c : cases) {
         LogCapture log;

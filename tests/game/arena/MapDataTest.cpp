@@ -115,9 +115,9 @@ TEST(MapDataTest, NonFiniteOrAbsurdNumbersNameTheField)
     }
 
     // A number beyond the double range, or nesting past the cap, is refused whole with the file's name.
-    for (const std::string& text : {std::string(R"({"name": "X", "size": [1e400, 250]})"),
-                                    R"({"name": "X", "size": [250, 250], "extra": )" + std::string(100, '[') +
-                                        std::string(100, ']') + "}"}) {
+    for (const std::string& text :
+         {std::string(R"({"name": "X", "size": [1e400, 250]})"),
+          R"({"name": "X", "size": [250, 250], "extra": )" + std::string(100, '[') + std::string(100, ']') + "}"}) {
         engine::LogCapture log;
         EXPECT_FALSE(MapData::Parse(text, "bad.json").has_value());
         EXPECT_TRUE(log.Contains("bad.json: not valid JSON"));
