@@ -240,7 +240,9 @@ int LocalNimbraSdk::GetGameCount() const
         _gameCount = count->get<int>();
     else
         engine::Log::Error("[Nimbra] " + file.string() +
-                           " is unreadable or has no whole \"gameCount\"; the game count starts again at 0.");
+                           (problem.empty() ? " is unreadable or has no whole \"gameCount\""
+                                            : " is not valid JSON (" + problem + ")") +
+                           "; the game count starts again at 0.");
     return *_gameCount;
 }
 
