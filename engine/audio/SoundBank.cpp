@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -63,11 +64,13 @@ bool SoundBank::Parse(std::string_view text, const std::filesystem::path& fileFo
 {
     Clear();
     _file = fileForLog;
-    nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        Problem(fileForLog, "(file)", "not valid JSON; no sounds will play");
+    std::string problem;
+    std::optional<nlohmann::json> parsed = ParseJson(text, problem);
+    if (!parsed) {
+        Problem(fileForLog, "(file)", "not valid JSON (" + problem + "); no sounds will play");
         return false;
     }
+    nlohmann::json& root = *parsed;
     if (!root.is_object() || !root.contains("events") || !root["events"].is_object()) {
         Problem(fileForLog, "events", "expected an object mapping event names to sounds; no sounds will play");
         return false;

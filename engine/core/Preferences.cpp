@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -24,6 +25,25 @@ struct Store {
     fs::path file;
     nlohmann::json values = nlohmann::json::object();
 };
+
+// One top-level entry per line, each value compact: a nested value kept from a foreign or edited file is
+// written back no larger than it was read, however deep it is (indenting it grew the file at every save).
+// Unicode that is not valid UTF-8 is replaced rather than refused, so a bad string never blocks a save.
+std::string Dump(const nlohmann::json& values)
+{
+    constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+    std::string text = "{";
+    const char* separator = "\n  ";
+    for (const auto& [key, value] : values.items()) {
+        text += separator;
+        text += nlohmann::json(key).dump(-1, ' ', false, kReplace);
+        text += ": ";
+        text += value.dump(-1, ' ', false, kReplace);
+        separator = ",\n  ";
+    }
+    text += values.empty() ? "}\n" : "\n}\n";
+    return text;
+}
 
 Store& State()
 {
@@ -54,13 +74,14 @@ void LoadLocked(Store& s)
     else if (!ReadWholeFile(s.file, text, kMaxFileBytes))
         problem = "cannot be read";
     if (problem.empty()) {
-        nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-        if (parsed.is_discarded())
-            problem = "is not valid JSON (damaged or cut short)";
-        else if (!parsed.is_object())
+        std::string why;
+        std::optional<nlohmann::json> parsed = ParseJson(text, why);
+        if (!parsed)
+            problem = "is not valid JSON (" + why + ")";
+        else if (!parsed->is_object())
             problem = "does not hold a JSON object";
         else
-            s.values = std::move(parsed);
+            s.values = std::move(*parsed);
     }
     if (!problem.empty()) {
         s.damaged = true;
@@ -114,7 +135,10 @@ float Preferences::GetFloat(std::string_view key, float defaultValue)
     const nlohmann::json* v = Find(s, key);
     if (!v || !v->is_number_float())
         return defaultValue;
-    return static_cast<float>(v->get<double>());
+    const double d = v->get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+        return defaultValue; // no float holds it
+    return static_cast<float>(d);
 }
 
 void Preferences::SetFloat(std::string_view key, float value)
@@ -190,8 +214,7 @@ bool Preferences::Save()
         }
         s.damaged = false;
     }
-    // Unicode that is not valid UTF-8 is replaced rather than refused, so a bad string never blocks a save.
-    const std::string text = s.values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string text = Dump(s.values);
     if (!WriteFileAtomically(s.file, text.data(), text.size())) {
         Log::Error("[Preferences] cannot write " + s.file.string());
         return false;

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -61,13 +62,13 @@ bool LoadTable(std::string_view language, Table& out)
                    std::to_string(kMaxFileBytes >> 20) + " MB)");
         return false;
     }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Error("[Localization] " + file.string() + ": not valid JSON (" + e.what() + ")");
+    std::string problem;
+    const std::optional<nlohmann::json> parsed = ParseJson(text, problem);
+    if (!parsed) {
+        Log::Error("[Localization] " + file.string() + ": not valid JSON (" + problem + ")");
         return false;
     }
+    const nlohmann::json& doc = *parsed;
     if (!doc.is_object()) {
         Log::Error("[Localization] " + file.string() + ": expected an object of phrase keys, found " +
                    std::string(doc.type_name()));

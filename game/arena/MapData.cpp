@@ -2,8 +2,10 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -11,6 +13,29 @@ namespace game {
 namespace {
 
 using nlohmann::json;
+
+// What a number of a map may be. The bounds sit far beyond any map the game uses (the shipped ones are
+// 250 x 250) and keep every value a finite float that the physics and navigation builds accept: 1e39 is
+// infinity as a float and once tripped the physics engine's assertions.
+struct Limits {
+    double lo, hi;
+    bool aboveLo = false; // lo itself is refused
+
+    bool Allow(double v) const { return (aboveLo ? v > lo : v >= lo) && v <= hi; }
+    std::string Words() const
+    {
+        char text[96];
+        std::snprintf(text, sizeof text, aboveLo ? "above %g and at most %g" : "from %g to %g", lo, hi);
+        return text;
+    }
+};
+
+constexpr double kMaxLength = 2000; // world units; the navigation grid would refuse a larger map anyway
+constexpr Limits kCoordinate{-kMaxLength, kMaxLength};
+constexpr Limits kPositiveLength{0, kMaxLength, true};
+constexpr Limits kLength{0, kMaxLength};
+constexpr Limits kHeight{0, 1000, true};
+constexpr Limits kDegrees{-360, 360};
 
 // Collects errors while reading so that one bad field does not hide the next.
 class Reader {
@@ -37,16 +62,30 @@ public:
         return nullptr;
     }
 
-    float Number(const json& obj, const char* key, const std::string& path, float fallback = 0)
+    float Number(const json& obj, const char* key, const std::string& path, Limits limits)
     {
         const json* v = Field(obj, key, path);
         if (!v)
-            return fallback;
-        if (!v->is_number() || !std::isfinite(v->get<double>())) {
-            Fail(path + "." + key, "a number");
-            return fallback;
+            return 0;
+        if (!v->is_number() || !limits.Allow(v->get<double>())) {
+            Fail(path + "." + key, "a number " + limits.Words());
+            return 0;
         }
         return v->get<float>();
+    }
+
+    /// A whole number in [lo, hi]; checked as a double first, since casting one out of range is undefined.
+    int Whole(const json& obj, const char* key, const std::string& path, int lo, int hi, const std::string& expected)
+    {
+        const json* v = Field(obj, key, path);
+        if (!v)
+            return lo;
+        const double d = v->is_number() ? v->get<double>() : std::nan("");
+        if (!(d >= lo && d <= hi) || d != std::trunc(d)) {
+            Fail(path + "." + key, expected);
+            return lo;
+        }
+        return static_cast<int>(d);
     }
 
     std::string Text(const json& obj, const char* key, const std::string& path, const std::string& fallback = "",
@@ -74,10 +113,10 @@ public:
         return v->get<bool>();
     }
 
-    engine::Vec2 Vec2(const json& v, const std::string& path)
+    engine::Vec2 Vec2(const json& v, const std::string& path, Limits limits = kCoordinate)
     {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-            Fail(path, "an array of two numbers [x, y]");
+        if (!Numbers(v, 2, limits)) {
+            Fail(path, "an array of two numbers [x, y], each " + limits.Words());
             return {};
         }
         return {v[0].get<float>(), v[1].get<float>()};
@@ -85,17 +124,17 @@ public:
 
     engine::Vec3 Vec3(const json& v, const std::string& path)
     {
-        if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number()) {
-            Fail(path, "an array of three numbers [x, y, z]");
+        if (!Numbers(v, 3, kCoordinate)) {
+            Fail(path, "an array of three numbers [x, y, z], each " + kCoordinate.Words());
             return {};
         }
         return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
     }
 
-    engine::Vec2 Vec2Field(const json& obj, const char* key, const std::string& path)
+    engine::Vec2 Vec2Field(const json& obj, const char* key, const std::string& path, Limits limits = kCoordinate)
     {
         const json* v = Field(obj, key, path);
-        return v ? Vec2(*v, path + "." + key) : engine::Vec2{};
+        return v ? Vec2(*v, path + "." + key, limits) : engine::Vec2{};
     }
 
     engine::Color ColorField(const json& obj, const char* key, const std::string& path, engine::Color fallback,
@@ -128,6 +167,16 @@ public:
     }
 
 private:
+    static bool Numbers(const json& v, size_t count, Limits limits)
+    {
+        if (!v.is_array() || v.size() != count)
+            return false;
+        for (const json& e : v)
+            if (!e.is_number() || !limits.Allow(e.get<double>()))
+                return false;
+        return true;
+    }
+
     std::string _source;
     int _errors = 0;
 };
@@ -169,19 +218,23 @@ bool MapData::InsideWater(engine::Vec2 p) const
 
 std::optional<MapData> MapData::Parse(const std::string& text, const std::string& source)
 {
-    json root = json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded() || !root.is_object()) {
-        engine::Log::Error("[MapData] " + source + ": not a JSON object (the file is truncated or malformed)");
+    std::string problem;
+    const std::optional<json> parsed = engine::ParseJson(text, problem);
+    if (!parsed) {
+        engine::Log::Error("[MapData] " + source + ": not valid JSON (" + problem + ")");
         return std::nullopt;
     }
+    if (!parsed->is_object()) {
+        engine::Log::Error("[MapData] " + source + ": not a JSON object but " + parsed->type_name());
+        return std::nullopt;
+    }
+    const json& root = *parsed;
     Reader r(source);
     MapData m;
     const std::string top = "map";
     m.name = r.Text(root, "name", top);
     m.theme = r.Text(root, "theme", top, "city", false);
-    m.size = r.Vec2Field(root, "size", top);
-    if (m.size.x <= 0 || m.size.y <= 0)
-        r.Fail(top + ".size", "two positive numbers");
+    m.size = r.Vec2Field(root, "size", top, kPositiveLength);
     m.clearColor = r.ColorField(root, "clearColor", top, {0.5f, 0.7f, 0.9f});
     m.groundColor = r.ColorField(root, "groundColor", top, {0.5f, 0.6f, 0.45f});
     m.streetColor = r.ColorField(root, "streetColor", top, {0.35f, 0.35f, 0.4f});
@@ -194,9 +247,7 @@ std::optional<MapData> MapData::Parse(const std::string& text, const std::string
         MapSpawner sp;
         sp.position = r.Vec2Field(s, "position", path);
         inside(sp.position, path + ".position");
-        sp.direction = static_cast<int>(r.Number(s, "direction", path));
-        if (sp.direction < 0 || sp.direction > 3)
-            r.Fail(path + ".direction", "0, 1, 2 or 3");
+        sp.direction = r.Whole(s, "direction", path, 0, 3, "0, 1, 2 or 3");
         m.spawners.push_back(sp);
     });
     if (m.spawners.empty())
@@ -208,23 +259,17 @@ std::optional<MapData> MapData::Parse(const std::string& text, const std::string
     if (m.interestPoints.empty())
         r.Fail(top + ".interestPoints", "at least one interest point");
     r.Array(root, "botSpawns", top, [&](const json& a, const std::string& path) {
-        MapArea area{r.Vec2Field(a, "center", path), r.Number(a, "diameter", path)};
+        MapArea area{r.Vec2Field(a, "center", path), r.Number(a, "diameter", path, kPositiveLength)};
         inside(area.center, path + ".center");
-        if (area.diameter <= 0)
-            r.Fail(path + ".diameter", "a positive number");
         m.botSpawns.push_back(area);
     });
     r.Array(root, "buildings", top, [&](const json& b, const std::string& path) {
         MapBox box;
         box.kind = r.Text(b, "kind", path, "building", false);
         box.center = r.Vec2Field(b, "center", path);
-        box.size = r.Vec2Field(b, "size", path);
-        if (box.size.x <= 0 || box.size.y <= 0)
-            r.Fail(path + ".size", "two positive numbers");
-        box.rotation = r.Number(b, "rotation", path);
-        box.height = r.Number(b, "height", path);
-        if (box.height <= 0)
-            r.Fail(path + ".height", "a positive number");
+        box.size = r.Vec2Field(b, "size", path, kPositiveLength);
+        box.rotation = r.Number(b, "rotation", path, kDegrees);
+        box.height = r.Number(b, "height", path, kHeight);
         box.color = r.ColorField(b, "color", path, engine::Color::White());
         box.roofColor = r.ColorField(b, "roofColor", path, box.color, false);
         box.tag = r.Text(b, "tag", path, "Obstacle", false);
@@ -247,7 +292,7 @@ std::optional<MapData> MapData::Parse(const std::string& text, const std::string
             MapPatch patch;
             patch.kind = r.Text(s, "kind", path, defaultKind, false);
             patch.center = r.Vec2Field(s, "center", path);
-            patch.size = r.Vec2Field(s, "size", path);
+            patch.size = r.Vec2Field(s, "size", path, kLength);
             patch.color = r.ColorField(s, "color", path, colour, false);
             out.push_back(patch);
         }, false);
@@ -266,7 +311,7 @@ std::optional<MapData> MapData::Parse(const std::string& text, const std::string
             ad.position = r.Vec3(*pos, path + ".position");
         if (normal)
             ad.normal = r.Vec3(*normal, path + ".normal");
-        ad.size = r.Vec2Field(a, "size", path);
+        ad.size = r.Vec2Field(a, "size", path, kLength);
         m.adPlacements.push_back(ad);
     }, false);
 

@@ -1,7 +1,8 @@
 #pragma once
 // A map template as authored in assets/maps/<Name>.json (written by tools/mapgen/mapgen.py). Positions are
-// on the ground plane: (x, y) stands for the world point (x, 0, y). Loading checks every field and names the
-// file, the field and what was expected when something is wrong.
+// on the ground plane: (x, y) stands for the world point (x, 0, y). Loading checks every field, every number
+// for a finite value in its range included, and names the file, the field and what was expected when
+// something is wrong.
 
 #include <filesystem>
 #include <optional>

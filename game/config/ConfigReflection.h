@@ -12,6 +12,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -28,6 +29,9 @@ struct ConfigField {
     std::string_view name;
     Member Record::*member;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17, which builds the fuzzers).
+template <typename Record, typename Member>
+ConfigField(std::string_view, Member Record::*) -> ConfigField<Record, Member>;
 
 /// Reads and writes one field type. Read returns false, leaving the value alone, when the JSON value has
 /// another type; a record then keeps that field's default.
@@ -63,8 +67,10 @@ struct ConfigCodec<int> {
             return true;
         }
         if (j.is_number_float()) {
+            // The range is checked before any cast: a double beyond the int range has no int to become (and
+            // NaN fails both comparisons).
             const double d = j.get<double>();
-            if (d != static_cast<double>(static_cast<int64_t>(d)) || d < INT32_MIN || d > INT32_MAX)
+            if (!(d >= INT32_MIN && d <= INT32_MAX) || d != std::trunc(d))
                 return false;
             out = static_cast<int>(d);
             return true;
@@ -79,9 +85,12 @@ struct ConfigCodec<float> {
     static std::string TypeName() { return "float"; }
     static bool Read(const nlohmann::json& j, float& out)
     {
-        if (!j.is_number() || !std::isfinite(j.get<float>()))
+        if (!j.is_number())
             return false;
-        out = j.get<float>();
+        const double d = j.get<double>();
+        if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+            return false; // infinite as a float, or NaN
+        out = static_cast<float>(d);
         return true;
     }
     static nlohmann::json Write(float v) { return v; }
@@ -183,7 +192,9 @@ void ApplyConfigJson(const nlohmann::json& section, T& record, std::string_view 
                 engine::Log::Error("[Nimbra] " + std::string(source) + ": " + type + "." + it.key() + " should be " +
                                    ConfigCodec<Member>::TypeName() + " but is " + detail::JsonTypeName(it.value()) +
                                    "; keeping the default " +
-                                   ConfigCodec<Member>::Write(record.*(field.member)).dump() + ".");
+                                   ConfigCodec<Member>::Write(record.*(field.member))
+                                       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                                   ".");
             }
         });
         if (!known)

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Preferences.h"
@@ -49,9 +50,10 @@ std::vector<std::string> LoadNameList(const std::string& language)
     if (!engine::ReadWholeFile(file, text, 4u << 20)) {
         engine::Log::Warning(where + "cannot be read; using generated names");
     } else {
-        const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-        if (doc.is_discarded()) {
-            engine::Log::Warning(where + "is not valid JSON; using generated names");
+        std::string problem;
+        const nlohmann::json doc = engine::ParseJson(text, problem).value_or(nlohmann::json());
+        if (!problem.empty()) {
+            engine::Log::Warning(where + "is not valid JSON (" + problem + "); using generated names");
         } else if (!doc.is_object() || !doc.contains("names") || !doc["names"].is_array()) {
             engine::Log::Warning(where + "expected an object with a \"names\" array; using generated names");
         } else {

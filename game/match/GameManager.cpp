@@ -431,7 +431,15 @@ engine::Routine GameManager::ResetRoutine()
     ABTestLoader* loader = ABTestLoader::Instance();
     const bool lobby = loader && loader->MapSettings.UseLobby &&
                        !BinaryPrefs::GetBool(GameConstants::STARTBIGGER_GAMEOVER, false);
-    engine::SceneManager::Current().LoadScene(lobby ? kLobbySceneIndex : kGameSceneIndex);
+    engine::SceneManager& scenes = engine::SceneManager::Current();
+    int next = kGameSceneIndex;
+    if (lobby && scenes.IsRegistered(kLobbySceneIndex))
+        next = kLobbySceneIndex;
+    else if (lobby) // a load of a scene that is not there would leave the loading screen up for ever
+        engine::Log::Warning("[GameManager] MapConfig.UseLobby asks for the lobby scene (build index " +
+                             std::to_string(kLobbySceneIndex) +
+                             "), which is not registered; loading the game scene instead.");
+    scenes.LoadScene(next);
 }
 
 void GameManager::RewardedDoubleXP()

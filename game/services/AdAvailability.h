@@ -49,7 +49,9 @@ struct ConfigCodec<AdAvailability> {
             return true;
         }
         if (j.is_number() && j.get<double>() >= 0 && j.get<double>() < 1e9) {
-            out = j.get<double>() == 0 ? AdAvailability::Always() : AdAvailability::Paced(j.get<float>());
+            // Zero decided on the float: 1e-50 seconds is no pause either, and reads back as "always".
+            const float seconds = j.get<float>();
+            out = seconds == 0 ? AdAvailability::Always() : AdAvailability::Paced(seconds);
             return true;
         }
         return false;

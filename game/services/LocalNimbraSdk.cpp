@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Paths.h"
@@ -144,16 +145,15 @@ void LocalNimbraSdk::LoadPayload()
         ApplyPayload(nlohmann::json::object(), file.string());
         return;
     }
-    nlohmann::json payload;
-    try {
-        payload = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        engine::Log::Error("[Nimbra] remote configuration " + file.string() + " is not valid JSON (" + e.what() +
+    std::string problem;
+    std::optional<nlohmann::json> payload = engine::ParseJson(text, problem);
+    if (!payload) {
+        engine::Log::Error("[Nimbra] remote configuration " + file.string() + " is not valid JSON (" + problem +
                            "); every configuration record keeps its defaults.");
         ApplyPayload(nlohmann::json::object(), file.string());
         return;
     }
-    ApplyPayload(std::move(payload), file.string());
+    ApplyPayload(std::move(*payload), file.string());
 }
 
 void LocalNimbraSdk::ApplyPayload(nlohmann::json payload, const std::string& source)
@@ -232,14 +232,18 @@ int LocalNimbraSdk::GetGameCount() const
     std::error_code ec;
     if (!fs::exists(file, ec))
         return 0;
-    auto j = engine::ReadWholeFile(file, text, 1u << 16) ? nlohmann::json::parse(text, nullptr, false)
-                                                         : nlohmann::json(nlohmann::json::value_t::discarded);
-    if (j.is_object() && j.contains("gameCount") && j["gameCount"].is_number_integer() && j["gameCount"] >= 0 &&
-        j["gameCount"] <= std::numeric_limits<int>::max())
-        _gameCount = j["gameCount"].get<int>();
+    std::string problem;
+    std::optional<nlohmann::json> j;
+    if (engine::ReadWholeFile(file, text, 1u << 16))
+        j = engine::ParseJson(text, problem);
+    const nlohmann::json* count = j && j->is_object() && j->contains("gameCount") ? &(*j)["gameCount"] : nullptr;
+    if (count && count->is_number_integer() && *count >= 0 && *count <= std::numeric_limits<int>::max())
+        _gameCount = count->get<int>();
     else
         engine::Log::Error("[Nimbra] " + file.string() +
-                           " is unreadable or has no whole \"gameCount\"; the game count starts again at 0.");
+                           (problem.empty() ? " is unreadable or has no whole \"gameCount\""
+                                            : " is not valid JSON (" + problem + ")") +
+                           "; the game count starts again at 0.");
     return *_gameCount;
 }
 

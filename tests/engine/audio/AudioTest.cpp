@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/audio/SoundBank.h"
@@ -61,7 +62,7 @@ TEST(SoundBankTest, BadBanksNameTheFileAndTheFieldAndKeepWhatIsUsable)
         const char* logged;    // a fragment of the error
         size_t events;         // events kept
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"{\"events\": {\"A\": {\"files\": [\"a.wav\"]", false, "not valid JSON", 0},
         {"[1, 2]", false, "events: expected an object", 0},
         {"{\"events\": {\"A\": {\"files\": []}, \"B\": {\"files\": [\"b.wav\"]}}}", true, "events.A.files", 1},
@@ -69,7 +70,11 @@ TEST(SoundBankTest, BadBanksNameTheFileAndTheFieldAndKeepWhatIsUsable)
         {"{\"events\": {\"A\": {\"files\": [\"a.wav\"], \"volume\": 7}}}", true, "events.A.volume", 1},
         {"{\"events\": {\"A\": {\"files\": [\"a.wav\"], \"loop\": \"yes\"}}}", true, "events.A.loop", 1},
         {"{\"events\": {\"A\": 3}}", true, "events.A: expected an object", 0},
+        {"{\"events\": {\"A\": {\"files\": [\"a.wav\"], \"volume\": 1e400}}}", false, "number overflow", 0},
     };
+    const std::string deep =
+        "{\"events\": {\"A\": {\"files\": [\"a.wav\"], \"x\": " + std::string(70, '[') + std::string(70, ']') + "}}}";
+    cases.push_back({deep.c_str(), false, "nested deeper than 64 levels", 0});
     for (const Case& c : cases) {
         LogCapture log;
         SoundBank bank;

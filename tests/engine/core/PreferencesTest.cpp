@@ -93,6 +93,11 @@ TEST_F(PreferencesTest, ADamagedFileGivesDefaultsAndIsKeptUntilAValueIsSaved)
         {"truncated", "{\n  \"LEVEL\": 12,\n  \"NAME\": \"ab"},
         {"not an object", "[1, 2, 3]"},
         {"binary", std::string("\x00\xff\xfe{", 4)},
+        {"a number beyond the double range", R"({"LEVEL": 12, "X": 1e400})"},
+        // Kept values are saved again, so an over-deep one once grew the file at every save and at three
+        // million levels crashed the writer.
+        {"nested too deep", "{\"LEVEL\": 12, \"X\": " + std::string(65, '[') + std::string(65, ']') + "}"},
+        {"three million levels", "{\"X\": " + std::string(3'000'000, '[') + std::string(3'000'000, ']') + "}"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,9 +127,12 @@ TEST_F(PreferencesTest, ADamagedFileGivesDefaultsAndIsKeptUntilAValueIsSaved)
 
 TEST_F(PreferencesTest, OutOfRangeOrOddValuesInTheFileReadAsDefaults)
 {
-    WriteRaw(R"({"BIG": 99999999999, "NEG": -5, "NULL": null, "LIST": [1], "FLAG": true})");
+    const std::string deep = std::string(63, '[') + std::string(63, ']'); // 64 levels with the store's object
+    WriteRaw(R"({"BIG": 99999999999, "NEG": -5, "NULL": null, "LIST": [1], "FLAG": true, "HUGE": 1e300, "DEEP": )" +
+             deep + "}");
     LogCapture log;
     EXPECT_EQ(Preferences::GetInt("BIG", 1), 1);
+    EXPECT_EQ(Preferences::GetFloat("HUGE", 2.5f), 2.5f); // beyond the float range
     EXPECT_EQ(Preferences::GetInt("NEG"), -5);
     EXPECT_EQ(Preferences::GetFloat("NULL", 2.5f), 2.5f);
     EXPECT_EQ(Preferences::GetString("LIST", "d"), "d");
@@ -133,7 +141,10 @@ TEST_F(PreferencesTest, OutOfRangeOrOddValuesInTheFileReadAsDefaults)
     // Entries the store does not understand are kept, not dropped, when it saves.
     Preferences::SetInt("NEW", 1);
     ASSERT_TRUE(Preferences::Save());
-    EXPECT_NE(ReadRaw(File()).find("\"LIST\""), std::string::npos);
+    const std::string saved = ReadRaw(File());
+    EXPECT_NE(saved.find("\"LIST\""), std::string::npos);
+    // Written compactly below the top level, so a kept value never grows the file.
+    EXPECT_NE(saved.find("\"DEEP\": " + deep), std::string::npos) << saved.size();
 }
 
 } // namespace

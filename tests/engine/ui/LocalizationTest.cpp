@@ -52,6 +52,8 @@ TEST_F(LocalizationTest, ABadTableIsLoggedAndEnglishIsUsed)
     Write("French.json", R"({"_KILL": "Tués", )"); // truncated
     Write("German.json", R"(["_KILL"])");
     Write("Dutch.json", R"({"_KILL": 3, "_GOLD": "Goud"})");
+    Write("Italian.json", R"({"_KILL": "Uccisioni", "_X": 1e400})");
+    Write("Polish.json", R"({"_KILL": "Zabici", "_X": )" + std::string(80, '[') + std::string(80, ']') + "}");
     struct Case {
         const char* language;
         bool loads;
@@ -62,6 +64,8 @@ TEST_F(LocalizationTest, ABadTableIsLoggedAndEnglishIsUsed)
         {"German", false, "expected an object", "Kills"},
         {"Spanish", false, "cannot be read", "Kills"},
         {"../English", false, "not a language name", "Kills"},
+        {"Italian", false, "number overflow", "Kills"},
+        {"Polish", false, "nested deeper than 64 levels", "Kills"},
         {"Dutch", true, "\"_KILL\": expected a string", "Kills"}, // the bad entry falls back to English
         {"Chinese", true, nullptr, "击杀"},
     };

@@ -176,6 +176,12 @@ INSTANTIATE_TEST_SUITE_P(
                                   1,
                                   0,
                                   "EnableKatamariFromStartConfig.firstTimeAppearance should be int"},
+                      PayloadCase{"HugeNumberForInt",
+                                  {{"CoinsConfig", {{"firstTimeAppearance", 2}}},
+                                   {"EnableKatamariFromStartConfig", {{"firstTimeAppearance", 1e300}}}},
+                                  1,
+                                  0,
+                                  "EnableKatamariFromStartConfig.firstTimeAppearance should be int"},
                       PayloadCase{"UnknownField",
                                   {{"CoinsConfig", {{"isEnabld", true}, {"firstTimeAppearance", 2.0}}}},
                                   0,
@@ -205,6 +211,39 @@ TEST_F(ABTestLoaderTest, AMalformedFileGivesAllDefaultsAndOneError)
         EXPECT_EQ(Nimbra::GetItemOrDefault<CoinsConfig>(), CoinsConfig{}) << text;
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << text;
         EXPECT_TRUE(log.Contains("remote_config.json")) << text;
+    }
+}
+
+// Cached payloads that once aborted every start: each gives all defaults and one error naming the file.
+TEST_F(ABTestLoaderTest, AHostileCachedPayloadGivesAllDefaultsAndOneError)
+{
+    const std::string deep = std::string(100, '[') + std::string(100, ']');
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* fault; // part of the one error
+    } cases[] = {
+        {"beyond the double range", R"({"CoinsConfig": {"isEnabled": true, "trailsEnabledPercentage": 1e400}})",
+         "number overflow"},
+        {"below the double range", R"({"CoinsConfig": {"isEnabled": true, "firstTimeAppearance": -1e400}})",
+         "number overflow"},
+        {"just past the double range", R"({"CoinsConfig": {"isEnabled": true}, "Other": 1e309})", "number overflow"},
+        {"nested too deep", R"({"CoinsConfig": {"isEnabled": true}, "Other": )" + deep + "}", "nested deeper"},
+        {"a number", "42", "number"},
+        {"null", "null", "null"},
+        {"a string", R"("{\"CoinsConfig\": {\"isEnabled\": true}}")", "string"},
+        {"not UTF-8", "{\"CoinsConfig\": {\"isEnabled\": true}, \"x\": \"\xff\"}", "not valid JSON"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(DataDir() / "remote_config.json", std::ios::binary | std::ios::trunc) << c.text;
+        Nimbra::Install(std::make_unique<HeadlessNimbraSdk>());
+        engine::LogCapture log;
+        Nimbra::Tick(0);
+        EXPECT_EQ(Nimbra::GetItemOrDefault<CoinsConfig>(), CoinsConfig{});
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains("remote_config.json"));
+        EXPECT_TRUE(log.Contains(c.fault)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -54,6 +55,18 @@ TEST_F(MatchFlowTest, TimedOutMatchGoesHomeGameGameOverThenReloadsHome)
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(rig->Target(), player);
     EXPECT_LT(engine::Vec3::Distance(rig->transform().position(), player->transform().position()), 0.5f);
+}
+
+// The lobby scene is not built yet: a reset that asks for it once stayed on the loading screen for ever.
+TEST_F(MatchFlowTest, ResetWithTheLobbySwitchedOnReachesTheGameScene)
+{
+    Boot({{"MapConfig", {{"UseLobby", true}}}});
+    ASSERT_TRUE(ABTestLoader::Instance()->MapSettings.UseLobby);
+    const int loads = gameLoads_;
+    engine::LogCapture log;
+    Match().Reset();
+    EXPECT_TRUE(engine_->RunUntil([&] { return HomeAgain(loads); }, 30 * 30));
+    EXPECT_TRUE(log.Contains("lobby")) << (log.Lines().empty() ? "(nothing logged)" : log.Lines()[0].text);
 }
 
 TEST_F(MatchFlowTest, ThePlayersDeathPlacesItAndCountsAPlayedMatchOnly)

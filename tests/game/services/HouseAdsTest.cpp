@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/Engine.h"
+#include "game/services/AdAvailability.h"
 #include "game/services/DesktopNimbraSdk.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/HouseAd.h"
@@ -127,6 +128,18 @@ TEST_F(HouseAdsTest, LoadedSubscribersHearWhenAVideoBecomesReady)
     EXPECT_EQ(loaded, 1) << "paced: not ready again yet";
     RunSeconds(5.1f);
     EXPECT_EQ(loaded, 2);
+}
+
+TEST(AdAvailabilityTest, PacingReadsBackAsItIsWritten)
+{
+    // 1e-50 seconds is 0 as a float: no pause at all, so "always", which is also what it writes back as.
+    for (double seconds : {0.0, 1e-50, 2.5, 1e8}) {
+        AdAvailability read = AdAvailability::Never();
+        ASSERT_TRUE(ConfigCodec<AdAvailability>::Read(seconds, read)) << seconds;
+        AdAvailability again = AdAvailability::Never();
+        ASSERT_TRUE(ConfigCodec<AdAvailability>::Read(ConfigCodec<AdAvailability>::Write(read), again));
+        EXPECT_EQ(again, read) << seconds;
+    }
 }
 
 TEST_F(SdkFixture, HeadlessAdsResolveAtOnceWithTheChosenOutcome)
