@@ -26,6 +26,8 @@
 #include "game/ai/AdaptiveDifficultyController.h"
 #include "game/ai/IA.h"
 #include "game/arena/Navigation.h"
+#include "game/arena/ObjectSpawnController.h"
+#include "game/arena/TransparencyManager.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/Autopilot.h"
 #include "game/crowd/BakedAnimationManager.h"
@@ -34,6 +36,7 @@
 #include "game/crowd/EnrollFXPool.h"
 #include "game/crowd/JoystickView.h"
 #include "game/crowd/LeaderTemplate.h"
+#include "game/crowd/MinionLeader.h"
 #include "game/crowd/PedestrianTemplate.h"
 #include "game/crowd/VictimDetector.h"
 #include "game/progression/TriggerManager.h"
@@ -49,6 +52,9 @@ constexpr engine::Vec3 kCameraLocalPosition{0, 38, -28};
 constexpr float kCameraPitch = 54;       // degrees below the horizon; aims the view's centre at the rig
 constexpr float kCameraSmoothing = 8;    // 1/s: the rig closes 8/s of its distance to the leader
 constexpr float kCrownHeight = 2.4f;     // metres above the leader's feet
+// Buildings in the way of the player's crowd: the share of their colour left over the crowd behind them.
+constexpr float kSeeThroughAlpha = 0.4f;
+constexpr float kSuperSeeThroughAlpha = 0.25f; // the towers
 
 // The 2D physics world of one load of the scene; it goes with the scene, after every collider (it is the
 // first object made, so the last destroyed).
@@ -119,6 +125,15 @@ engine::GameObject& MakeCrown(engine::Scene& scene)
     return crown;
 }
 
+// White like the map's scenery material: the buildings' colours are tints and stay theirs.
+std::shared_ptr<engine::Material> SeeThroughMaterial(float alpha, const char* name)
+{
+    auto material = std::make_shared<engine::Material>(engine::Color(1, 1, 1, alpha), name);
+    material->transparent = true;
+    material->renderQueue = engine::Material::kQueueTransparent;
+    return material;
+}
+
 template <typename T>
 T& AddManager(engine::Scene& scene, engine::GameObject& parent, const char* name)
 {
@@ -171,6 +186,9 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     AddManager<EnrollFXPool>(scene, managers, "EnrollFXPool");
     AddManager<AdaptiveDifficultyController>(scene, managers, "AdaptiveDifficultyController");
     AddManager<Navigation>(scene, managers, "Navigation");
+    TransparencyManager& seeThrough = AddManager<TransparencyManager>(scene, managers, "TransparencyManager");
+    seeThrough.references.transparentMaterial = SeeThroughMaterial(kSeeThroughAlpha, "see-through");
+    seeThrough.references.superTransparentMaterial = SeeThroughMaterial(kSuperSeeThroughAlpha, "super see-through");
     AddManager<TimerManager>(scene, managers, "TimerManager");
     AddManager<BountyManager>(scene, managers, "BountyManager");
     AddManager<BountyUIManager>(scene, managers, "BountyUIManager").CreatePopUp(gameCanvas.transform());
@@ -198,6 +216,21 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     match.StartOnMapLoaded = options.headless || options.autopilot;
 
     AddManager<MinionManager>(scene, managers, "MinionManager");
+    // The pickups' placement reads the leaders and the player's crowd through the team registry.
+    ObjectSpawnController& pickups = AddManager<ObjectSpawnController>(scene, managers, "ObjectSpawnController");
+    pickups.references.leaderCount = [] {
+        const MinionManager* registry = MinionManager::Instance();
+        return registry ? registry->GetNbTeam() : 0;
+    };
+    pickups.references.leader = [](int teamId) -> engine::GameObject* {
+        const MinionManager* registry = MinionManager::Instance();
+        const MinionLeader* leader = registry ? registry->GetLeader(teamId) : nullptr;
+        return leader ? &leader->gameObject() : nullptr;
+    };
+    pickups.references.teamSize = [](int teamId) {
+        const MinionManager* registry = MinionManager::Instance();
+        return registry ? registry->GetTeamSize(teamId) : 0;
+    };
     AddManager<VictimDetector>(scene, managers, "VictimDetector");
     AddManager<MatchScreensStandIn>(scene, managers, "MatchScreensStandIn");
     MatchHudStandIn::Build(scene);
