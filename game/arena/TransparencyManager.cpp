@@ -5,7 +5,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
-#include "game/arena/FollowTarget.h"
+#include "game/arena/IFollowTarget.h"
 #include "game/arena/Obstacle.h"
 
 namespace game {

@@ -6,7 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "game/arena/FollowTarget.h"
+#include "game/arena/IFollowTarget.h"
 
 namespace game {
 
