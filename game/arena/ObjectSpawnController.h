@@ -1,7 +1,14 @@
 #pragma once
 // Places the special pickups of live features (the chest room's keys, the pitstop) on the opponents' start
 // points, which are spread over the map and clear of buildings. A feature adds one spawn group per object
-// through Spawn and takes it back through Remove; it brings only its object's template.
+// through Spawn and takes it back through Remove; it brings only its object's template:
+//
+//     ChestKey* key = ObjectSpawnController::Instance()->Spawn<ChestKey>(*this, 6, -1, [&] {
+//         return &ChestKeyTemplate::Create(gameObject().scene());
+//     });
+//     ...
+//     if (ChestKey* taken = ObjectSpawnController::Instance()->Remove<ChestKey>(*this))
+//         taken->DestroyGameObject();
 //
 // Each group is dealt a few of the points: at match start (FlushPositionsAndStart, a shuffled copy of all of
 // them, one at a time in turn until each group has what it wants) and when another group is removed (that
