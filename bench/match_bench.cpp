@@ -3,6 +3,7 @@
 //   BM_BootToHome       engine start to the home screen (map built, crowds placed): wall time, frames, memory.
 //                       Registered first, so the process's peak memory is the boot's own.
 //   BM_FullMatch        a default match: simulation cost per frame and the whole match as a multiple of real time.
+//   BM_SeeThroughInMatch  the transparency manager's search against the frame of play it follows.
 //   BM_Population/K     K = 1, 2, 4 times the default neutrals. For each frame of play between 15 and 40 match
 //                       seconds, a bare Box2D world is made to mirror the game's world (same bodies, shapes,
 //                       types, filters, masses, positions and velocities) and stepped once, right after the
@@ -32,6 +33,7 @@
 #include "engine/physics/PhysicsWorld2DImpl.h" // the game world's b2World, to copy it
 #include "engine/platform/NullWindow.h"
 #include "engine/scene/Engine.h"
+#include "game/arena/TransparencyManager.h"
 #include "game/match/GameManager.h"
 #include "game/scenes/GameScene.h"
 #include "game/match/TimerManager.h"
@@ -142,6 +144,43 @@ void BM_FullMatch(benchmark::State& state)
     state.counters["x_realtime_frames"] = played / (simMs / 1000); // the frames of play alone
 }
 BENCHMARK(BM_FullMatch)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+/// The transparency manager's share of a default match's frame. After each frame of play the manager searches
+/// once more (the rig and camera have not moved, so nothing switches: the search alone), timed against the
+/// frame it follows.
+void BM_SeeThroughInMatch(benchmark::State& state)
+{
+    DataDir dir("seethrough");
+    sim::SimOptions options;
+    options.progress = false;
+    options.checkInvariants = false;
+    double searchUs = 0, frameMs = 0, frames = 0;
+    options.onFrame = [&](engine::Engine&, double ms) {
+        game::GameManager* match = game::GameManager::Instance();
+        game::TransparencyManager* manager = game::TransparencyManager::Instance();
+        if (!match || !match->GameRunning() || !manager)
+            return;
+        const auto t0 = Clock::now();
+        manager->LateUpdate();
+        searchUs += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+        frameMs += ms;
+        ++frames;
+    };
+    sim::MatchRunner runner(options);
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        dir.Renew();
+        sim::MatchResult r = runner.PlayMatch(seed++);
+        if (!r.failure.empty())
+            state.SkipWithError(r.failure.c_str());
+        state.SetIterationTime(r.wallSeconds);
+    }
+    state.counters["search_us"] = searchUs / frames;
+    state.counters["frame_ms"] = frameMs / frames;
+    state.counters["search_share_pct"] = 100 * (searchUs / 1000) / frameMs;
+    state.counters["frames"] = frames / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SeeThroughInMatch)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 /// A plain b2World kept equal to the game's world: same bodies, fixtures, filters and state, no listener, and
 /// the game's layer matrix as its only filter (the layer rides in groupIndex).

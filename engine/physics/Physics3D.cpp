@@ -125,9 +125,19 @@ RaycastHit3D Physics3D::Raycast(Vec3 origin, Vec3 direction, float maxDistance, 
 std::vector<RaycastHit3D> Physics3D::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask)
 {
     std::vector<RaycastHit3D> hits;
-    ForEachHit(origin, direction, maxDistance, layerMask, [&](const RaycastHit3D& h) { hits.push_back(h); });
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit3D& a, const RaycastHit3D& b) { return a.distance < b.distance; });
+    RaycastAll(origin, direction, maxDistance, layerMask, hits);
     return hits;
+}
+
+void Physics3D::RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                           std::vector<RaycastHit3D>& hits)
+{
+    hits.clear();
+    ForEachHit(origin, direction, maxDistance, layerMask, [&](const RaycastHit3D& h) { hits.push_back(h); });
+    // Insertion sort: a handful of hits, and std::stable_sort may allocate a buffer.
+    for (size_t i = 1; i < hits.size(); ++i)
+        for (size_t j = i; j > 0 && hits[j].distance < hits[j - 1].distance; --j)
+            std::swap(hits[j], hits[j - 1]);
 }
 
 } // namespace engine

@@ -31,6 +31,9 @@ public:
     /// Every box the ray meets, nearest first.
     static std::vector<RaycastHit3D> RaycastAll(Vec3 origin, Vec3 direction, float maxDistance,
                                                 uint32_t layerMask = LayerMask::kAll);
+    /// As above into hits (cleared first, its capacity kept): for callers that cast every frame.
+    static void RaycastAll(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                           std::vector<RaycastHit3D>& hits);
     static size_t ColliderCount();
 
 private:

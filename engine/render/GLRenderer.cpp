@@ -51,7 +51,7 @@ void main() {
     vec3 n = normalize(mat3(iModel) * normal);
     vec4 base = aColor * iColor * uMaterialColor;
     vec3 light = uUnlit != 0 ? vec3(1.0) : uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
-    vColor = vec4(min(base.rgb * light, vec3(1.0)), base.a);
+    vColor = vec4(min(base.rgb * light, vec3(1.0)), min(base.a, 1.0));
     gl_Position = uViewProjection * world;
 }
 )";
@@ -402,11 +402,12 @@ void GLRenderer::DrawList(const RenderList& list, const Camera& camera)
     glFrontFace(GL_CW);
 
     const Program* current = nullptr;
-    for (size_t i = 0; i < batches.size(); ++i) {
+    // depthOnly: the see-through solids' depth pass, which leaves the colours alone and blends nothing.
+    auto draw = [&](size_t i, bool depthOnly) {
         const RenderBatch& b = *batches[i];
         GpuMesh* g = Upload(b.mesh);
         if (!g || g->indexCount == 0)
-            continue;
+            return;
         const Program* p = g->baked ? _animated.get() : _static.get();
         if (p != current) {
             current = p;
@@ -426,7 +427,10 @@ void GLRenderer::DrawList(const RenderList& list, const Camera& camera)
             glBindTexture(GL_TEXTURE_BUFFER, g->frameTexture);
             glUniform1i(p->frameVertices, g->frameVertices);
         }
-        if (m.IsTransparent()) {
+        if (depthOnly) {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        } else if (b.blended) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
@@ -453,6 +457,21 @@ void GLRenderer::DrawList(const RenderList& list, const Camera& camera)
                                 static_cast<GLsizei>(b.instances.size()));
         if (b.shadow)
             glDisable(GL_POLYGON_OFFSET_FILL);
+    };
+    bool seeThroughDepthDone = false;
+    for (size_t i = 0; i < batches.size(); ++i) {
+        if (!seeThroughDepthDone && batches[i]->SeeThroughSolid()) {
+            // Every see-through solid lays down its depth before any of them blends: each pixel then blends only
+            // the nearest see-through surface (a roof over its own walls, the nearer of two buildings), the
+            // same whatever order they come in, and the crowd drawn before shows through that one layer.
+            seeThroughDepthDone = true;
+            glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+            for (size_t j = i; j < batches.size(); ++j)
+                if (batches[j]->SeeThroughSolid())
+                    draw(j, true);
+            glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        }
+        draw(i, false);
     }
     // Leave the state the UI expects to start from.
     glBindVertexArray(0);

@@ -21,7 +21,9 @@ public:
 
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;
-    Color tint = Color::White();   // per-renderer colour on top of the material's, costs no extra batch
+    // Per-renderer colour on top of the material's, costs no extra batch. Its alpha multiplies the material's
+    // (the product is clamped to 1); below 1 the renderer is drawn blended, after everything opaque.
+    Color tint = Color::White();
     bool blobShadow = false;       // a dark translucent disc on the ground under the object
     float blobShadowRadius = 0.5f; // world units, before the object's scale
     float blobShadowHeight = 0.02f; // world y of the disc, just above a ground at y = 0

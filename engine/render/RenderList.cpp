@@ -44,9 +44,11 @@ void Store(InstanceData& d, const Mat4& model, Color c, int frame)
 
 } // namespace
 
-RenderBatch& RenderList::BatchFor(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material)
+RenderBatch& RenderList::BatchFor(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& material,
+                                  bool blended)
 {
-    auto key = std::make_pair(static_cast<const void*>(mesh.get()), static_cast<const void*>(material.get()));
+    blended = blended || material->IsTransparent();
+    const Key key{mesh.get(), material.get(), blended};
     if (auto it = _index.find(key); it != _index.end())
         return *it->second;
     if (_used == _pool.size())
@@ -55,6 +57,7 @@ RenderBatch& RenderList::BatchFor(const std::shared_ptr<Mesh>& mesh, const std::
     b.mesh = mesh;
     b.material = material;
     b.shadow = false;
+    b.blended = blended;
     b.instances.clear();
     _index.emplace(key, &b);
     return b;
@@ -87,14 +90,14 @@ void RenderList::Build(const Camera& camera, RenderStats& stats)
         }
         ++stats.visible;
         r->_lastVisibleFrame = frame;
-        RenderBatch& b = BatchFor(r->mesh, r->material);
+        RenderBatch& b = BatchFor(r->mesh, r->material, r->tint.a < 1);
         b.instances.emplace_back();
         Store(b.instances.back(), model, r->tint, r->CurrentFrame());
 
         if (r->blobShadow) {
             if (!disc)
                 disc = MeshLibrary::Get("disc");
-            RenderBatch& s = BatchFor(disc, ShadowMaterial());
+            RenderBatch& s = BatchFor(disc, ShadowMaterial(), true);
             s.shadow = true;
             Vec3 p = r->transform().position();
             Vec3 scale = r->transform().lossyScale();
@@ -121,7 +124,7 @@ void RenderList::Build(const Camera& camera, RenderStats& stats)
             if (size <= 0 || !frustum.TestSphere(p.position, size))
                 continue;
             if (!b)
-                b = &BatchFor(cube, ParticleMaterial());
+                b = &BatchFor(cube, ParticleMaterial(), false);
             b->instances.emplace_back();
             Store(b->instances.back(), Mat4::TRS(p.position, Quat::Identity(), Vec3::One() * size), p.color, 0);
             ++stats.particles;
@@ -132,9 +135,14 @@ void RenderList::Build(const Camera& camera, RenderStats& stats)
     for (size_t i = 0; i < _used; ++i)
         if (!_pool[i]->instances.empty())
             _sorted.push_back(_pool[i].get());
-    std::stable_sort(_sorted.begin(), _sorted.end(), [](const RenderBatch* a, const RenderBatch* b) {
-        return a->material->renderQueue < b->material->renderQueue;
-    });
+    // See-through solids draw after everything opaque, whatever their material's queue: an opaque material
+    // drawn blended (a renderer fading through its tint) then shows the crowd behind it instead of hiding it.
+    auto queue = [](const RenderBatch* b) {
+        const int q = b->material->renderQueue;
+        return b->SeeThroughSolid() ? std::max(q, Material::kQueueTransparent) : q;
+    };
+    std::stable_sort(_sorted.begin(), _sorted.end(),
+                     [&](const RenderBatch* a, const RenderBatch* b) { return queue(a) < queue(b); });
     for (const RenderBatch* b : _sorted) {
         ++stats.batches;
         const int n = static_cast<int>(b->instances.size());

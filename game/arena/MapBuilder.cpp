@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/arena/MapInfo.h"
+#include "game/arena/Obstacle.h"
 
 namespace game {
 namespace {
@@ -172,22 +173,38 @@ void MapBuilder::AddBuilding(const MapBox& box)
     go.AddComponent<engine::BoxCollider3D>(engine::Vec3{box.size.x, box.height, box.size.y},
                                            engine::Vec3{0, box.height * 0.5f, 0});
 
+    // A see-through building carries an Obstacle over its renderers; the transparency manager finds it
+    // through the 3D box.
+    Obstacle* obstacle = nullptr;
+    if (box.seeThrough) {
+        obstacle = &go.AddComponent<Obstacle>();
+        obstacle->useSuperTransparency = box.superSeeThrough;
+    }
+
     engine::GameObject& body = Create("Body", go);
     body.layer = Layers::kObstacle;
     if (box.kind == "tree") {
         // The tree mesh is 1.5 m across and 2.6 m tall.
         body.transform().SetLocalScale({box.size.x / 1.5f, box.height / 2.6f, box.size.y / 1.5f});
-        body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("tree"), _scenery);
+        auto& crown = body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("tree"), _scenery);
+        if (obstacle)
+            obstacle->references.Renderer = &crown;
         return;
     }
     body.transform().SetLocalScale({box.size.x, box.height, box.size.y});
-    body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("building"), _scenery).tint = box.color;
+    auto& walls = body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("building"), _scenery);
+    walls.tint = box.color;
 
     engine::GameObject& roof = Create("Roof", go);
     roof.layer = Layers::kObstacle;
     roof.transform().SetLocalPosition({0, box.height + kRoofLift, 0});
     roof.transform().SetLocalScale({box.size.x, 1, box.size.y});
-    roof.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("quad"), _scenery).tint = box.roofColor;
+    auto& top = roof.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("quad"), _scenery);
+    top.tint = box.roofColor;
+    if (obstacle) {
+        obstacle->references.Renderer = &walls;
+        obstacle->references.additionalRenderers.emplace_back(&top);
+    }
 }
 
 void MapBuilder::AddWall(engine::Vec2 center, engine::Vec2 size) { AddStaticBox(center, size, 0, "Wall"); }

@@ -1,8 +1,9 @@
 #pragma once
 // Turns a MapData into scene objects under a parent, a few pieces per call so that a map can be built over
 // several frames: the ground, streets, water and decorations, the buildings (tagged and layered "Obstacle",
-// with a renderer, a static 2D box and a 3D box for ray casts), the walls at the map's edges, and the nodes a
-// MapInfo lists (spawners, interest points, neutral areas, the crowd's content node).
+// with a renderer, a static 2D box, a 3D box for ray casts and, when they may turn see-through, an Obstacle
+// over their renderers), the walls at the map's edges, and the nodes a MapInfo lists (spawners, interest
+// points, neutral areas, the crowd's content node).
 //
 // Layout of the built map:
 //   <map name>      MapInfo

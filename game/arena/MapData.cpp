@@ -274,6 +274,7 @@ std::optional<MapData> MapData::Parse(const std::string& text, const std::string
         box.roofColor = r.ColorField(b, "roofColor", path, box.color, false);
         box.tag = r.Text(b, "tag", path, "Obstacle", false);
         box.seeThrough = r.Flag(b, "seeThrough", path, true);
+        box.superSeeThrough = r.Flag(b, "superSeeThrough", path, false);
         m.buildings.push_back(box);
     }, false);
     auto polygons = [&](const char* key, std::vector<MapPolygon>& out, size_t minPoints) {

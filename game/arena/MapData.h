@@ -33,6 +33,7 @@ struct MapBox {
     engine::Color roofColor;
     std::string tag = "Obstacle";
     bool seeThrough = true;  // turns see-through when it hides the player's crowd
+    bool superSeeThrough = false; // ...and then lets more through (the tallest towers)
 };
 
 struct MapPatch {

@@ -6,10 +6,11 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/arena/IFollowTarget.h"
 
 namespace game {
 
-class CameraFollow : public engine::Component {
+class CameraFollow : public engine::Component, public IFollowTarget {
 public:
     engine::Vec3 offset;  // world offset from the target's position
     float smoothing = 0;  // 1/s; 0 snaps to the target every frame
@@ -17,7 +18,7 @@ public:
 
     /// snap moves the object onto the target at once (a new target, a teleport).
     void SetTarget(engine::GameObject* target, bool snap = false);
-    engine::GameObject* Target() const { return _target.Get(); }
+    engine::GameObject* Target() const override { return _target.Get(); }
 
     void LateUpdate() override;
 

@@ -24,6 +24,7 @@
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
 #include "game/ai/AIDifficulty.h"
+#include "game/arena/ObjectSpawnController.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/GameConstants.h"
@@ -281,7 +282,9 @@ void GameManager::RealGameStart()
             bounty->SetBounty();
     // Start magnet (upgrades), kill-streak bar colour (HUD) and the katamari ball's preparation join here.
     // Start-bigger offers, pitstop and chest-room keys join here with their managers.
-    // Coins OnStartGameplay and the pickup spawner join here with their managers.
+    // Coins OnStartGameplay joins here with its manager.
+    if (ObjectSpawnController* pickups = ObjectSpawnController::Instance())
+        pickups->FlushPositionsAndStart();
     if (registry)
         registry->EnableOpponentLeaderMovement();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/input/Input.h"
+#include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -13,9 +14,13 @@
 #include "game/match/GameManager.h"
 #include "game/match/LevelMapsManager.h"
 #include "game/ai/AdaptiveDifficultyController.h"
+#include "game/arena/ObjectSpawnController.h"
+#include "game/arena/TransparencyManager.h"
 #include "game/crowd/Autopilot.h"
 #include "game/crowd/BountyUIManager.h"
 #include "game/crowd/JoystickView.h"
+#include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
 #include "game/crowd/VictimDetector.h"
 #include "game/progression/TriggerManager.h"
 #include "game/scenes/SceneSteps.h"
@@ -24,6 +29,10 @@
 
 namespace game {
 namespace {
+
+// Buildings in the way of the player's crowd: the share of their colour left over the crowd behind them.
+constexpr float kSeeThroughAlpha = 0.4f;
+constexpr float kSuperSeeThroughAlpha = 0.25f; // the towers
 
 // The home screen's stand-in: any tap, click, Space or gamepad button starts the match.
 class TapToPlay : public engine::Component {
@@ -69,6 +78,15 @@ engine::Text& MakeText(engine::Scene& scene, engine::GameObject& canvas, const c
     return label;
 }
 
+// White like the map's scenery material: the buildings' colours are tints and stay theirs.
+std::shared_ptr<engine::Material> SeeThroughMaterial(float alpha, const char* name)
+{
+    auto material = std::make_shared<engine::Material>(engine::Color(1, 1, 1, alpha), name);
+    material->transparent = true;
+    material->renderQueue = engine::Material::kQueueTransparent;
+    return material;
+}
+
 template <typename T>
 T& AddManager(engine::Scene& scene, ScenePieces& pieces, const char* name)
 {
@@ -105,6 +123,9 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     steps::CrowdServices(scene, pieces);
     AddManager<AdaptiveDifficultyController>(scene, pieces, "AdaptiveDifficultyController");
     steps::NavigationService(scene, pieces);
+    TransparencyManager& seeThrough = AddManager<TransparencyManager>(scene, pieces, "TransparencyManager");
+    seeThrough.references.transparentMaterial = SeeThroughMaterial(kSeeThroughAlpha, "see-through");
+    seeThrough.references.superTransparentMaterial = SeeThroughMaterial(kSuperSeeThroughAlpha, "super see-through");
     steps::Clock(scene, pieces);
     steps::Bounty(scene, pieces);
     AddManager<BountyUIManager>(scene, pieces, "BountyUIManager").CreatePopUp(gameCanvas.transform());
@@ -118,6 +139,21 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     match.references.loadingScreen = &loading;
     match.StartOnMapLoaded = options.headless || options.autopilot;
     steps::TeamRegistry(scene, pieces);
+    // The pickups' placement reads the leaders and the player's crowd through the team registry.
+    ObjectSpawnController& pickups = AddManager<ObjectSpawnController>(scene, pieces, "ObjectSpawnController");
+    pickups.references.leaderCount = [] {
+        const MinionManager* registry = MinionManager::Instance();
+        return registry ? registry->GetNbTeam() : 0;
+    };
+    pickups.references.leader = [](int teamId) -> engine::GameObject* {
+        const MinionManager* registry = MinionManager::Instance();
+        const MinionLeader* leader = registry ? registry->GetLeader(teamId) : nullptr;
+        return leader ? &leader->gameObject() : nullptr;
+    };
+    pickups.references.teamSize = [](int teamId) {
+        const MinionManager* registry = MinionManager::Instance();
+        return registry ? registry->GetTeamSize(teamId) : 0;
+    };
     AddManager<VictimDetector>(scene, pieces, "VictimDetector");
     AddManager<MatchScreensStandIn>(scene, pieces, "MatchScreensStandIn");
     MatchHudStandIn::Build(scene);

@@ -24,6 +24,7 @@ HALF = 125.0          # maps are 250 x 250 units
 STREET = 10.0         # street width
 BLOCK = 30.0          # building block edge
 PITCH = BLOCK + STREET
+SUPER_SEE_THROUGH_HEIGHT = 20.0  # metres
 OUT_DIR = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "maps")
 
 THEMES = {
@@ -67,6 +68,8 @@ def building(rng, theme, cx, cy, w, d, h, kind="building", see_through=True, col
         "roofColor": theme["roof"],
         "tag": "Obstacle",
         "seeThrough": see_through,
+        # The towers hide a whole crowd: they turn more see-through than the rest.
+        "superSeeThrough": see_through and h >= SUPER_SEE_THROUGH_HEIGHT,
     }
 
 
