@@ -76,6 +76,47 @@ TEST_F(ABTestLoaderTest, WithoutAnyRemoteValueEveryFeatureIsOffAndTheSpecialRule
                    l.GiantFollowerConfig, l.AdaptiveDifficultyConfig, l.NativeSquareConfig, l.NativeHalftimeConfig);
 }
 
+TEST_F(ABTestLoaderTest, TheBootFetchesTheRemoteRecordsInTheirFixedOrderAndNoBuiltInOne)
+{
+    const std::vector<std::string> fetchOrder{"BubbleRewardConfig",
+                                              "NewMapsConfig",
+                                              "LeaderboardConfig",
+                                              "SoundConfig",
+                                              "GeneralOptimisationConfig",
+                                              "SpecialMapPromptConfig",
+                                              "MultipleStartBiggerConfig",
+                                              "MultipleExtraTimeConfig",
+                                              "PitstopConfig",
+                                              "BiggerFollowerConfig",
+                                              "ChestroomConfig",
+                                              "EnableKatamariFromStartConfig",
+                                              "IncrementalTopUpRvConfig",
+                                              "WorldShopConfig",
+                                              "CoinsConfig",
+                                              "GiantFollowerConfig",
+                                              "NativeSquareConfig",
+                                              "NativeHalftimeConfig",
+                                              "AdaptiveDifficultyConfig"};
+    // A field no record has makes each record that is read name itself in a warning, in the order of reading.
+    nlohmann::json payload = nlohmann::json::object();
+    for (const std::string& type : fetchOrder)
+        payload[type] = {{"noSuchField", 1}};
+    payload["GeneralConfig"] = {{"noSuchField", 1}};
+    payload["HalfTimeConfig"] = {{"UseHalfTime", false}};
+    sdk_->SetRemoteConfig(payload);
+
+    engine::LogCapture log;
+    ABTestLoader& l = Boot();
+    std::vector<std::string> read;
+    for (const engine::LogCapture::Line& line : log.Lines()) {
+        const size_t end = line.text.find(" has no field");
+        if (line.level == engine::LogLevel::Warning && end != std::string::npos)
+            read.push_back(line.text.substr(line.text.rfind(": ", end) + 2, end - line.text.rfind(": ", end) - 2));
+    }
+    EXPECT_EQ(read, fetchOrder);
+    EXPECT_TRUE(l.HalfTimeConfig.UseHalfTime) << "a built-in record keeps its defaults";
+}
+
 TEST_F(ABTestLoaderTest, SpecialRulesFollowTheUpgradeEconomy)
 {
     ABTestLoader& l = Boot();
