@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/boot/ABTestLoader.h"
+#include "game/boot/Config.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/GameConstants.h"
 #include "game/config/RemoteAIConfig.h"
@@ -115,32 +115,32 @@ bool AIDifficulty::IsMagnetPeriod()
 
 float GetAISpeed()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? AIDifficulty::Speed(loader->AIConfig) : Constants().BaseSpeed;
+    RemoteAIConfig* config = ConfigState<RemoteAIConfig>();
+    return config ? AIDifficulty::Speed(*config) : Constants().BaseSpeed;
 }
 
 float GetAIDefensive()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? AIDifficulty::Defensive(loader->AIConfig) : Constants().DeffensiveCoeff;
+    RemoteAIConfig* config = ConfigState<RemoteAIConfig>();
+    return config ? AIDifficulty::Defensive(*config) : Constants().DeffensiveCoeff;
 }
 
 float GetAIAggresion()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? AIDifficulty::Aggresion(loader->AIConfig) : Constants().AggressiveCoeff;
+    RemoteAIConfig* config = ConfigState<RemoteAIConfig>();
+    return config ? AIDifficulty::Aggresion(*config) : Constants().AggressiveCoeff;
 }
 
 float GetNeutralConversionDelay()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? AIDifficulty::NeutralConversion(loader->AIConfig) : Constants().NeutralConversionDelay;
+    RemoteAIConfig* config = ConfigState<RemoteAIConfig>();
+    return config ? AIDifficulty::NeutralConversion(*config) : Constants().NeutralConversionDelay;
 }
 
 float GetEnnemyConversionDelay()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? AIDifficulty::EnemyConversion(loader->AIConfig) : Constants().EnnemyConversionDelay;
+    RemoteAIConfig* config = ConfigState<RemoteAIConfig>();
+    return config ? AIDifficulty::EnemyConversion(*config) : Constants().EnnemyConversionDelay;
 }
 
 } // namespace game

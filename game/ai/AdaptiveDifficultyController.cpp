@@ -5,7 +5,8 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/boot/ABTestLoader.h"
+#include "game/boot/Config.h"
+#include "game/config/AdaptiveDifficultyConfig.h"
 #include "game/boot/PersistenceController.h"
 
 namespace game {
@@ -13,12 +14,6 @@ namespace game {
 namespace {
 
 constexpr const char* kTag = "[AdaptiveDifficultyController] ";
-
-AdaptiveDifficultyConfig Config()
-{
-    const ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? loader->AdaptiveDifficultyConfig : AdaptiveDifficultyConfig{};
-}
 
 } // namespace
 
@@ -28,7 +23,7 @@ void AdaptiveDifficultyController::SetDifficultyLevel(int value) { _persistence.
 
 bool AdaptiveDifficultyController::IsEnabled() const
 {
-    const AdaptiveDifficultyConfig config = Config();
+    const AdaptiveDifficultyConfig& config = Config<AdaptiveDifficultyConfig>();
     return config.isEnabled && PersistenceController::Instance().TotalGamesPlayed() >= config.firstTimeAppearance;
 }
 
@@ -36,7 +31,7 @@ void AdaptiveDifficultyController::OnPlayerFinish(int position, bool died)
 {
     if (!IsEnabled())
         return;
-    const AdaptiveDifficultyConfig config = Config();
+    const AdaptiveDifficultyConfig& config = Config<AdaptiveDifficultyConfig>();
     const int before = DifficultyLevel();
     std::optional<int> delta;
     if (died)

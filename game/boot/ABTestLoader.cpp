@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/boot/Config.h"
 #include "game/config/SceneIndices.h"
 #include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
@@ -47,12 +48,27 @@ constexpr bool FetchOrderIsComplete()
 
 static_assert(FetchOrderIsComplete(), "every remote record needs its own place in the fetch at boot");
 
+template <typename Row, typename... Rows>
+constexpr int Occurrences()
+{
+    return (0 + ... + std::is_same_v<typename Row::RecordType, typename Rows::RecordType>);
+}
+
+template <typename... Rows>
+constexpr bool EachRecordTypeOnce(std::tuple<Rows...>)
+{
+    return ((Occurrences<Rows, Rows...>() == 1) && ...);
+}
+
+static_assert(EachRecordTypeOnce(ABTestLoader::Records()), "Config<R>() finds a record by its type");
+
 } // namespace
 
 void ABTestLoader::Awake()
 {
     if (!RegisterInstance())
         return;
+    PublishRecords();
     gameObject().DontDestroyOnLoad();
     // 0 now and 1 once the game scene is on its way: a boot that never reached the game leaves the 0 behind.
     BinaryPrefs::SetInt(GameConstants::ConfigsLoaded, 0);
@@ -69,13 +85,32 @@ void ABTestLoader::OnDestroy()
     if (_initSubscription != 0)
         Nimbra::UnSubscribeOnInitFinishedEvent(_initSubscription);
     _initSubscription = 0;
+    WithdrawRecords();
     Singleton::OnDestroy();
+}
+
+void ABTestLoader::PublishRecords()
+{
+    ForEachRecord([&](const auto& row) {
+        using Record = typename std::remove_cvref_t<decltype(row)>::RecordType;
+        detail::loaderRecordSlot<Record> = {LifetimeToken(), &(this->*row.member)};
+    });
+}
+
+void ABTestLoader::WithdrawRecords()
+{
+    ForEachRecord([&](const auto& row) {
+        using Record = typename std::remove_cvref_t<decltype(row)>::RecordType;
+        if (detail::loaderRecordSlot<Record>.record == &(this->*row.member))
+            detail::loaderRecordSlot<Record> = {};
+    });
 }
 
 void ABTestLoader::OnSdkInitialized()
 {
     _initSubscription = 0;
     LoadAllRemoteConfig();
+    ApplyMapTryout();
     BinaryPrefs::SetInt(GameConstants::ConfigsLoaded, 1);
     BinaryPrefs::ForceSave();
     engine::SceneManager::Current().LoadScene(kGameSceneIndex);
@@ -100,6 +135,12 @@ void ABTestLoader::ApplyConfigSpecialRules()
         ThreeSkullConfig.Activated || (IncremetalConfig.UseIncremental && IncremetalConfig.Katamari);
 }
 
+void ABTestLoader::ApplyMapTryout()
+{
+    if (const nlohmann::json* section = Nimbra::Sdk().RemoteConfigSection(MapConfig::kTypeName))
+        ApplyConfigJson(*section, MapSettings, "remote configuration");
+}
+
 bool ABTestLoader::IsWorldShopEnabled() const
 {
     return WorldShopConfig.isEnabled && MatchesPlayed() >= WorldShopConfig.firstTimeAppearance;
@@ -119,6 +160,30 @@ bool ABTestLoader::IsKatamariImprovementsEnabled() const
 {
     return EnableKatamariFromStartConfig.isEnabled &&
            MatchesPlayed() >= EnableKatamariFromStartConfig.firstTimeAppearance;
+}
+
+bool IsWorldShopEnabled()
+{
+    const ABTestLoader* loader = ABTestLoader::Instance();
+    return loader && loader->IsWorldShopEnabled();
+}
+
+bool IsCoinsEnabled()
+{
+    const ABTestLoader* loader = ABTestLoader::Instance();
+    return loader && loader->IsCoinsEnabled();
+}
+
+bool IsLeaderboardEnabled()
+{
+    const ABTestLoader* loader = ABTestLoader::Instance();
+    return loader && loader->IsLeaderboardEnabled();
+}
+
+bool IsKatamariImprovementsEnabled()
+{
+    const ABTestLoader* loader = ABTestLoader::Instance();
+    return loader && loader->IsKatamariImprovementsEnabled();
 }
 
 nlohmann::ordered_json ABTestLoader::ToJson() const

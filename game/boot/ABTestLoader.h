@@ -1,7 +1,8 @@
 #pragma once
 // Boot-time configuration: holds every configuration record, built-in and remote, for the whole process.
 // Created in the boot scene; on the SDK's init-finished event it fetches the remote records, applies the
-// special rules and loads the game scene. Every other system reads its configuration here.
+// special rules and loads the game scene. Gameplay reads the records through game/boot/Config.h, which this
+// loader fills from its table while it is the instance; this header is for the boot scene, tools and tests.
 
 #include <string_view>
 #include <tuple>
@@ -194,6 +195,12 @@ protected:
 
 private:
     void OnSdkInitialized();
+    /// MapConfig is built in, but its map choice can be tried out through the payload
+    /// ("MapConfig": {"MapSelection": 2}); laid over the record once the payload is in.
+    void ApplyMapTryout();
+    /// Points Config<R>() at this loader's records, and back at the defaults.
+    void PublishRecords();
+    void WithdrawRecords();
 
     uint64_t _initSubscription = 0;
 };
