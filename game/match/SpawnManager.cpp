@@ -58,9 +58,9 @@ constexpr int kInterestPointStride = 25;
 constexpr float kNeutralLift = 0.05f;
 const engine::Quat kNeutralFacing = engine::Quat::AngleAxis(180, engine::Vec3::Up());
 
-int TeamCount() { return GameConstants::Instance() ? GameConstants::Instance()->TeamCount : 10; }
+int TeamCount() { return Constants().TeamCount; }
 
-int GameTimerDuration() { return GameConstants::Instance() ? GameConstants::Instance()->GameTimerDuration : 90; }
+int GameTimerDuration() { return Constants().GameTimerDuration; }
 
 // The player's star upgrade level: read from the store once, then kept on the loader's record.
 int StarUpgradeLevel()

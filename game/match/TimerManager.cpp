@@ -19,23 +19,11 @@
 namespace game {
 namespace {
 
-int MatchDuration()
-{
-    GameConstants* constants = GameConstants::Instance();
-    return constants ? constants->GameTimerDuration : 90;
-}
+int MatchDuration() { return Constants().GameTimerDuration; }
 
-int DisplayDuration()
-{
-    GameConstants* constants = GameConstants::Instance();
-    return constants ? constants->GameTimerDisplayDuration : 120;
-}
+int DisplayDuration() { return Constants().GameTimerDisplayDuration; }
 
-bool UseHalfTime()
-{
-    GameConstants* constants = GameConstants::Instance();
-    return constants && constants->UseHalfTime;
-}
+bool UseHalfTime() { return Constants().UseHalfTime; }
 
 } // namespace
 
