@@ -21,7 +21,7 @@ float Step(const RemoteAIConfig& config, int streak)
 
 float AIDifficulty::CurrentDifficulty(RemoteAIConfig& config)
 {
-    if (config._currentDifficulty == -1) {
+    if (config._currentDifficulty == RemoteAIConfig::kNotLoaded) {
         const float middle = config.MinimumPoint + (config.MaximumPoint - config.MinimumPoint) * 0.5f;
         config._currentDifficulty = BinaryPrefs::GetFloat(GameConstants::CurrentDifficulty, middle);
     }
@@ -36,7 +36,7 @@ void AIDifficulty::SetCurrentDifficulty(RemoteAIConfig& config, float value)
 
 int AIDifficulty::CurrentWinStreak(RemoteAIConfig& config)
 {
-    if (config._currentWinStreak == -1)
+    if (config._currentWinStreak == RemoteAIConfig::kNotLoaded)
         config._currentWinStreak = BinaryPrefs::GetInt(GameConstants::WinStreak, 0);
     return config._currentWinStreak;
 }
@@ -52,7 +52,7 @@ void AIDifficulty::SetCurrentWinStreak(RemoteAIConfig& config, int value)
 
 int AIDifficulty::CurrentLoseStreak(RemoteAIConfig& config)
 {
-    if (config._currentLoseStreak == -1)
+    if (config._currentLoseStreak == RemoteAIConfig::kNotLoaded)
         config._currentLoseStreak = BinaryPrefs::GetInt(GameConstants::LoseStreak, 0);
     return config._currentLoseStreak;
 }

@@ -27,6 +27,8 @@ bool UseHalfTime() { return Constants().UseHalfTime; }
 
 } // namespace
 
+TimerManager::TimerManager() : _remaining(static_cast<float>(MatchDuration())) {}
+
 void TimerManager::Init()
 {
     _remaining = static_cast<float>(MatchDuration());
