@@ -19,16 +19,15 @@
 #include "engine/platform/NullWindow.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "game/match/GameManager.h"
-#include "game/scenes/GameScene.h"
-#include "game/match/LevelMapsManager.h"
+#include "game/boot/BinaryPrefs.h"
+#include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
+#include "game/match/GameManager.h"
+#include "game/match/LevelMapsManager.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
-#include "game/boot/ABTestLoader.h"
-#include "game/boot/BinaryPrefs.h"
 #include "game/scenes/BootScene.h"
-#include "game/crowd/MinionLeader.h"
+#include "game/scenes/GameScene.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/Nimbra.h"
 
@@ -125,18 +124,11 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     scene.autopilot = true;
     scene.populationScale = _options.population;
     scene.mapOverride = MapForMatch(_options.map, _played++);
-    game::RegisterBootScene();
+    game::ConfigOverrides overrides;
+    overrides.matchSeconds = _options.matchSeconds;
+    game::RegisterBootScene(overrides);
     game::RegisterGameScene(scene);
     engine->scenes().LoadSceneImmediately(0);
-    // The shorter-game record is built in, never fetched, so setting it on the loader before the game scene
-    // starts is how a shorter match is configured.
-    if (_options.matchSeconds > 0)
-        if (game::ABTestLoader* loader = game::ABTestLoader::Instance()) {
-            loader->ShorterGameConfig.IsGametimeDifferent = true;
-            loader->ShorterGameConfig.NewGameTime = _options.matchSeconds;
-            // the clock shows 120 for 90 real seconds by default; keep that proportion
-            loader->ShorterGameConfig.NewTimeDisplay = _options.matchSeconds * 4 / 3;
-        }
 
     InvariantChecker invariants;
     std::vector<double> frameMs;

@@ -1,5 +1,7 @@
 #include "game/boot/ABTestLoader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -111,6 +113,7 @@ void ABTestLoader::OnSdkInitialized()
     _initSubscription = 0;
     LoadAllRemoteConfig();
     ApplyMapTryout();
+    ApplyConfigOverrides();
     BinaryPrefs::SetInt(GameConstants::ConfigsLoaded, 1);
     BinaryPrefs::ForceSave();
     engine::SceneManager::Current().LoadScene(kGameSceneIndex);
@@ -139,6 +142,18 @@ void ABTestLoader::ApplyMapTryout()
 {
     if (const nlohmann::json* section = Nimbra::Sdk().RemoteConfigSection(MapConfig::kTypeName))
         ApplyConfigJson(*section, MapSettings, "remote configuration");
+}
+
+void ABTestLoader::ApplyConfigOverrides()
+{
+    if (overrides.matchSeconds > 0) {
+        const GameConstants& shape = Constants();
+        ShorterGameConfig.IsGametimeDifferent = true;
+        ShorterGameConfig.NewGameTime = overrides.matchSeconds;
+        const int64_t shown =
+            int64_t{overrides.matchSeconds} * shape.GameTimerDisplayDuration / std::max(1, shape.GameTimerDuration);
+        ShorterGameConfig.NewTimeDisplay = static_cast<int>(std::min<int64_t>(shown, INT32_MAX));
+    }
 }
 
 bool ABTestLoader::IsWorldShopEnabled() const

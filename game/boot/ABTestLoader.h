@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/scene/Component.h"
+#include "game/boot/ConfigOverrides.h"
 #include "game/config/AdTriggersConfig.h"
 #include "game/config/AdaptiveDifficultyConfig.h"
 #include "game/config/BiggerFollowerConfig.h"
@@ -132,6 +133,11 @@ public:
     /// Stars stop driving the rank under the upgrade economy; the upgrade economy's katamari forces the
     /// kill-streak katamari on.
     void ApplyConfigSpecialRules();
+
+    /// The run's overrides, set by the boot scene before the SDK initialises.
+    ConfigOverrides overrides;
+    /// Lays `overrides` over the records: the one place where a run changes configuration.
+    void ApplyConfigOverrides();
 
     /// Every record as {loader field: {field: value}}, in the table's order, for debugging and documentation.
     nlohmann::ordered_json ToJson() const;
