@@ -147,11 +147,11 @@ void ABTestLoader::ApplyMapTryout()
 void ABTestLoader::ApplyConfigOverrides()
 {
     if (overrides.matchSeconds > 0) {
-        const GameConstants& shape = Constants();
+        const GameConstants& constants = Constants();
         ShorterGameConfig.IsGametimeDifferent = true;
         ShorterGameConfig.NewGameTime = overrides.matchSeconds;
-        const int64_t shown =
-            int64_t{overrides.matchSeconds} * shape.GameTimerDisplayDuration / std::max(1, shape.GameTimerDuration);
+        const int64_t shown = int64_t{overrides.matchSeconds} * constants.GameTimerDisplayDuration /
+                              std::max(1, constants.GameTimerDuration);
         ShorterGameConfig.NewTimeDisplay = static_cast<int>(std::min<int64_t>(shown, INT32_MAX));
     }
 }
