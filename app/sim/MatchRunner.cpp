@@ -22,13 +22,13 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "game/match/GameManager.h"
-#include "game/scenes/GameScene.h"
-#include "game/match/LevelMapsManager.h"
+#include "game/boot/BinaryPrefs.h"
+#include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
+#include "game/match/GameManager.h"
+#include "game/match/LevelMapsManager.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
-#include "game/boot/ABTestLoader.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/host/GameHost.h"
 #include "game/crowd/MinionLeader.h"
@@ -248,21 +248,13 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     hostSettings.scene.autopilot = true;
     hostSettings.scene.populationScale = _options.population;
     hostSettings.scene.mapOverride = MapForMatch(_options.map, _played++);
+    hostSettings.overrides.matchSeconds = _options.matchSeconds;
     auto host = game::GameHost::Create(hostSettings);
     // The payload checked once for the run, so a match never falls back to defaults on a file that changed.
     if (_config)
         host->HeadlessSdk()->SetRemoteConfig(*_config);
     engine::Engine* engine = &host->GetEngine();
     host->Boot();
-    // The shorter-game record is built in, never fetched, so setting it on the loader before the game scene
-    // starts is how a shorter match is configured.
-    if (_options.matchSeconds > 0)
-        if (game::ABTestLoader* loader = game::ABTestLoader::Instance()) {
-            loader->ShorterGameConfig.IsGametimeDifferent = true;
-            loader->ShorterGameConfig.NewGameTime = _options.matchSeconds;
-            // the clock shows 120 for 90 real seconds by default; keep that proportion
-            loader->ShorterGameConfig.NewTimeDisplay = _options.matchSeconds * 4 / 3;
-        }
 
     InvariantChecker invariants;
     std::vector<double> frameMs;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Math.h"
-#include "game/boot/ABTestLoader.h"
+#include "game/boot/Config.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/GameConstants.h"
 #include "game/config/RemoteAIConfig.h"
@@ -22,7 +22,7 @@ float Step(const RemoteAIConfig& config, int streak)
 
 float AIDifficulty::CurrentDifficulty(RemoteAIConfig& config)
 {
-    if (config._currentDifficulty == -1) {
+    if (config._currentDifficulty == RemoteAIConfig::kNotLoaded) {
         const float middle = config.MinimumPoint + (config.MaximumPoint - config.MinimumPoint) * 0.5f;
         config._currentDifficulty = BinaryPrefs::GetFloat(GameConstants::CurrentDifficulty, middle);
     }
@@ -37,7 +37,7 @@ void AIDifficulty::SetCurrentDifficulty(RemoteAIConfig& config, float value)
 
 int AIDifficulty::CurrentWinStreak(RemoteAIConfig& config)
 {
-    if (config._currentWinStreak == -1)
+    if (config._currentWinStreak == RemoteAIConfig::kNotLoaded)
         config._currentWinStreak = BinaryPrefs::GetInt(GameConstants::WinStreak, 0);
     return config._currentWinStreak;
 }
@@ -53,7 +53,7 @@ void AIDifficulty::SetCurrentWinStreak(RemoteAIConfig& config, int value)
 
 int AIDifficulty::CurrentLoseStreak(RemoteAIConfig& config)
 {
-    if (config._currentLoseStreak == -1)
+    if (config._currentLoseStreak == RemoteAIConfig::kNotLoaded)
         config._currentLoseStreak = BinaryPrefs::GetInt(GameConstants::LoseStreak, 0);
     return config._currentLoseStreak;
 }
@@ -116,32 +116,32 @@ bool AIDifficulty::IsMagnetPeriod()
 
 float GetAISpeed()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? AIDifficulty::Speed(loader->AIConfig) : Constants().BaseSpeed;
+    RemoteAIConfig* config = ConfigState<RemoteAIConfig>();
+    return config ? AIDifficulty::Speed(*config) : Constants().BaseSpeed;
 }
 
 float GetAIDefensive()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? AIDifficulty::Defensive(loader->AIConfig) : Constants().DeffensiveCoeff;
+    RemoteAIConfig* config = ConfigState<RemoteAIConfig>();
+    return config ? AIDifficulty::Defensive(*config) : Constants().DeffensiveCoeff;
 }
 
 float GetAIAggresion()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? AIDifficulty::Aggresion(loader->AIConfig) : Constants().AggressiveCoeff;
+    RemoteAIConfig* config = ConfigState<RemoteAIConfig>();
+    return config ? AIDifficulty::Aggresion(*config) : Constants().AggressiveCoeff;
 }
 
 float GetNeutralConversionDelay()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? AIDifficulty::NeutralConversion(loader->AIConfig) : Constants().NeutralConversionDelay;
+    RemoteAIConfig* config = ConfigState<RemoteAIConfig>();
+    return config ? AIDifficulty::NeutralConversion(*config) : Constants().NeutralConversionDelay;
 }
 
 float GetEnnemyConversionDelay()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? AIDifficulty::EnemyConversion(loader->AIConfig) : Constants().EnnemyConversionDelay;
+    RemoteAIConfig* config = ConfigState<RemoteAIConfig>();
+    return config ? AIDifficulty::EnemyConversion(*config) : Constants().EnnemyConversionDelay;
 }
 
 } // namespace game

@@ -7,7 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
-#include "game/boot/ABTestLoader.h"
+#include "game/boot/Config.h"
+#include "game/config/AdaptiveDifficultyConfig.h"
 #include "game/boot/PersistenceController.h"
 
 namespace game {
@@ -15,12 +16,6 @@ namespace game {
 namespace {
 
 constexpr const char* kTag = "[AdaptiveDifficultyController] ";
-
-AdaptiveDifficultyConfig Config()
-{
-    const ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? loader->AdaptiveDifficultyConfig : AdaptiveDifficultyConfig{};
-}
 
 } // namespace
 
@@ -30,7 +25,7 @@ void AdaptiveDifficultyController::SetDifficultyLevel(int value) { _persistence.
 
 bool AdaptiveDifficultyController::IsEnabled() const
 {
-    const AdaptiveDifficultyConfig config = Config();
+    const AdaptiveDifficultyConfig& config = Config<AdaptiveDifficultyConfig>();
     return config.isEnabled && PersistenceController::Instance().TotalGamesPlayed() >= config.firstTimeAppearance;
 }
 
@@ -38,7 +33,7 @@ void AdaptiveDifficultyController::OnPlayerFinish(int position, bool died)
 {
     if (!IsEnabled())
         return;
-    const AdaptiveDifficultyConfig config = Config();
+    const AdaptiveDifficultyConfig& config = Config<AdaptiveDifficultyConfig>();
     const int before = DifficultyLevel();
     std::optional<int> delta;
     if (died)

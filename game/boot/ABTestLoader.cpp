@@ -1,9 +1,16 @@
 #include "game/boot/ABTestLoader.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <type_traits>
+
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/boot/Config.h"
 #include "game/config/SceneIndices.h"
 #include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
@@ -17,12 +24,53 @@ int MatchesPlayed()
     return PersistenceController::Instance().TotalGamesPlayed();
 }
 
+constexpr int CountRemoteRecords()
+{
+    int n = 0;
+    ABTestLoader::ForEachRecord([&](const auto& row) { n += row.kind == RecordKind::Remote; });
+    return n;
+}
+
+constexpr int kRemoteRecords = CountRemoteRecords();
+
+// Each remote row holds its own place in the fetch, from 0 to the number of remote rows - 1.
+constexpr bool FetchOrderIsComplete()
+{
+    bool complete = true;
+    for (int place = 0; place < kRemoteRecords; ++place) {
+        int holders = 0;
+        ABTestLoader::ForEachRecord(
+            [&](const auto& row) { holders += row.kind == RecordKind::Remote && row.fetchOrder == place; });
+        complete = complete && holders == 1;
+    }
+    ABTestLoader::ForEachRecord(
+        [&](const auto& row) { complete = complete && (row.kind == RecordKind::Remote) == (row.fetchOrder >= 0); });
+    return complete;
+}
+
+static_assert(FetchOrderIsComplete(), "every remote record needs its own place in the fetch at boot");
+
+template <typename Row, typename... Rows>
+constexpr int Occurrences()
+{
+    return (0 + ... + std::is_same_v<typename Row::RecordType, typename Rows::RecordType>);
+}
+
+template <typename... Rows>
+constexpr bool EachRecordTypeOnce(std::tuple<Rows...>)
+{
+    return ((Occurrences<Rows, Rows...>() == 1) && ...);
+}
+
+static_assert(EachRecordTypeOnce(ABTestLoader::Records()), "Config<R>() finds a record by its type");
+
 } // namespace
 
 void ABTestLoader::Awake()
 {
     if (!RegisterInstance())
         return;
+    PublishRecords();
     gameObject().DontDestroyOnLoad();
     // 0 now and 1 once the game scene is on its way: a boot that never reached the game leaves the 0 behind.
     BinaryPrefs::SetInt(GameConstants::ConfigsLoaded, 0);
@@ -39,13 +87,33 @@ void ABTestLoader::OnDestroy()
     if (_initSubscription != 0)
         Nimbra::UnSubscribeOnInitFinishedEvent(_initSubscription);
     _initSubscription = 0;
+    WithdrawRecords();
     Singleton::OnDestroy();
+}
+
+void ABTestLoader::PublishRecords()
+{
+    ForEachRecord([&](const auto& row) {
+        using Record = typename std::remove_cvref_t<decltype(row)>::RecordType;
+        detail::loaderRecordSlot<Record> = {LifetimeToken(), &(this->*row.member)};
+    });
+}
+
+void ABTestLoader::WithdrawRecords()
+{
+    ForEachRecord([&](const auto& row) {
+        using Record = typename std::remove_cvref_t<decltype(row)>::RecordType;
+        if (detail::loaderRecordSlot<Record>.record == &(this->*row.member))
+            detail::loaderRecordSlot<Record> = {};
+    });
 }
 
 void ABTestLoader::OnSdkInitialized()
 {
     _initSubscription = 0;
     LoadAllRemoteConfig();
+    ApplyMapTryout();
+    ApplyConfigOverrides();
     BinaryPrefs::SetInt(GameConstants::ConfigsLoaded, 1);
     BinaryPrefs::ForceSave();
     engine::SceneManager::Current().LoadScene(kGameSceneIndex);
@@ -53,25 +121,12 @@ void ABTestLoader::OnSdkInitialized()
 
 void ABTestLoader::LoadAllRemoteConfig()
 {
-    BubbleRewardConfig = Nimbra::GetItemOrDefault<game::BubbleRewardConfig>();
-    NewMapsConfig = Nimbra::GetItemOrDefault<game::NewMapsConfig>();
-    LeaderboardConfig = Nimbra::GetItemOrDefault<game::LeaderboardConfig>();
-    SoundConfig = Nimbra::GetItemOrDefault<game::SoundConfig>();
-    GeneralOptimisationConfig = Nimbra::GetItemOrDefault<game::GeneralOptimisationConfig>();
-    SpecialMapPromptConfig = Nimbra::GetItemOrDefault<game::SpecialMapPromptConfig>();
-    MultipleStartBiggerConfig = Nimbra::GetItemOrDefault<game::MultipleStartBiggerConfig>();
-    MultipleExtraTimeConfig = Nimbra::GetItemOrDefault<game::MultipleExtraTimeConfig>();
-    PitstopConfig = Nimbra::GetItemOrDefault<game::PitstopConfig>();
-    BiggerFollowerConfig = Nimbra::GetItemOrDefault<game::BiggerFollowerConfig>();
-    ChestroomConfig = Nimbra::GetItemOrDefault<game::ChestroomConfig>();
-    EnableKatamariFromStartConfig = Nimbra::GetItemOrDefault<game::EnableKatamariFromStartConfig>();
-    IncrementalTopUpRvConfig = Nimbra::GetItemOrDefault<game::IncrementalTopUpRvConfig>();
-    WorldShopConfig = Nimbra::GetItemOrDefault<game::WorldShopConfig>();
-    CoinsConfig = Nimbra::GetItemOrDefault<game::CoinsConfig>();
-    GiantFollowerConfig = Nimbra::GetItemOrDefault<game::GiantFollowerConfig>();
-    NativeSquareConfig = Nimbra::GetItemOrDefault<game::NativeSquareConfig>();
-    NativeHalftimeConfig = Nimbra::GetItemOrDefault<game::NativeHalftimeConfig>();
-    AdaptiveDifficultyConfig = Nimbra::GetItemOrDefault<game::AdaptiveDifficultyConfig>();
+    for (int place = 0; place < kRemoteRecords; ++place)
+        ForEachRecord([&](const auto& row) {
+            using Record = typename std::remove_cvref_t<decltype(row)>::RecordType;
+            if (row.kind == RecordKind::Remote && row.fetchOrder == place)
+                this->*row.member = Nimbra::GetItemOrDefault<Record>();
+        });
     ApplyConfigSpecialRules();
 }
 
@@ -81,6 +136,24 @@ void ABTestLoader::ApplyConfigSpecialRules()
         StarConfig.UseStarsForRank = false;
     ThreeSkullConfig.Activated =
         ThreeSkullConfig.Activated || (IncremetalConfig.UseIncremental && IncremetalConfig.Katamari);
+}
+
+void ABTestLoader::ApplyMapTryout()
+{
+    if (const nlohmann::json* section = Nimbra::Sdk().RemoteConfigSection(MapConfig::kTypeName))
+        ApplyConfigJson(*section, MapSettings, "remote configuration");
+}
+
+void ABTestLoader::ApplyConfigOverrides()
+{
+    if (overrides.matchSeconds > 0) {
+        const GameConstants& constants = Constants();
+        ShorterGameConfig.IsGametimeDifferent = true;
+        ShorterGameConfig.NewGameTime = overrides.matchSeconds;
+        const int64_t shown = int64_t{overrides.matchSeconds} * constants.GameTimerDisplayDuration /
+                              std::max(1, constants.GameTimerDuration);
+        ShorterGameConfig.NewTimeDisplay = static_cast<int>(std::min<int64_t>(shown, INT32_MAX));
+    }
 }
 
 bool ABTestLoader::IsWorldShopEnabled() const
@@ -104,45 +177,34 @@ bool ABTestLoader::IsKatamariImprovementsEnabled() const
            MatchesPlayed() >= EnableKatamariFromStartConfig.firstTimeAppearance;
 }
 
+bool IsWorldShopEnabled()
+{
+    const ABTestLoader* loader = ABTestLoader::Instance();
+    return loader && loader->IsWorldShopEnabled();
+}
+
+bool IsCoinsEnabled()
+{
+    const ABTestLoader* loader = ABTestLoader::Instance();
+    return loader && loader->IsCoinsEnabled();
+}
+
+bool IsLeaderboardEnabled()
+{
+    const ABTestLoader* loader = ABTestLoader::Instance();
+    return loader && loader->IsLeaderboardEnabled();
+}
+
+bool IsKatamariImprovementsEnabled()
+{
+    const ABTestLoader* loader = ABTestLoader::Instance();
+    return loader && loader->IsKatamariImprovementsEnabled();
+}
+
 nlohmann::ordered_json ABTestLoader::ToJson() const
 {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    out["AdsConfig"] = ConfigToJson(AdsConfig);
-    out["ExtraTimeConfig"] = ConfigToJson(ExtraTimeConfig);
-    out["GeneralGameConfig"] = ConfigToJson(GeneralGameConfig);
-    out["PowerUpConfig"] = ConfigToJson(PowerUpConfig);
-    out["ShorterGameConfig"] = ConfigToJson(ShorterGameConfig);
-    out["RestartButtonConfig"] = ConfigToJson(RestartButtonConfig);
-    out["HalfTimeConfig"] = ConfigToJson(HalfTimeConfig);
-    out["GetBiggerConfig"] = ConfigToJson(GetBiggerConfig);
-    out["ItemConfig"] = ConfigToJson(ItemConfig);
-    out["AIConfig"] = ConfigToJson(AIConfig);
-    out["BountyConfig"] = ConfigToJson(BountyConfig);
-    out["StartBigger"] = ConfigToJson(StartBigger);
-    out["StarConfig"] = ConfigToJson(StarConfig);
-    out["ThreeSkullConfig"] = ConfigToJson(ThreeSkullConfig);
-    out["IncremetalConfig"] = ConfigToJson(IncremetalConfig);
-    out["MapSettings"] = ConfigToJson(MapSettings);
-    out["extraTimeTriggerConfig"] = ConfigToJson(extraTimeTriggerConfig);
-    out["BubbleRewardConfig"] = ConfigToJson(BubbleRewardConfig);
-    out["NewMapsConfig"] = ConfigToJson(NewMapsConfig);
-    out["LeaderboardConfig"] = ConfigToJson(LeaderboardConfig);
-    out["SoundConfig"] = ConfigToJson(SoundConfig);
-    out["GeneralOptimisationConfig"] = ConfigToJson(GeneralOptimisationConfig);
-    out["SpecialMapPromptConfig"] = ConfigToJson(SpecialMapPromptConfig);
-    out["MultipleStartBiggerConfig"] = ConfigToJson(MultipleStartBiggerConfig);
-    out["MultipleExtraTimeConfig"] = ConfigToJson(MultipleExtraTimeConfig);
-    out["PitstopConfig"] = ConfigToJson(PitstopConfig);
-    out["BiggerFollowerConfig"] = ConfigToJson(BiggerFollowerConfig);
-    out["ChestroomConfig"] = ConfigToJson(ChestroomConfig);
-    out["EnableKatamariFromStartConfig"] = ConfigToJson(EnableKatamariFromStartConfig);
-    out["IncrementalTopUpRvConfig"] = ConfigToJson(IncrementalTopUpRvConfig);
-    out["CoinsConfig"] = ConfigToJson(CoinsConfig);
-    out["WorldShopConfig"] = ConfigToJson(WorldShopConfig);
-    out["GiantFollowerConfig"] = ConfigToJson(GiantFollowerConfig);
-    out["AdaptiveDifficultyConfig"] = ConfigToJson(AdaptiveDifficultyConfig);
-    out["NativeSquareConfig"] = ConfigToJson(NativeSquareConfig);
-    out["NativeHalftimeConfig"] = ConfigToJson(NativeHalftimeConfig);
+    ForEachRecord([&](const auto& row) { out[std::string(row.name)] = ConfigToJson(this->*row.member); });
     return out;
 }
 

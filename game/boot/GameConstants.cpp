@@ -1,6 +1,9 @@
 #include "game/boot/GameConstants.h"
 
-#include "game/boot/ABTestLoader.h"
+#include "game/boot/Config.h"
+#include "game/config/HalfTimeConfig.h"
+#include "game/config/RestartButtonConfig.h"
+#include "game/config/ShorterGameConfig.h"
 
 namespace game {
 
@@ -26,8 +29,7 @@ void GameConstants::Init()
 
 void GameConstants::LoadShorterGame()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    const ShorterGameConfig config = loader ? loader->ShorterGameConfig : ShorterGameConfig{};
+    const ShorterGameConfig& config = Config<ShorterGameConfig>();
     if (!config.IsGametimeDifferent)
         return;
     GameTimerDuration = config.NewGameTime;
@@ -37,20 +39,17 @@ void GameConstants::LoadShorterGame()
 
 void GameConstants::LoadRestartButton()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    ShowRestartButton = (loader ? loader->RestartButtonConfig : RestartButtonConfig{}).ShowRestartButton;
+    ShowRestartButton = Config<RestartButtonConfig>().ShowRestartButton;
 }
 
 void GameConstants::LoadHalfTime()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    UseHalfTime = (loader ? loader->HalfTimeConfig : HalfTimeConfig{}).UseHalfTime;
+    UseHalfTime = Config<HalfTimeConfig>().UseHalfTime;
 }
 
 void GameConstants::LoadGetBigger()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    GetBiggerConfig = loader ? loader->GetBiggerConfig : game::GetBiggerConfig{};
+    GetBiggerConfig = Config<game::GetBiggerConfig>();
     if (GetBiggerConfig.IsBiggerABTest) {
         RVAdditionalMinionCount = GetBiggerConfig.FirstReward;
         RVBiggerAdditionalMinionCount = GetBiggerConfig.SecondReward;

@@ -2,6 +2,7 @@
 // Tuning of the game scene (match length, speeds, conversion delays, camera limits, reward counts) and the
 // names of the keys the game stores its progress under. The match controller calls Init once per load of
 // the game scene, before the clock starts; Init lays the loader's configuration over the defaults below.
+// Everything else reads the constants through Constants(), never through Instance().
 
 #include <string>
 

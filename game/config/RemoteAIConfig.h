@@ -26,9 +26,10 @@ struct RemoteAIConfig {
     double WinScore = 200.0;                  // a final score above this is a win
 
     // Run-time state of the feature, not configuration: never read from or written to JSON.
-    float _currentDifficulty = -1; // -1: not loaded yet
-    int _currentWinStreak = -1;    // -1: not loaded yet
-    int _currentLoseStreak = -1;   // -1: not loaded yet
+    static constexpr int kNotLoaded = -1;
+    float _currentDifficulty = kNotLoaded;
+    int _currentWinStreak = kNotLoaded;
+    int _currentLoseStreak = kNotLoaded;
 
     static constexpr auto Fields()
     {

@@ -14,8 +14,7 @@ namespace game {
 
 void BountyManager::SetBounty()
 {
-    const GameConstants* constants = GameConstants::Instance();
-    int last = constants ? constants->TeamCount : GameConstants().TeamCount;
+    int last = Constants().TeamCount;
     // A map with fewer start points than TeamCount fields fewer teams: a bounty beyond them could never die.
     const MinionManager* registry = MinionManager::Instance();
     if (registry)

@@ -15,7 +15,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/crowd/MatchView.h"
 #include "game/crowd/MinionManager.h"
-#include "game/boot/ABTestLoader.h"
+#include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/AnimationPool.h"
 #include "game/crowd/BakedAnimationManager.h"
@@ -38,12 +38,6 @@ bool PlayerInKatamari()
     MinionManager* registry = MinionManager::Instance();
     MinionLeader* player = registry ? registry->GetLeader(1) : nullptr;
     return player && player->KatamariMode;
-}
-
-bool KatamariImprovements()
-{
-    const ABTestLoader* loader = ABTestLoader::Instance();
-    return loader && loader->IsKatamariImprovementsEnabled();
 }
 
 std::string PlusValue(int value)
@@ -173,7 +167,7 @@ engine::Routine MinionBase::JoinRoutine(int teamID, float delay, int oldTeamID, 
     bool colliderOff = false;
     if (teamID == 1 && PlayerInKatamari()) {
         HideSkin(0);
-        if (KatamariImprovements()) {
+        if (IsKatamariImprovementsEnabled()) {
             SetColliderEnabled(false);
             colliderOff = true;
         }
@@ -427,7 +421,7 @@ void MinionBase::KatamariContact(const engine::Collider2D& other)
         if (GetTeamSize() != 0)
             return;
         if (MinionLeader* leader = gameObject().GetComponent<MinionLeader>())
-            leader->Dead(KatamariImprovements() ? 1 : _teamID);
+            leader->Dead(IsKatamariImprovementsEnabled() ? 1 : _teamID);
         return;
     }
     EnrollInTeam(1, Constants().NeutralConversionDelay, _teamID, PlusValue(Value), false, 1, false, true);

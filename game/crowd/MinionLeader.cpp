@@ -12,7 +12,9 @@
 #include "engine/scene/GameObject.h"
 #include "game/crowd/MatchView.h"
 #include "game/crowd/MinionManager.h"
-#include "game/boot/ABTestLoader.h"
+#include "game/boot/Config.h"
+#include "game/config/BountyConfig.h"
+#include "game/config/GeneralConfig.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/BountyManager.h"
 #include "game/crowd/MinionBase.h"
@@ -22,12 +24,6 @@
 namespace game {
 
 namespace {
-
-bool KatamariImprovements()
-{
-    const ABTestLoader* loader = ABTestLoader::Instance();
-    return loader && loader->IsKatamariImprovementsEnabled();
-}
 
 constexpr float kRumbleStrength = 0.15f;
 constexpr float kRumbleSeconds = 0.05f;
@@ -149,7 +145,7 @@ void MinionLeader::Dead(int killerId)
     // Dying twice would credit the kill, the rewards and the match's death count twice.
     if (IsDead)
         return;
-    if (KatamariImprovements() && killerId == _teamID)
+    if (IsKatamariImprovementsEnabled() && killerId == _teamID)
         return;
 
     if (engine::GameObject* crown = Crown.Get())
@@ -204,8 +200,7 @@ void MinionLeader::Dead(int killerId)
         registry->RegisterKill(killerId);
     SetRepulseActive(false);
 
-    const ABTestLoader* loader = ABTestLoader::Instance();
-    if (loader && loader->GeneralGameConfig.FsAtKill && killerId == 1 && !otherOnScreen) {
+    if (Config<GeneralConfig>().FsAtKill && killerId == 1 && !otherOnScreen) {
         const IMatchClock* clock = MatchView::Clock();
         const float played = clock ? clock->GetPlayedTime() : 0.0f;
         const float duration = static_cast<float>(Constants().GameTimerDuration);
@@ -223,11 +218,11 @@ void MinionLeader::Dead(int killerId)
 
 void MinionLeader::SpawnBountyReward(int killerId)
 {
-    const ABTestLoader* loader = ABTestLoader::Instance();
-    if (!loader || !loader->BountyConfig.BountyEnabled)
+    const BountyConfig& bounty = Config<BountyConfig>();
+    if (!bounty.BountyEnabled)
         return;
     MatchView::Events().bountyKilled.Invoke();
-    SpawnReward(killerId, loader->BountyConfig.BountyReward);
+    SpawnReward(killerId, bounty.BountyReward);
 }
 
 void MinionLeader::SpawnReward(int killerId, int count)

@@ -50,7 +50,7 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostSettings& settings)
         sdk->SetRemoteConfigFile(settings.remoteConfigFile);
     Nimbra::Install(std::move(sdk));
 
-    RegisterBootScene();
+    RegisterBootScene(settings.overrides);
     RegisterGameScene(settings.scene);
     return host;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "engine/host/Host.h"
+#include "game/boot/ConfigOverrides.h"
 #include "game/scenes/GameScene.h"
 
 namespace engine {
@@ -33,6 +34,8 @@ struct GameHostSettings {
     std::filesystem::path remoteConfigFile;
     /// How every load of the game scene is built.
     GameSceneOptions scene;
+    /// What the run lays over the loaded configuration (the runner's match length).
+    ConfigOverrides overrides;
 };
 
 class GameHost {

@@ -25,7 +25,19 @@
 #include "game/match/TimerManager.h"
 #include "game/ai/AIDifficulty.h"
 #include "game/arena/ObjectSpawnController.h"
-#include "game/boot/ABTestLoader.h"
+#include "game/boot/Config.h"
+#include "game/config/AdTriggersConfig.h"
+#include "game/config/BountyConfig.h"
+#include "game/config/GeneralConfig.h"
+#include "game/config/GeneralOptimisationConfig.h"
+#include "game/config/ItemsConfig.h"
+#include "game/config/MapConfig.h"
+#include "game/config/NewMapsConfig.h"
+#include "game/config/RemoteAIConfig.h"
+#include "game/config/SoundConfig.h"
+#include "game/config/StarsConfig.h"
+#include "game/config/StartBiggerGameOver.h"
+#include "game/config/ThreeSkullConfig.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
@@ -102,13 +114,13 @@ void GameManager::Awake()
         events.leaderKilled.Add([this](MinionLeader& leader) { OnDead(leader.Body()); }),
         events.playerCrowdChanged.Add([this] { SetCameraZoom(); }),
     };
-    ABTestLoader* loader = ABTestLoader::Instance();
+    const GeneralConfig* general = LoadedConfig<GeneralConfig>();
 
     // The window loop sleeps to hold this rate; fixed-step runs ignore it.
-    const bool fps60 = loader && loader->GeneralOptimisationConfig.isFps60;
+    const bool fps60 = Config<GeneralOptimisationConfig>().isFps60;
     engine::Time::Current().targetFrameRate = fps60 ? 60 : 30;
 
-    const SoundConfig sound = loader ? loader->SoundConfig : SoundConfig{};
+    const SoundConfig& sound = Config<SoundConfig>();
     const bool soundSwitch = engine::Preferences::GetInt("SoundFxEnabled", sound.isEnabledByDefault ? 1 : 0) == 1;
     const bool soundOn = sound.isEnabled && soundSwitch &&
                          PersistenceController::Instance().TotalGamesPlayed() >= sound.firstTimeAppearance;
@@ -126,8 +138,8 @@ void GameManager::Awake()
     _state = STATES::HOME;
 
     if (engine::GameObject* water = references.water.Get()) {
-        const bool waterOn = !loader || loader->GeneralGameConfig.WaterMapOutline;
-        if (loader)
+        const bool waterOn = !general || general->WaterMapOutline;
+        if (general)
             water->SetActive(waterOn);
         Nimbra::SetCrashlyticsKey("WaterEnabled", waterOn ? "True" : "False");
     } else {
@@ -229,7 +241,7 @@ void GameManager::RealGameStart()
 {
     if (_state != STATES::HOME)
         return; // a second start (a tap in the same frame as the headless start) changes nothing
-    ABTestLoader* loader = ABTestLoader::Instance();
+    RemoteAIConfig* ai = ConfigState<RemoteAIConfig>();
     MinionManager* registry = MinionManager::Instance();
 
     // In-game advertising placements would switch on here.
@@ -254,12 +266,12 @@ void GameManager::RealGameStart()
 
     SetState(STATES::GAME);
 
-    const bool newMaps = loader && loader->NewMapsConfig.IsEnabled;
+    const bool newMaps = ai && Config<NewMapsConfig>().IsEnabled;
     if (newMaps) {
         NimbraProperties properties = nlohmann::json::object();
         properties["best_score"] = 0; // the player record's best score joins here with the player record
         properties["restart_count"] = engine::Preferences::GetInt(kRestartCount, 0);
-        properties["ai_difficulty"] = AIDifficulty::CurrentDifficulty(loader->AIConfig);
+        properties["ai_difficulty"] = AIDifficulty::CurrentDifficulty(*ai);
         if (LevelMapsManager* maps = LevelMapsManager::Instance())
             properties["current_map"] = maps->GetMapName();
         Nimbra::OnGameStarted(std::to_string(Nimbra::GetGameCount()), properties);
@@ -277,7 +289,7 @@ void GameManager::RealGameStart()
         if (CameraFollow* follow = references.cameraFollow.Get())
             follow->SetEnabled(false);
 
-    if (loader && loader->BountyConfig.BountyEnabled)
+    if (Config<BountyConfig>().BountyEnabled)
         if (BountyManager* bounty = BountyManager::Instance())
             bounty->SetBounty();
     // Start magnet (upgrades), kill-streak bar colour (HUD) and the katamari ball's preparation join here.
@@ -298,11 +310,11 @@ void GameManager::OnDead(MinionBase& minion)
 
 void GameManager::GameOver(bool dead)
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
+    const ItemsConfig* items = LoadedConfig<ItemsConfig>();
     MinionManager* registry = MinionManager::Instance();
 
     // In-game advertising placements would switch off here.
-    if (loader && loader->ItemConfig.UsePopulation)
+    if (items && items->UsePopulation)
         if (TimerManager* timer = TimerManager::Instance())
             timer->PauseGame();
 
@@ -361,15 +373,15 @@ void GameManager::EndGameDataProcess(bool dead)
     }
     CancelKatamari();
 
-    ABTestLoader* loader = ABTestLoader::Instance();
-    const StarsConfig stars = loader ? loader->StarConfig : StarsConfig{};
+    RemoteAIConfig* ai = ConfigState<RemoteAIConfig>();
+    const StarsConfig& stars = Config<StarsConfig>();
     _experienceEarned = dead ? 1 : StarsForPosition(stars, EndPosition);
     // Adding the experience and offering the score as best score join here with the player record;
     // FinishGameAlone and FinishFirstWithoutKill with the achievements.
-    if (loader) {
+    if (ai) {
         MinionManager* registry = MinionManager::Instance();
         const double score = (registry ? registry->GetTeamSize(1) : 0) + 1;
-        AIDifficulty::RecordMatchScore(loader->AIConfig, score);
+        AIDifficulty::RecordMatchScore(*ai, score);
     }
 
     if (ProgressiveIA) {
@@ -398,12 +410,12 @@ void GameManager::InterstitialEndGame(bool dead, std::function<void()> continuat
                 match->Reset();
         };
     }
-    if (ABTestLoader* loader = ABTestLoader::Instance()) {
-        if (loader->AdsConfig.AfterScoreBoard_Death && dead) {
+    if (const AdTriggersConfig* ads = LoadedConfig<AdTriggersConfig>()) {
+        if (ads->AfterScoreBoard_Death && dead) {
             Nimbra::ShowInterstitial(continuation, false, "AfterScoreBoard_Death");
             return;
         }
-        if (loader->AdsConfig.AfterScoreBoard_TimesUp && !dead) {
+        if (ads->AfterScoreBoard_TimesUp && !dead) {
             Nimbra::ShowInterstitial(continuation, false, "AfterScoreBoard_TimesUp");
             return;
         }
@@ -431,9 +443,8 @@ engine::Routine GameManager::ResetRoutine()
         maps->HideMap();
     for (int i = 0; i < 3; ++i)
         co_await engine::WaitForEndOfFrame{};
-    ABTestLoader* loader = ABTestLoader::Instance();
-    const bool lobby = loader && loader->MapSettings.UseLobby &&
-                       !BinaryPrefs::GetBool(GameConstants::STARTBIGGER_GAMEOVER, false);
+    const bool lobby =
+        Config<MapConfig>().UseLobby && !BinaryPrefs::GetBool(GameConstants::STARTBIGGER_GAMEOVER, false);
     engine::SceneManager& scenes = engine::SceneManager::Current();
     int next = kGameSceneIndex;
     if (lobby && scenes.IsRegistered(kLobbySceneIndex))
@@ -496,8 +507,7 @@ void GameManager::RewardedBiggerAdditionalMinion()
 
 void GameManager::GetLossMinions()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    const StartBiggerGameOver offer = loader ? loader->StartBigger : StartBiggerGameOver{};
+    const StartBiggerGameOver& offer = Config<StartBiggerGameOver>();
     if (SpawnManager* spawner = SpawnManager::Instance())
         spawner->SpawnPlayerAdditionalFromRV(offer.MinionCount);
 }
@@ -509,15 +519,15 @@ float GameManager::OpponentEnemyConversionDelay() const { return GetEnnemyConver
 void GameManager::IncrementKillCount(int n)
 {
     KillCount += n;
-    ABTestLoader* loader = ABTestLoader::Instance();
-    if (!loader || !loader->ThreeSkullConfig.Activated)
+    const ThreeSkullConfig& katamari = Config<ThreeSkullConfig>();
+    if (!katamari.Activated)
         return;
     // The upgrade economy's katamari length (no launch when it uses the upgrade with a length <= 0) and the
     // kill-streak bar's AddTier() join here with those features; until then every step is accepted.
     ++_killStreak;
     if (_killStreak % 3 != 0)
         return;
-    const float length = loader->ThreeSkullConfig.BonusTime;
+    const float length = katamari.BonusTime;
     // The kill-streak bar blinks and empties over `length` here once the HUD exists.
     LaunchKatamari(1);
     _katamariCancel.Stop();

@@ -12,18 +12,18 @@
 #include "game/arena/MapBuilder.h"
 #include "game/arena/MapData.h"
 #include "game/arena/MapInfo.h"
-#include "game/boot/ABTestLoader.h"
-#include "game/services/Nimbra.h"
+#include "game/boot/Config.h"
+#include "game/config/MapConfig.h"
+#include "game/config/SpecialMapPromptConfig.h"
 
 namespace game {
 namespace {
 
 const std::string kSpecialMapName = "SMP_PLAY_MAP_NAME";
 
-MapConfig CurrentMapConfig()
+const MapConfig& CurrentMapConfig()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? loader->MapSettings : MapConfig{};
+    return Config<MapConfig>();
 }
 
 } // namespace
@@ -72,13 +72,6 @@ void LevelMapsManager::Awake()
     if (!gameObject().transform().parent())
         gameObject().DontDestroyOnLoad();
 
-    // MapConfig is built in, but its map choice can be tried out through the remote payload
-    // ("MapConfig": {"MapSelection": 2}); the loader then carries the result for every reader.
-    if (const nlohmann::json* section = Nimbra::Sdk().RemoteConfigSection(MapConfig::kTypeName)) {
-        if (ABTestLoader* loader = ABTestLoader::Instance())
-            ApplyConfigJson(*section, loader->MapSettings, "remote configuration");
-    }
-
     _maps = OrderMaps(mapParameter.MapAssets, CurrentMapConfig().MapOrder);
     _mapAssets = mapParameter.MapAssets;
     if (_mapAssets.empty())
@@ -106,9 +99,8 @@ engine::Routine LevelMapsManager::InitInternal()
         old->Destroy();
     _currentMap.Reset();
 
-    ABTestLoader* loader = ABTestLoader::Instance();
     const std::string special = engine::Preferences::GetString(kSpecialMapName, "");
-    if (loader && loader->SpecialMapPromptConfig.IsEnabled && !special.empty()) {
+    if (Config<SpecialMapPromptConfig>().IsEnabled && !special.empty()) {
         engine::Routine play = SelectAndPlay(special);
         co_await play;
         engine::Preferences::SetString(kSpecialMapName, "");

@@ -26,7 +26,13 @@
 #include "game/ai/IA.h"
 #include "game/arena/MapInfo.h"
 #include "game/arena/Navigation.h"
-#include "game/boot/ABTestLoader.h"
+#include "game/boot/Config.h"
+#include "game/config/AdaptiveDifficultyConfig.h"
+#include "game/config/GeneralConfig.h"
+#include "game/config/IncrementalSettings.h"
+#include "game/config/MapConfig.h"
+#include "game/config/PowerUpConfig.h"
+#include "game/config/StarsConfig.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/MinionBase.h"
@@ -52,33 +58,31 @@ constexpr int kInterestPointStride = 25;
 constexpr float kNeutralLift = 0.05f;
 const engine::Quat kNeutralFacing = engine::Quat::AngleAxis(180, engine::Vec3::Up());
 
-int TeamCount() { return GameConstants::Instance() ? GameConstants::Instance()->TeamCount : 10; }
+int TeamCount() { return Constants().TeamCount; }
 
-int GameTimerDuration() { return GameConstants::Instance() ? GameConstants::Instance()->GameTimerDuration : 90; }
+int GameTimerDuration() { return Constants().GameTimerDuration; }
 
 // The player's star upgrade level: read from the store once, then kept on the loader's record.
 int StarUpgradeLevel()
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    if (loader && loader->StarConfig._upgradeLevel >= 0)
-        return loader->StarConfig._upgradeLevel;
+    StarsConfig* stars = ConfigState<StarsConfig>();
+    if (stars && stars->_upgradeLevel >= 0)
+        return stars->_upgradeLevel;
     const int level = std::max(0, BinaryPrefs::GetInt(GameConstants::UpgradeLevel, 0));
-    if (loader)
-        loader->StarConfig._upgradeLevel = level;
+    if (stars)
+        stars->_upgradeLevel = level;
     return level;
 }
 
 bool UseIncremental()
 {
-    const ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? loader->IncremetalConfig.UseIncremental : IncrementalSettings{}.UseIncremental;
+    return Config<IncrementalSettings>().UseIncremental;
 }
 
 // The crowd value of the bought crowd level (stored, 1 on a fresh install), truncated.
 int IncrementalCrowdSize()
 {
-    const ABTestLoader* loader = ABTestLoader::Instance();
-    const std::vector<int> levels = loader ? loader->IncremetalConfig.Crowd_Levels : IncrementalSettings{}.Crowd_Levels;
+    const std::vector<int>& levels = Config<IncrementalSettings>().Crowd_Levels;
     if (levels.empty())
         return 0;
     const int level = BinaryPrefs::GetInt(GameConstants::CrowdIncrement, 1);
@@ -91,9 +95,8 @@ int IncrementalCrowdSize()
 // matches-played condition of the level's changes does not apply here).
 int AdaptiveExtraMembers()
 {
-    const ABTestLoader* loader = ABTestLoader::Instance();
     const AdaptiveDifficultyController* difficulty = AdaptiveDifficultyController::Instance();
-    if (!loader || !difficulty || !loader->AdaptiveDifficultyConfig.isEnabled)
+    if (!difficulty || !Config<AdaptiveDifficultyConfig>().isEnabled)
         return 0;
     return difficulty->AdditionalFollowersSpawned();
 }
@@ -228,14 +231,11 @@ engine::Routine SpawnManager::Initialisation()
     }
 
     const int reserve = std::max(0, maxCount - initCount);
-    float pace = 0.8333333f;
-    if (const ABTestLoader* loader = ABTestLoader::Instance()) {
-        pace = loader->GeneralGameConfig.SpawnRateCoeff;
-        const MapConfig& maps = loader->MapSettings;
-        const int mapId = engine::Preferences::GetInt("PLAYER_PREFS_LAST_SELECTED_MAP_ID", 0);
-        if (maps.UseLobby && mapId >= 0 && mapId < static_cast<int>(maps.MapSpawnRate.size()))
-            pace *= maps.MapSpawnRate[static_cast<size_t>(mapId)];
-    }
+    float pace = Config<GeneralConfig>().SpawnRateCoeff;
+    const MapConfig& maps = Config<MapConfig>();
+    const int mapId = engine::Preferences::GetInt("PLAYER_PREFS_LAST_SELECTED_MAP_ID", 0);
+    if (maps.UseLobby && mapId >= 0 && mapId < static_cast<int>(maps.MapSpawnRate.size()))
+        pace *= maps.MapSpawnRate[static_cast<size_t>(mapId)];
     // The reserve would last `pace` of the match; an empty reserve never releases anything.
     _newtSpawnTime = reserve > 0 ? pace * static_cast<float>(GameTimerDuration()) / static_cast<float>(reserve)
                                  : std::numeric_limits<float>::infinity();
@@ -302,8 +302,7 @@ void SpawnManager::SpawnLeaders()
         } else {
             leader->Rank = StarUpgradeLevel();
             leader->PlayerName = registry->TeamNames().empty() ? std::string() : registry->TeamNames().front();
-            const ABTestLoader* loader = ABTestLoader::Instance();
-            if (loader && loader->PowerUpConfig.PowerUpsEnabled && references.powerCollector) {
+            if (Config<PowerUpConfig>().PowerUpsEnabled && references.powerCollector) {
                 engine::GameObject& collector = references.powerCollector(scene, *leader);
                 collector.transform().SetParent(&object.transform(), false);
                 collector.transform().SetLocalPosition(engine::Vec3::Zero());
@@ -489,8 +488,7 @@ void SpawnManager::UpdateMinionCrowdStartSize()
     if (UseIncremental()) {
         target += IncrementalCrowdSize();
     } else {
-        const ABTestLoader* loader = ABTestLoader::Instance();
-        target += StarUpgradeLevel() + (loader ? loader->StarConfig.MinionBoughtCount : 0);
+        target += StarUpgradeLevel() + Config<StarsConfig>().MinionBoughtCount;
     }
     const int size = registry->GetTeamSize(1);
     if (size < target)

@@ -6,7 +6,10 @@
 #include "engine/core/Time.h"
 #include "game/match/GameManager.h"
 #include "game/crowd/MinionManager.h"
-#include "game/boot/ABTestLoader.h"
+#include "game/boot/Config.h"
+#include "game/config/ExtraTimeConfig.h"
+#include "game/config/ExtraTimeTriggerConfig.h"
+#include "game/config/MultipleExtraTimeConfig.h"
 #include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
 #include "game/crowd/MinionLeader.h"
@@ -16,25 +19,15 @@
 namespace game {
 namespace {
 
-int MatchDuration()
-{
-    GameConstants* constants = GameConstants::Instance();
-    return constants ? constants->GameTimerDuration : 90;
-}
+int MatchDuration() { return Constants().GameTimerDuration; }
 
-int DisplayDuration()
-{
-    GameConstants* constants = GameConstants::Instance();
-    return constants ? constants->GameTimerDisplayDuration : 120;
-}
+int DisplayDuration() { return Constants().GameTimerDisplayDuration; }
 
-bool UseHalfTime()
-{
-    GameConstants* constants = GameConstants::Instance();
-    return constants && constants->UseHalfTime;
-}
+bool UseHalfTime() { return Constants().UseHalfTime; }
 
 } // namespace
+
+TimerManager::TimerManager() : _remaining(static_cast<float>(MatchDuration())) {}
 
 void TimerManager::Init()
 {
@@ -70,9 +63,9 @@ void TimerManager::OnDestroy()
 float TimerManager::GetPlayedTime() const
 {
     float extra = 0;
-    ABTestLoader* loader = ABTestLoader::Instance();
-    if (loader && _extraTimesGiven > 0)
-        extra = static_cast<float>(loader->ExtraTimeConfig.ExtraTime);
+    const ExtraTimeConfig* extraTime = LoadedConfig<ExtraTimeConfig>();
+    if (extraTime && _extraTimesGiven > 0)
+        extra = static_cast<float>(extraTime->ExtraTime);
     float duration = static_cast<float>(MatchDuration());
     return _remaining <= 0 ? duration + extra : duration - _remaining + extra;
 }
@@ -98,18 +91,19 @@ void TimerManager::Update()
 void TimerManager::EndOfTime()
 {
     GameManager* match = GameManager::Instance();
-    ABTestLoader* loader = ABTestLoader::Instance();
+    // Without a loader there is no extra time at all, whatever the record's default says.
+    const ExtraTimeConfig* extraTime = LoadedConfig<ExtraTimeConfig>();
     MinionManager* registry = MinionManager::Instance();
     MinionLeader* player = registry ? registry->GetLeader(1) : nullptr;
-    bool possible = loader && loader->ExtraTimeConfig.ExtraTimeEnabled && registry &&
-                    registry->GetPlayerPosition() > 0 && registry->GetTeamSize(1) > 0 && player && !player->IsDead;
+    bool possible = extraTime && extraTime->ExtraTimeEnabled && registry && registry->GetPlayerPosition() > 0 &&
+                    registry->GetTeamSize(1) > 0 && player && !player->IsDead;
     if (!possible) {
         if (match)
             match->GameOver(false);
         return;
     }
     PauseGame();
-    const auto& perMatch = loader->MultipleExtraTimeConfig;
+    const MultipleExtraTimeConfig& perMatch = Config<MultipleExtraTimeConfig>();
     if (perMatch.isEnabled && PersistenceController::Instance().TotalGamesPlayed() >= perMatch.firstTimeAppearance) {
         if (ConsecutiveExtraTimesGiven < perMatch.maxTotalShowCount) {
             ++ConsecutiveExtraTimesGiven;
@@ -123,8 +117,9 @@ void TimerManager::EndOfTime()
         return;
     }
     TriggerManager* triggers = TriggerManager::Instance();
-    if (triggers && triggers->ShouldTrigger(loader->extraTimeTriggerConfig, 0)) {
-        triggers->TriggerEvent(loader->extraTimeTriggerConfig);
+    const ExtraTimeTriggerConfig& trigger = Config<ExtraTimeTriggerConfig>();
+    if (triggers && triggers->ShouldTrigger(trigger, 0)) {
+        triggers->TriggerEvent(trigger);
         Nimbra::TrackCustomEvent("ExtraTimeShow", {{"ConsecutiveUse", ConsecutiveExtraTimesGiven}});
         extraTimeOffered.Invoke();
     } else if (match) {

@@ -13,6 +13,8 @@ public:
     bool isWaitingForPitstop = false;
     int ConsecutiveExtraTimesGiven = 0;
 
+    /// The clock stands at a whole match of the constants' length until Init.
+    TimerManager();
     void Init();
     void PauseGame();
     void ResumeGame();
@@ -45,7 +47,7 @@ private:
     void RefreshDisplay();
     void EndOfTime();
 
-    float _remaining = 90;
+    float _remaining; // real seconds
     int _shownSeconds = 0;
     int _lastCountdown = 0;
     bool _halfTimeDone = false;

@@ -7,7 +7,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
-#include "game/boot/ABTestLoader.h"
+#include "game/boot/Config.h"
+#include "game/config/GeneralConfig.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/services/Nimbra.h"
 
@@ -48,8 +49,7 @@ void TriggerManager::Awake()
 
 int TriggerManager::RVTestRange() const
 {
-    ABTestLoader* loader = ABTestLoader::Instance();
-    return loader ? loader->GeneralGameConfig.RVTestRange : 5;
+    return Config<GeneralConfig>().RVTestRange;
 }
 
 TriggerData TriggerManager::LoadHistory(std::string_view typeName)

@@ -8,16 +8,17 @@
 
 namespace game {
 
-void BuildBootScene(engine::Scene& scene)
+void BuildBootScene(engine::Scene& scene, const ConfigOverrides& overrides)
 {
     // The mediator first: the loader's subscription then finds the SDK's pump already in place.
     scene.CreateGameObject("NimbraMediator").AddComponent<NimbraMediator>();
-    scene.CreateGameObject("ABTestLoader").AddComponent<ABTestLoader>();
+    scene.CreateGameObject("ABTestLoader").AddComponent<ABTestLoader>().overrides = overrides;
 }
 
-void RegisterBootScene()
+void RegisterBootScene(const ConfigOverrides& overrides)
 {
-    engine::SceneManager::Current().Register(kBootSceneIndex, "Boot", BuildBootScene);
+    engine::SceneManager::Current().Register(kBootSceneIndex, "Boot",
+                                             [overrides](engine::Scene& scene) { BuildBootScene(scene, overrides); });
 }
 
 } // namespace game

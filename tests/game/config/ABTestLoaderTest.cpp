@@ -4,10 +4,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/boot/ABTestLoader.h"
-#include "game/scenes/BootScene.h"
+#include "game/boot/Config.h"
 #include "game/boot/PersistenceController.h"
+#include "game/scenes/BootScene.h"
 #include "game/services/NimbraAdsConfig.h"
 #include "engine/core/Paths.h"
 #include "tests/game/config/BootFixture.h"
@@ -72,6 +74,89 @@ TEST_F(ABTestLoaderTest, WithoutAnyRemoteValueEveryFeatureIsOffAndTheSpecialRule
                    l.MultipleExtraTimeConfig, l.PitstopConfig, l.BiggerFollowerConfig, l.ChestroomConfig,
                    l.EnableKatamariFromStartConfig, l.IncrementalTopUpRvConfig, l.CoinsConfig, l.WorldShopConfig,
                    l.GiantFollowerConfig, l.AdaptiveDifficultyConfig, l.NativeSquareConfig, l.NativeHalftimeConfig);
+}
+
+TEST_F(ABTestLoaderTest, TheBootFetchesTheRemoteRecordsInTheirFixedOrderAndNoBuiltInOne)
+{
+    const std::vector<std::string> fetchOrder{"BubbleRewardConfig",
+                                              "NewMapsConfig",
+                                              "LeaderboardConfig",
+                                              "SoundConfig",
+                                              "GeneralOptimisationConfig",
+                                              "SpecialMapPromptConfig",
+                                              "MultipleStartBiggerConfig",
+                                              "MultipleExtraTimeConfig",
+                                              "PitstopConfig",
+                                              "BiggerFollowerConfig",
+                                              "ChestroomConfig",
+                                              "EnableKatamariFromStartConfig",
+                                              "IncrementalTopUpRvConfig",
+                                              "WorldShopConfig",
+                                              "CoinsConfig",
+                                              "GiantFollowerConfig",
+                                              "NativeSquareConfig",
+                                              "NativeHalftimeConfig",
+                                              "AdaptiveDifficultyConfig"};
+    // A field no record has makes each record that is read name itself in a warning, in the order of reading.
+    nlohmann::json payload = nlohmann::json::object();
+    for (const std::string& type : fetchOrder)
+        payload[type] = {{"noSuchField", 1}};
+    payload["GeneralConfig"] = {{"noSuchField", 1}};
+    payload["HalfTimeConfig"] = {{"UseHalfTime", false}};
+    sdk_->SetRemoteConfig(payload);
+
+    engine::LogCapture log;
+    ABTestLoader& l = Boot();
+    std::vector<std::string> read;
+    for (const engine::LogCapture::Line& line : log.Lines()) {
+        const size_t end = line.text.find(" has no field");
+        if (line.level == engine::LogLevel::Warning && end != std::string::npos)
+            read.push_back(line.text.substr(line.text.rfind(": ", end) + 2, end - line.text.rfind(": ", end) - 2));
+    }
+    EXPECT_EQ(read, fetchOrder);
+    EXPECT_TRUE(l.HalfTimeConfig.UseHalfTime) << "a built-in record keeps its defaults";
+}
+
+/// How many records Config<R>() serves from `loader`, and how many as a default record with no loader behind it.
+std::pair<int, int> ServedBy(const ABTestLoader* loader)
+{
+    std::pair<int, int> served{0, 0};
+    ABTestLoader::ForEachRecord([&](const auto& row) {
+        using Record = typename std::remove_cvref_t<decltype(row)>::RecordType;
+        const Record& read = Config<Record>();
+        if (loader && &read == &(loader->*row.member) && LoadedConfig<Record>() == &read)
+            ++served.first;
+        else if (read == Record{} && LoadedConfig<Record>() == nullptr && ConfigState<Record>() == nullptr)
+            ++served.second;
+    });
+    return served;
+}
+
+TEST_F(ABTestLoaderTest, ReadersGetTheLoadersRecordsWhileItIsTheInstanceAndTheDefaultsOtherwise)
+{
+    constexpr int kRecords = std::tuple_size_v<decltype(ABTestLoader::Records())>;
+    EXPECT_EQ(ServedBy(nullptr), std::pair(0, kRecords));
+    EXPECT_FALSE(IsKatamariImprovementsEnabled());
+
+    ABTestLoader& l = Boot();
+    EXPECT_EQ(ServedBy(&l), std::pair(kRecords, 0));
+    EXPECT_TRUE(Config<ThreeSkullConfig>().Activated) << "the special rules are what readers see";
+    l.EnableKatamariFromStartConfig.isEnabled = true;
+    EXPECT_TRUE(IsKatamariImprovementsEnabled());
+    l.WorldShopConfig.isEnabled = true;
+    EXPECT_TRUE(IsWorldShopEnabled());
+    EXPECT_TRUE(IsCoinsEnabled());
+
+    // A second loader destroys itself and leaves the first one's records in place.
+    auto& scene = *engine::SceneManager::Current().ActiveScene();
+    scene.CreateGameObject("ABTestLoader").AddComponent<ABTestLoader>();
+    engine_->Step();
+    EXPECT_EQ(ServedBy(&l), std::pair(kRecords, 0));
+
+    l.DestroyGameObject(); // readers fall back at once, before the deferred destroy
+    EXPECT_EQ(ServedBy(nullptr), std::pair(0, kRecords));
+    EXPECT_FALSE(IsKatamariImprovementsEnabled());
+    EXPECT_FALSE(IsCoinsEnabled());
 }
 
 TEST_F(ABTestLoaderTest, SpecialRulesFollowTheUpgradeEconomy)

@@ -4,8 +4,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/boot/ABTestLoader.h"
-#include "game/scenes/BootScene.h"
+#include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
+#include "game/config/MapConfig.h"
+#include "game/config/ShorterGameConfig.h"
+#include "game/scenes/BootScene.h"
 #include "game/services/DesktopNimbraSdk.h"
 #include "game/services/NimbraMediator.h"
 #include "tests/game/config/BootFixture.h"
@@ -80,6 +83,26 @@ TEST_F(BootSceneTest, RemoteRecordsAreInPlaceWhenTheGameSceneIsBuilt)
     engine::SceneManager::Current().LoadSceneImmediately(kBootSceneIndex);
     ASSERT_TRUE(engine_->RunUntil([&] { return InGameScene(); }, 10));
     EXPECT_TRUE(coinsSeenByGameScene);
+}
+
+TEST_F(BootSceneTest, TheRunsOverridesAndTheMapTryoutAreInPlaceWhenTheGameSceneIsBuilt)
+{
+    sdk_->SetRemoteConfig({{"MapConfig", {{"MapSelection", 2}}}, {"ShorterGameConfig", {{"NewGameTime", 7}}}});
+    ShorterGameConfig seen;
+    int mapSeen = -1;
+    engine::SceneManager::Current().Register(1, "Game", [&](engine::Scene&) {
+        seen = Config<ShorterGameConfig>();
+        mapSeen = Config<MapConfig>().MapSelection;
+    });
+    ConfigOverrides overrides;
+    overrides.matchSeconds = 30;
+    RegisterBootScene(overrides);
+    engine::SceneManager::Current().LoadSceneImmediately(kBootSceneIndex);
+    ASSERT_TRUE(engine_->RunUntil([&] { return InGameScene(); }, 10));
+    // 30 real seconds shown as 40, the default clock's 120 for 90; the payload does not reach a built-in record
+    // other than the map choice.
+    EXPECT_EQ(seen, (ShorterGameConfig{true, 30, 40, false}));
+    EXPECT_EQ(mapSeen, 2);
 }
 
 } // namespace

@@ -1,0 +1,15 @@
+#pragma once
+// What a run lays over the loaded configuration: the settings of the headless runner (and of the game's
+// headless mode, which runs it) that change a record. The loader applies them in ApplyConfigOverrides, once,
+// after the remote records, the special rules and the payload's map tryout, so every reader sees them from the
+// game scene's first load on. The boot scene hands them to the loader.
+
+namespace game {
+
+struct ConfigOverrides {
+    /// > 0: a match lasts this many real seconds (ShorterGameConfig), and the clock shows the constants'
+    /// proportion of that (120 shown for 90 real by default); 0 keeps the configured length.
+    int matchSeconds = 0;
+};
+
+} // namespace game
