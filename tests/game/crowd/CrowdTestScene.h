@@ -78,7 +78,7 @@ protected:
     {
         std::vector<MinionBase*> out;
         for (int i = 0; i < n; ++i)
-            out.push_back(&Enrolled(teamID, {300.0f * teamID + 3.0f * (i % 10), 300.0f + 3.0f * (i / 10)}));
+            out.push_back(&Enrolled(teamID, {300.0f * teamID + 3.0f * (i % 10), 300.0f + 3.0f * static_cast<float>(i / 10) /* rows of ten */}));
         Run(1);
         return out;
     }

@@ -110,7 +110,7 @@ protected:
     void Fill(int teamID, int n)
     {
         for (int i = 0; i < n; ++i) {
-            MinionBase& m = Pedestrian({200.0f * teamID + 3.0f * (i % 10), 200.0f + 3.0f * (i / 10)});
+            MinionBase& m = Pedestrian({200.0f * teamID + 3.0f * (i % 10), 200.0f + 3.0f * static_cast<float>(i / 10) /* rows of ten */});
             m.EnrollInTeam(teamID, 0, -1, "", true, 1, false, false);
         }
     }
