@@ -13,6 +13,7 @@
 #include "engine/input/InputTypes.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/SvgRasterizer.h"
 #include "engine/ui/UIGeometry.h"
 #include "engine/ui/UIMesh.h"
 
@@ -24,7 +25,6 @@ class GameObject;
 class Graphic;
 class Selectable;
 class SpriteAtlas;
-class SvgRasterizer;
 class UIRenderer;
 
 /// One pointer event in screen pixels, origin top-left, y down (as Input reports them).

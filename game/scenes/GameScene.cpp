@@ -38,8 +38,9 @@
 #include "game/crowd/VictimDetector.h"
 #include "game/progression/TriggerManager.h"
 #include "game/skins/Inventory.h"
-#include "game/ui/MatchHudStandIn.h"
+#include "game/ui/HudScreen.h"
 #include "game/ui/MatchScreensStandIn.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 namespace {
@@ -200,7 +201,8 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     AddManager<MinionManager>(scene, managers, "MinionManager");
     AddManager<VictimDetector>(scene, managers, "VictimDetector");
     AddManager<MatchScreensStandIn>(scene, managers, "MatchScreensStandIn");
-    MatchHudStandIn::Build(scene);
+    HudScreen::Build(scene, AddManager<UIManager>(scene, managers, "UIManager"),
+                     HudCanvases{&gameCanvas, &offscreen, &onscreen});
     if (options.autopilot)
         AddManager<Autopilot>(scene, managers, "Autopilot");
     managers.SetActive(true);

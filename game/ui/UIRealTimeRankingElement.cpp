@@ -1,0 +1,88 @@
+#include "game/ui/UIRealTimeRankingElement.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/boot/ABTestLoader.h"
+#include "game/ui/UIBuild.h"
+
+namespace game {
+namespace {
+
+constexpr engine::Color kOtherBackground{0, 0, 0, 150.0f / 255.0f};
+void Tint(const engine::Ref<engine::Text>& text, engine::Color c)
+{
+    if (engine::Text* t = text.Get())
+        t->color = c;
+}
+
+void Tint(const engine::Ref<engine::Image>& image, engine::Color c)
+{
+    if (engine::Image* i = image.Get())
+        i->color = c;
+}
+
+} // namespace
+
+bool CoinsVariant()
+{
+    const ABTestLoader* loader = ABTestLoader::Instance();
+    return loader && loader->IsCoinsEnabled();
+}
+
+RankingElementSubView& UIRealTimeRankingElement::VisibleView()
+{
+    return CoinsVariant() ? newElementView : oldElementView;
+}
+
+const RankingElementSubView& UIRealTimeRankingElement::Visible() const
+{
+    return CoinsVariant() ? newElementView : oldElementView;
+}
+
+void UIRealTimeRankingElement::SetDisplay(bool display)
+{
+    ui::SetShown(&gameObject(), display);
+    const bool coins = CoinsVariant();
+    ui::SetShown(oldElementView.root.Get(), !coins);
+    ui::SetShown(newElementView.root.Get(), coins);
+}
+
+void UIRealTimeRankingElement::Set(int minionCount, int position, const std::string& pseudo)
+{
+    const int n = minionCount + 1;
+    RankingElementSubView& view = VisibleView();
+    std::string score;
+    if (CoinsVariant()) {
+        score = std::to_string(n);
+        ui::SetText(view.playerText.Get(), pseudo);
+    } else {
+        score = "x" + std::to_string(n) + "  " + pseudo;
+    }
+    ui::SetText(view.scoreText.Get(), score);
+    ui::SetText(view.positionText.Get(), "#" + std::to_string(position));
+}
+
+void UIRealTimeRankingElement::SetBarColor(bool isLocalPlayer, engine::Color c)
+{
+    RankingElementSubView& view = VisibleView();
+    const bool coins = CoinsVariant();
+    if (!isLocalPlayer) {
+        Tint(view.scoreText, c);
+        Tint(view.icon, c);
+        Tint(view.positionText, c);
+        if (coins)
+            Tint(view.playerText, c);
+        Tint(view.backgroundImage, kOtherBackground);
+    } else {
+        Tint(view.backgroundImage, c);
+        Tint(view.scoreText, engine::Color::White());
+        Tint(view.icon, engine::Color::White());
+        Tint(view.positionText, engine::Color::White());
+        if (coins)
+            Tint(view.playerText, engine::Color::White());
+    }
+}
+
+} // namespace game
