@@ -60,11 +60,11 @@ constexpr Vec2 kPopupSize{440, 96};
 constexpr float kPopupLaneTop = 546;
 constexpr float kKillLane = 855;   // kill notification: shown right edge at 855 - 260 = 595
 constexpr float kTimerLane = 1145; // timer warning: shown right edge at 1145 - 550 = 595
-// The leaders' edge pointers keep to the window's sides and below the top band of widgets (paddings are
-// twice the inset of the pointer's centre).
-constexpr float kPointerPaddingSide = 160;
-constexpr float kPointerPaddingUp = 940;
-constexpr float kPointerPaddingDown = 180;
+// The leaders' edge pointers: a leader within these paddings of the window's edge is pointed at from the
+// edge (half the padding in), elsewhere it is marked where it stands. The pointers draw under the HUD.
+constexpr float kPointerPaddingSide = 190; // the arrow turned 45 degrees stays inside at full size
+constexpr float kPointerPaddingUp = 240;
+constexpr float kPointerPaddingDown = 200;
 // The arrowhead, in its pixel canvas before its scale (0.5 to 1 of the window height / 1920).
 constexpr float kPointerArrowSize = 120;
 constexpr float kPointerBadgeOffset = -95;
@@ -98,7 +98,7 @@ engine::Text& FittedLabel(engine::Scene& scene, engine::Transform& parent, const
     label.verticalOverflow = engine::VerticalWrapMode::Truncate;
     label.resizeTextForBestFit = true;
     label.resizeTextMaxSize = style.size;
-    label.resizeTextMinSize = std::max(12, style.size / 2);
+    label.resizeTextMinSize = std::max(12, style.size * 7 / 10);
     return label;
 }
 
@@ -112,16 +112,16 @@ RankingElementSubView BuildRowView(engine::Scene& scene, engine::Transform& row,
                                         "hud_panel", kInk, true);
     if (auto* bg = view.backgroundImage.Get())
         bg->pixelsPerUnitMultiplier = 2; // 20-unit corners on a 56-unit row
-    ui::TextStyle number{30, Color::White(), TextAnchor::MiddleCenter};
-    view.positionText = &FittedLabel(scene, t, "Position", LeftOf(48, {58, 48}), "#1", number);
-    view.icon = &ui::Picture(scene, t, "Icon", LeftOf(108, {40, 34}), "hud_crowd");
+    ui::TextStyle number{28, Color::White(), TextAnchor::MiddleCenter};
+    view.positionText = &FittedLabel(scene, t, "Position", LeftOf(38, {50, 44}), "#1", number);
+    view.icon = &ui::Picture(scene, t, "Icon", LeftOf(90, {34, 30}), "hud_crowd");
     ui::TextStyle line{30, Color::White(), TextAnchor::MiddleLeft};
     if (coins) {
-        view.playerText = &FittedLabel(scene, t, "Name", LeftOf(154, {140, 48}), "", line);
-        view.scoreText = &FittedLabel(scene, t, "Score", LeftOf(298, {76, 48}), "1",
+        view.playerText = &FittedLabel(scene, t, "Name", LeftOf(130, {166, 40}), "", line);
+        view.scoreText = &FittedLabel(scene, t, "Score", LeftOf(298, {76, 40}), "1",
                                       {32, Color::White(), TextAnchor::MiddleRight});
     } else {
-        view.scoreText = &FittedLabel(scene, t, "Score", LeftOf(154, {218, 48}), "", line);
+        view.scoreText = &FittedLabel(scene, t, "Score", LeftOf(130, {244, 40}), "", line);
     }
     return view;
 }
@@ -134,7 +134,7 @@ UIRealTimeRankingElement& BuildRow(engine::Scene& scene, engine::Transform& pane
     auto& row = rect.gameObject().AddComponent<UIRealTimeRankingElement>();
     row.oldElementView = BuildRowView(scene, rect.transform(), "Old", false);
     row.newElementView = BuildRowView(scene, rect.transform(), "New", true);
-    engine::Image& crown = ui::Picture(scene, rect.transform(), "Crown", LeftOf(4, {42, 34}), "hud_crown");
+    engine::Image& crown = ui::Picture(scene, rect.transform(), "Crown", LeftOf(4, {34, 28}), "hud_crown");
     crown.gameObject().SetActive(false);
     crowns.emplace_back(&crown.gameObject());
     rect.gameObject().SetActive(false); // rows show from the first refresh

@@ -48,8 +48,7 @@ void UIArrowhead::Awake()
 void UIArrowhead::SetColor(engine::Color c)
 {
     Tint(references.InsideArrowImage, c);
-    if (engine::Text* name = references.InsideNameText.Get())
-        name->color = c;
+    ui::SetTextColor(references.InsideNameText.Get(), c);
     Tint(references.InsideCountBackground, c);
     Tint(references.OutsideArrowImage, c);
     Tint(references.OutsideCountBackground, c);

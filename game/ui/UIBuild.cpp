@@ -12,6 +12,7 @@ namespace game::ui {
 namespace {
 
 constexpr engine::Color kOutline{0.06f, 0.08f, 0.14f, 0.9f};
+constexpr engine::Color kLightOutline{1, 1, 1, 0.85f};
 
 } // namespace
 
@@ -77,6 +78,17 @@ void SetText(engine::Text* text, const std::string& value)
 {
     if (text && text->text != value)
         text->text = value;
+}
+
+void SetTextColor(engine::Text* text, engine::Color color)
+{
+    if (!text)
+        return;
+    text->color = color;
+    if (auto* outline = text->gameObject().GetComponent<engine::Outline>()) {
+        const float luminance = 0.2126f * color.r + 0.7152f * color.g + 0.0722f * color.b;
+        outline->effectColor = luminance < 0.4f ? kLightOutline : kOutline;
+    }
 }
 
 void SetShown(engine::GameObject* object, bool shown)

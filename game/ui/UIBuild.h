@@ -51,6 +51,8 @@ engine::Text& Label(engine::Scene& scene, engine::Transform& parent, const char*
 /// Assigns only when the text changed: the text keeps its cached layout otherwise.
 void SetText(engine::Text* text, const std::string& value);
 void SetShown(engine::GameObject* object, bool shown);
+/// Colours a text; a dark colour gets a light outline instead of the dark one, so that it stays readable.
+void SetTextColor(engine::Text* text, engine::Color color);
 /// A short bounce of a node's scale (numbers punch when they change); a running one restarts.
 void Punch(engine::RectTransform* rect, float amount = 0.25f, float seconds = 0.3f);
 

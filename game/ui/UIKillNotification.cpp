@@ -4,6 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ui/UIBuild.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UITimerFeedback.h"
 
@@ -35,7 +36,7 @@ void UIKillNotification::Set(const std::string& killedName, engine::Color killed
 {
     if (engine::Text* text = KilledText.Get()) {
         text->text = killedName;
-        text->color = killedColor;
+        ui::SetTextColor(text, killedColor);
     }
 }
 

@@ -70,7 +70,7 @@ public:
         engine::Ref<engine::GameObject> offscreenArrowParent;
         engine::Ref<engine::GameObject> onscreenArrowParent;
         /// Paddings of every leader's pointer, in canvas units of the HUD (see OffScreenIndicator).
-        float pointerPaddingSide = 160, pointerPaddingUp = 900, pointerPaddingDown = 180;
+        float pointerPaddingSide = 160, pointerPaddingUp = 240, pointerPaddingDown = 200;
         int pointerMode = 0; // OffScreenIndicator::mode
     } references;
 

@@ -11,11 +11,7 @@ namespace game {
 namespace {
 
 constexpr engine::Color kOtherBackground{0, 0, 0, 150.0f / 255.0f};
-void Tint(const engine::Ref<engine::Text>& text, engine::Color c)
-{
-    if (engine::Text* t = text.Get())
-        t->color = c;
-}
+void Tint(const engine::Ref<engine::Text>& text, engine::Color c) { ui::SetTextColor(text.Get(), c); }
 
 void Tint(const engine::Ref<engine::Image>& image, engine::Color c)
 {
