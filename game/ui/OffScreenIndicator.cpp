@@ -42,7 +42,12 @@ engine::Vec2 OffScreenIndicator::EdgePoint(engine::Vec3 viewport, bool behind)
     engine::Vec2 d{viewport.x - 0.5f, viewport.y - 0.5f};
     if (behind)
         d = d * -1.0f;
-    const float m = d.y / d.x; // inf or nan when d.x is 0: the tests below then fall to the top or bottom
+    // A ray exactly along an axis would divide by zero below and land at infinity on the wrong edge.
+    if (d.y == 0)
+        return {d.x > 0 ? 0.5f : -0.5f, 0};
+    if (d.x == 0)
+        return {0, d.y > 0 ? 0.5f : -0.5f};
+    const float m = d.y / d.x;
     if (d.x > 0) {
         if (d.y > 0 && 0.5f / m <= 0.5f)
             return {0.5f / m, 0.5f};

@@ -24,7 +24,7 @@ engine::Tween SlideX(const engine::Ref<engine::RectTransform>& rect, float x, fl
 
 } // namespace
 
-void UIKillNotification::Awake()
+void UIKillNotification::Start()
 {
     if (engine::Canvas* canvas = Canvas.Get())
         canvas->SetEnabled(false);

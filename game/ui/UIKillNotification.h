@@ -34,7 +34,8 @@ public:
     void Set(const std::string& killedName, engine::Color killedColor);
     void Show();
 
-    void Awake() override;
+    /// The canvas starts disabled (at the first frame: builders wire it after adding the component).
+    void Start() override;
     void OnDestroy() override;
 
 private:

@@ -34,7 +34,7 @@ void Tick()
 
 } // namespace
 
-void UITimerFeedback::Awake()
+void UITimerFeedback::Start()
 {
     if (engine::Canvas* canvas = Canvas.Get())
         canvas->SetEnabled(false);

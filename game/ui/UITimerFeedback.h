@@ -35,7 +35,8 @@ public:
     void Pop(int secondsLeft, bool halftime);
     void Hide();
 
-    void Awake() override;
+    /// The canvas starts disabled (at the first frame: builders wire it after adding the component).
+    void Start() override;
     void OnDestroy() override;
 
 private:
