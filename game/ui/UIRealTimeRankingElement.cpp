@@ -54,10 +54,17 @@ void UIRealTimeRankingElement::Set(int minionCount, int position, const std::str
         score = std::to_string(n);
         ui::SetText(view.playerText.Get(), pseudo);
     } else {
-        score = "x" + std::to_string(n) + "  " + pseudo;
+        // Appended, not "x" + string: GCC 12 warns falsely (-Wrestrict) on that form.
+        std::string line(1, 'x');
+        line += std::to_string(n);
+        line += "  ";
+        line += pseudo;
+        score = std::move(line);
     }
     ui::SetText(view.scoreText.Get(), score);
-    ui::SetText(view.positionText.Get(), "#" + std::to_string(position));
+    std::string place(1, '#');
+    place += std::to_string(position);
+    ui::SetText(view.positionText.Get(), place);
 }
 
 void UIRealTimeRankingElement::SetBarColor(bool isLocalPlayer, engine::Color c)
