@@ -5,6 +5,7 @@
 //   BM_HudFrame/0  the UI pass with the null renderer (layout and meshes only, as headless runs do)
 //   BM_HudFrame/1  the UI pass drawn with GL (llvmpipe on machines without a GPU), synchronised each frame
 // ratio_ui = UI pass / engine step; hud_ms = UI pass per frame.
+//   BM_RasterizeHudArt/S  every HUD sprite rasterised again at scale S/8 (a window resize or a DPI change).
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTHRONG_BENCHMARKS=ON -DTHRONG_TESTS=OFF
 //   cmake --build build/bench --target hud_bench && build/bench/bench/hud_bench
@@ -24,6 +25,8 @@
 #include "engine/render/GraphicsContext.h"
 #include "engine/scene/Engine.h"
 #include "engine/ui/GLUIRenderer.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/SvgRasterizer.h"
 #include "engine/ui/UISystem.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/match/GameManager.h"
@@ -124,6 +127,21 @@ void BM_HudFrame(benchmark::State& state)
     state.counters["draw_runs"] = runs / frames;
 }
 BENCHMARK(BM_HudFrame)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_RasterizeHudArt(benchmark::State& state)
+{
+    const float scale = static_cast<float>(state.range(0)) / 8;
+    engine::SpriteAtlas atlas(engine::SvgRasterizer::CreateLibrsvg());
+    atlas.LoadManifest(engine::Paths::AssetsDir() / "ui" / "hud" / "sprites.json");
+    bool flip = false;
+    for (auto _ : state) {
+        // Alternating with a neighbouring step makes every iteration a full rasterisation.
+        atlas.EnsureScale(flip ? scale + engine::SpriteAtlas::kScaleStep : scale);
+        flip = !flip;
+    }
+    state.counters["sprites"] = atlas.entryCount();
+}
+BENCHMARK(BM_RasterizeHudArt)->Arg(4)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -261,6 +261,13 @@ engine::Routine UIManager::EndOfFrameRefresh()
             updatePointsThisFrame = false;
             RefreshRanking();
         }
+        // Each leader's count, as its late update left it (a dead leader's stays as it was).
+        if (MinionManager* registry = MinionManager::Instance())
+            for (int team = 1; team <= registry->GetNbTeam(); ++team)
+                if (MinionLeader* leader = registry->GetLeader(team); leader && leader->enabled())
+                    if (engine::GameObject* arrow = leader->Arrowhead.Get())
+                        if (UIArrowhead* head = arrow->GetComponent<UIArrowhead>())
+                            head->SetMinionCount(leader->ArrowCount);
     }
 }
 

@@ -19,6 +19,21 @@ void Tint(const engine::Ref<engine::Image>& image, engine::Color c)
         i->color = c;
 }
 
+// Names longer than a row can hold end in an ellipsis rather than wrap out of sight. Cuts only between
+// UTF-8 characters.
+std::string Shortened(const std::string& name)
+{
+    constexpr size_t kMaxCharacters = 12;
+    size_t characters = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80)
+            continue;
+        if (++characters > kMaxCharacters)
+            return name.substr(0, i) + "\u2026";
+    }
+    return name;
+}
+
 } // namespace
 
 bool CoinsVariant()
@@ -52,13 +67,13 @@ void UIRealTimeRankingElement::Set(int minionCount, int position, const std::str
     std::string score;
     if (CoinsVariant()) {
         score = std::to_string(n);
-        ui::SetText(view.playerText.Get(), pseudo);
+        ui::SetText(view.playerText.Get(), Shortened(pseudo));
     } else {
         // Appended, not "x" + string: GCC 12 warns falsely (-Wrestrict) on that form.
         std::string line(1, 'x');
         line += std::to_string(n);
         line += "  ";
-        line += pseudo;
+        line += Shortened(pseudo);
         score = std::move(line);
     }
     ui::SetText(view.scoreText.Get(), score);
