@@ -98,7 +98,7 @@ engine::Text& FittedLabel(engine::Scene& scene, engine::Transform& parent, const
     label.verticalOverflow = engine::VerticalWrapMode::Truncate;
     label.resizeTextForBestFit = true;
     label.resizeTextMaxSize = style.size;
-    label.resizeTextMinSize = std::max(12, style.size * 7 / 10);
+    label.resizeTextMinSize = std::max(12, style.size * 3 / 5);
     return label;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/match/GameManager.h"
+#include "game/ui/UIBuild.h"
 
 namespace game {
 
@@ -23,7 +24,7 @@ void InGameFeedback::SpawnFeedback(const std::string& text, engine::Color color,
     if (!label)
         return;
     label->text = text;
-    label->color = color;
+    ui::SetTextColor(label, color);
     label->fontSize = std::clamp(static_cast<int>(std::lround(size * kCanvasUnitsPerSize)), 8, 200);
     _world = position;
     _sequence.Kill();

@@ -23,7 +23,7 @@ void Tint(const engine::Ref<engine::Image>& image, engine::Color c)
 // UTF-8 characters.
 std::string Shortened(const std::string& name)
 {
-    constexpr size_t kMaxCharacters = 12;
+    constexpr size_t kMaxCharacters = 11;
     size_t characters = 0;
     for (size_t i = 0; i < name.size(); ++i) {
         if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80)
