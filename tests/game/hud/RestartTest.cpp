@@ -13,7 +13,10 @@
 #include "engine/ui/Button.h"
 #include "game/crowd/MinionManager.h"
 #include "game/match/RestartManager.h"
+#include "engine/ui/Text.h"
+#include "game/ui/GameOverScreenController.h"
 #include "game/ui/RestartButton.h"
+#include "game/ui/UIManager.h"
 #include "tests/game/match/MatchFixture.h"
 
 using namespace game;
@@ -78,6 +81,12 @@ TEST_F(RestartTest, RestartsCountUpUntilAMatchFinishesAndClearTheWinStreak)
     const int loads = gameLoads_;
     const int place = MinionManager::Instance()->GetPlayerPosition(); // a timed-out match ends in this place
     Match().GameOver(false);
+    engine_->RunFrames(1);
+    // Until the results screens exist, the classic screen shows how the match ended, then the scene leaves.
+    const GameOverScreenController* results = UIManager::Instance()->CurrentGameoverScreen();
+    ASSERT_TRUE(results && results->GameOverTransition->activeInHierarchy());
+    EXPECT_EQ(results->GameOverTransitionText->text, "Time's up!");
+    EXPECT_FALSE(UIManager::Instance()->references.Game->activeSelf()) << "the HUD gives way to the results";
     ASSERT_TRUE(engine_->RunUntil([&] { return HomeAgain(loads); }, kBootFrames));
     EXPECT_EQ(engine::Preferences::GetInt(RestartManager::kRestartCount, -1), 0);
     EXPECT_EQ(engine::Preferences::GetInt(RestartManager::kConsecutiveWin, -1), place == 1 ? 5 : 0);
