@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "game/crowd/MinionManager.h"
 #include "game/match/RestartManager.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/ui/GameOverScreenController.h"
 #include "game/ui/RestartButton.h"
