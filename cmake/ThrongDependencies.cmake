@@ -9,6 +9,8 @@ find_package(GTest CONFIG REQUIRED)
 include(GoogleTest)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# UI art: SVG rasterised with librsvg (and cairo, which it brings) by engine/ui only.
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 
 # Debian's recastnavigation ships neither a CMake config nor a pkg-config file.
 find_path(RECAST_INCLUDE_DIR recastnavigation/Recast.h REQUIRED)

@@ -149,6 +149,16 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays)
     _owner->OnParentChanged();
 }
 
+void Transform::SetAsFirstSibling()
+{
+    if (!_parent)
+        return;
+    auto& siblings = _parent->_children;
+    auto it = std::find(siblings.begin(), siblings.end(), this);
+    if (it != siblings.end())
+        std::rotate(siblings.begin(), it, it + 1);
+}
+
 Transform* Transform::Find(const char* childName) const
 {
     for (Transform* child : _children)

@@ -52,6 +52,8 @@ public:
     const std::vector<Transform*>& children() const { return _children; }
     int childCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const { return _children.at(static_cast<size_t>(index)); }
+    /// Moves this transform to the front of its parent's children (UI: drawn behind its siblings).
+    void SetAsFirstSibling();
     Transform* Find(const char* childName) const;
     int GetSiblingIndex() const;
     void SetAsLastSibling();

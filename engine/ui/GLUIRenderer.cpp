@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/ui/FontAtlas.h"
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UIMesh.h"
 
 namespace engine {
@@ -100,6 +101,7 @@ struct GLUIRenderer::Impl {
         uint32_t version = 0;
     };
     std::vector<PageTexture> pages;
+    std::vector<PageTexture> spritePages;
     struct CanvasBuffer {
         GLuint vbo = 0;
         size_t capacity = 0;
@@ -155,6 +157,8 @@ GLUIRenderer::~GLUIRenderer()
         glDeleteBuffers(1, &buffer.vbo);
     for (auto& page : _impl->pages)
         glDeleteTextures(1, &page.texture);
+    for (auto& page : _impl->spritePages)
+        glDeleteTextures(1, &page.texture);
     if (_impl->white)
         glDeleteTextures(1, &_impl->white);
     if (_impl->circle)
@@ -175,7 +179,7 @@ int GLUIRenderer::drawCallsLastFrame() const
     return _impl->drawCalls;
 }
 
-void GLUIRenderer::BeginFrame(Vec2 screenSize, const FontAtlas& fonts)
+void GLUIRenderer::BeginFrame(Vec2 screenSize, const FontAtlas& fonts, const SpriteAtlas& sprites)
 {
     _impl->drawCalls = 0;
     if (!ok())
@@ -218,6 +222,26 @@ void GLUIRenderer::BeginFrame(Vec2 screenSize, const FontAtlas& fonts)
         }
         t.version = pages[i].version;
     }
+
+    // Sprite pages change only when the atlas rasterises again (a new scale).
+    const auto& art = sprites.pages();
+    if (s.spritePages.size() < art.size())
+        s.spritePages.resize(art.size());
+    for (size_t i = 0; i < art.size(); ++i) {
+        Impl::PageTexture& t = s.spritePages[i];
+        if ((t.texture && t.version == art[i].version) || art[i].rgba.empty())
+            continue;
+        if (!t.texture) {
+            t.texture = MakeTexture(GL_RGBA8, GL_RGBA, SpriteAtlas::kPageSize, SpriteAtlas::kPageSize,
+                                    art[i].rgba.data());
+        } else {
+            glBindTexture(GL_TEXTURE_2D, t.texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, SpriteAtlas::kPageSize, SpriteAtlas::kPageSize, GL_RGBA,
+                            GL_UNSIGNED_BYTE, art[i].rgba.data());
+        }
+        t.version = art[i].version;
+    }
 }
 
 void GLUIRenderer::DrawCanvas(uint64_t canvasId, const UIMesh& mesh)
@@ -253,6 +277,9 @@ void GLUIRenderer::DrawCanvas(uint64_t canvasId, const UIMesh& mesh)
             tex = run.texture.id < s.pages.size() ? s.pages[run.texture.id].texture : 0;
             break;
         case TextureKey::Kind::External: tex = run.texture.id; break;
+        case TextureKey::Kind::SpritePage:
+            tex = run.texture.id < s.spritePages.size() ? s.spritePages[run.texture.id].texture : 0;
+            break;
         }
         if (!tex)
             continue;

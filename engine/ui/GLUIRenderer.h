@@ -17,7 +17,7 @@ public:
     /// False when the shaders failed to build; the renderer then draws nothing.
     bool ok() const;
 
-    void BeginFrame(Vec2 screenSize, const FontAtlas& fonts) override;
+    void BeginFrame(Vec2 screenSize, const FontAtlas& fonts, const SpriteAtlas& sprites) override;
     void DrawCanvas(uint64_t canvasId, const UIMesh& mesh) override;
     void EndFrame() override;
 

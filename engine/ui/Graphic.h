@@ -9,11 +9,13 @@ namespace engine {
 
 class UIMesh;
 class FontAtlas;
+class SpriteAtlas;
 
 /// What a graphic may need to build its mesh.
 struct UIMeshContext {
     float pixelScale = 1;        // screen pixels per canvas unit
     FontAtlas* fonts = nullptr;  // null when no UI system exists
+    const SpriteAtlas* sprites = nullptr; // resolves atlas sprites; null when no UI system exists
 };
 
 class Graphic : public Component {

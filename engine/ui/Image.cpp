@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/UIMesh.h"
 
 namespace engine {
@@ -85,38 +86,61 @@ void ClipFill(UIMesh& mesh, const Rect& r, Image::FillMethod method, int origin,
 
 } // namespace
 
-void Image::PopulateMesh(UIMesh& out, const Rect& r, const UIMeshContext& /*context*/)
+void Image::PopulateMesh(UIMesh& out, const Rect& r, const UIMeshContext& context)
 {
     if (r.width <= 0 || r.height <= 0)
         return;
     const Color c = EffectiveColor();
     UIMesh mesh;
+    // An atlas sprite is looked up now: its texels move whenever the atlas rasterises again.
+    Sprite source = sprite;
+    TextureKey tex{TextureKey::Kind::External, sprite.texture};
+    if (sprite.fromAtlas()) {
+        const SpriteAtlas::Region* region = context.sprites ? context.sprites->Resolve(sprite.atlasEntry) : nullptr;
+        source = Sprite{};
+        if (region) {
+            source.texture = 1; // any non-zero name: the key below says which page
+            source.textureWidth = source.textureHeight = SpriteAtlas::kPageSize;
+            source.rect = region->texels;
+            source.borderLeft = region->borderTexels[0];
+            source.borderBottom = region->borderTexels[1];
+            source.borderRight = region->borderTexels[2];
+            source.borderTop = region->borderTexels[3];
+            source.pixelsPerUnit = region->pixelsPerUnit;
+            tex = {TextureKey::Kind::SpritePage, static_cast<uint32_t>(region->page)};
+        }
+    }
     if (cornerRadius > 0) {
         float radius = std::min({cornerRadius, r.width * 0.5f, r.height * 0.5f});
         Slice sx{{r.xMin(), r.xMin() + radius, r.xMax() - radius, r.xMax()}, {0, 0.5f, 0.5f, 1}};
         Slice sy{{r.yMin(), r.yMin() + radius, r.yMax() - radius, r.yMax()}, {0, 0.5f, 0.5f, 1}};
         AddSliced(mesh, {TextureKey::Kind::Circle, 0}, sx, sy, c);
-    } else if (!sprite.valid()) {
+    } else if (!source.valid()) {
         mesh.AddQuad({TextureKey::Kind::White, 0}, r, Rect(0.5f, 0.5f, 0, 0), c);
     } else {
-        const TextureKey tex{TextureKey::Kind::External, sprite.texture};
-        const float tw = static_cast<float>(sprite.textureWidth), th = static_cast<float>(sprite.textureHeight);
-        const Rect& sr = sprite.rect;
+        const float tw = static_cast<float>(source.textureWidth), th = static_cast<float>(source.textureHeight);
+        const Rect& sr = source.rect;
         // Sprite rects count rows from the top of the picture; local y counts up from the bottom.
         const float u0 = sr.xMin() / tw, u1 = sr.xMax() / tw;
         const float vBottom = sr.yMax() / th, vTop = sr.yMin() / th;
         if (type == Type::Sliced) {
             const float unitsPerTexel =
-                100.0f / std::max(sprite.pixelsPerUnit, 1e-3f) / std::max(pixelsPerUnitMultiplier, 1e-3f);
-            float l = sprite.borderLeft * unitsPerTexel, rr = sprite.borderRight * unitsPerTexel;
-            float b = sprite.borderBottom * unitsPerTexel, t = sprite.borderTop * unitsPerTexel;
+                100.0f / std::max(source.pixelsPerUnit, 1e-3f) / std::max(pixelsPerUnitMultiplier, 1e-3f);
+            float l = source.borderLeft * unitsPerTexel, rr = source.borderRight * unitsPerTexel;
+            float b = source.borderBottom * unitsPerTexel, t = source.borderTop * unitsPerTexel;
             FitBorders(r.width, l, rr);
             FitBorders(r.height, b, t);
             Slice sx{{r.xMin(), r.xMin() + l, r.xMax() - rr, r.xMax()},
-                     {u0, (sr.xMin() + sprite.borderLeft) / tw, (sr.xMax() - sprite.borderRight) / tw, u1}};
+                     {u0, (sr.xMin() + source.borderLeft) / tw, (sr.xMax() - source.borderRight) / tw, u1}};
             Slice sy{{r.yMin(), r.yMin() + b, r.yMax() - t, r.yMax()},
-                     {vBottom, (sr.yMax() - sprite.borderBottom) / th, (sr.yMin() + sprite.borderTop) / th, vTop}};
+                     {vBottom, (sr.yMax() - source.borderBottom) / th, (sr.yMin() + source.borderTop) / th, vTop}};
             AddSliced(mesh, tex, sx, sy, c);
+        } else if (preserveAspect && sr.width > 0 && sr.height > 0) {
+            // The largest rect of the sprite's shape that fits, centred.
+            const float k = std::min(r.width / sr.width, r.height / sr.height);
+            const float w = sr.width * k, h = sr.height * k;
+            mesh.AddQuad(tex, Rect(r.x + (r.width - w) * 0.5f, r.y + (r.height - h) * 0.5f, w, h),
+                         Rect(u0, vBottom, u1 - u0, vTop - vBottom), c);
         } else {
             mesh.AddQuad(tex, r, Rect(u0, vBottom, u1 - u0, vTop - vBottom), c);
         }

@@ -24,6 +24,7 @@ public:
     bool fillClockwise = true;   // Radial360 only
     float cornerRadius = 0;      // > 0: a rounded rectangle of this radius in canvas units, instead of the sprite
     float pixelsPerUnitMultiplier = 1; // Sliced: larger values draw the sprite's borders thinner
+    bool preserveAspect = false; // Simple: the sprite keeps its shape, centred in the rect
 
     void PopulateMesh(UIMesh& mesh, const Rect& rect, const UIMeshContext& context) override;
 };

@@ -58,11 +58,11 @@ struct Affine2 {
 };
 
 /// Which texture a run of triangles samples. External textures are GL names owned by someone else; the
-/// others are created by the renderer (built-in shapes) or by the font atlas (glyph pages).
+/// others are created by the renderer (built-in shapes), the font atlas (glyph pages) or the sprite atlas.
 struct TextureKey {
-    enum class Kind : uint8_t { White, Circle, GlyphPage, External };
+    enum class Kind : uint8_t { White, Circle, GlyphPage, External, SpritePage };
     Kind kind = Kind::White;
-    uint32_t id = 0; // glyph page index or GL texture name
+    uint32_t id = 0; // glyph or sprite page index, or GL texture name
     constexpr bool operator==(const TextureKey&) const = default;
 };
 

@@ -13,6 +13,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Shadow.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/SvgRasterizer.h"
 #include "engine/ui/UIRenderer.h"
 
 namespace engine {
@@ -36,9 +38,12 @@ struct UISystem::VisitState {
     float pixelScale = 1;
 };
 
-UISystem::UISystem(std::unique_ptr<UIRenderer> renderer)
+UISystem::UISystem(std::unique_ptr<UIRenderer> renderer, std::unique_ptr<SvgRasterizer> rasterizer)
     : _renderer(renderer ? std::move(renderer) : std::make_unique<NullUIRenderer>())
 {
+    if (!rasterizer)
+        rasterizer = _renderer->DrawsPixels() ? SvgRasterizer::CreateLibrsvg() : std::make_unique<NullSvgRasterizer>();
+    _sprites = std::make_unique<SpriteAtlas>(std::move(rasterizer));
     if (g_current)
         Log::Warning("[UISystem] a second UI system replaces the first as the current one");
     g_current = this;
@@ -183,7 +188,7 @@ void UISystem::Visit(GameObject& object, const VisitState& parent, bool isRoot, 
         if (!meshes || state.group.alpha <= 0)
             continue;
         _local.Clear();
-        g->PopulateMesh(_local, state.rect, {state.pixelScale, &fonts()});
+        g->PopulateMesh(_local, state.rect, {state.pixelScale, &fonts(), _sprites.get()});
         if (_local.Empty())
             continue;
         _effects.Clear();
@@ -291,8 +296,15 @@ bool UISystem::FeedPointer(const PointerEvent& event)
 
 void UISystem::Render()
 {
+    // The art is rasterised for the sharpest canvas on screen; others sample it down.
+    float scale = 0;
+    for (const Canvas* c : Canvas::EnabledCanvases())
+        if (c->isActiveAndEnabled() && c->IsRoot())
+            scale = std::max(scale, c->scaleFactor());
+    if (scale > 0)
+        _sprites->EnsureScale(scale);
     Build(true);
-    _renderer->BeginFrame(_screenSize, fonts());
+    _renderer->BeginFrame(_screenSize, fonts(), *_sprites);
     for (uint64_t id : _drawOrder)
         _renderer->DrawCanvas(id, _meshes[id]);
     _renderer->EndFrame();

@@ -13,6 +13,7 @@
 #include "engine/input/InputTypes.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/SvgRasterizer.h"
 #include "engine/ui/UIGeometry.h"
 #include "engine/ui/UIMesh.h"
 
@@ -23,6 +24,7 @@ class FontAtlas;
 class GameObject;
 class Graphic;
 class Selectable;
+class SpriteAtlas;
 class UIRenderer;
 
 /// One pointer event in screen pixels, origin top-left, y down (as Input reports them).
@@ -40,8 +42,11 @@ struct UIFrameStats {
 
 class UISystem {
 public:
-    /// A null renderer gives the headless path: layout and hit testing without drawing.
-    explicit UISystem(std::unique_ptr<UIRenderer> renderer = nullptr);
+    /// A null renderer gives the headless path: layout and hit testing without drawing. The sprite atlas
+    /// rasterises with the given rasteriser, or with librsvg when the renderer draws pixels and with none
+    /// (the null rasteriser) when it does not.
+    explicit UISystem(std::unique_ptr<UIRenderer> renderer = nullptr,
+                      std::unique_ptr<SvgRasterizer> rasterizer = nullptr);
     ~UISystem();
     UISystem(const UISystem&) = delete;
     UISystem& operator=(const UISystem&) = delete;
@@ -71,6 +76,8 @@ public:
     void Install(Engine& engine);
 
     FontAtlas& fonts();
+    /// The UI art. Render keeps it at the largest scale of the canvases it draws.
+    SpriteAtlas& sprites() { return *_sprites; }
     UIRenderer& renderer() { return *_renderer; }
     const UIFrameStats& lastFrameStats() const { return _stats; }
     /// Triangles of a canvas as last built by Render, in screen pixels (for tests and tools).
@@ -96,6 +103,7 @@ private:
 
     std::unique_ptr<UIRenderer> _renderer;
     std::unique_ptr<FontAtlas> _fonts;
+    std::unique_ptr<SpriteAtlas> _sprites;
     Vec2 _screenSize{1080, 1920};
     std::vector<HitEntry> _hits;
     std::vector<ClipNode> _clips;

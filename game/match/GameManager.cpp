@@ -18,6 +18,7 @@
 #include "engine/scene/OptimisationHelper.h"
 #include "engine/scene/SceneManager.h"
 #include "game/match/CameraFollow.h"
+#include "game/match/HudFace.h"
 #include "game/config/SceneIndices.h"
 #include "game/match/LevelMapsManager.h"
 #include "game/crowd/MinionManager.h"
@@ -522,13 +523,17 @@ void GameManager::IncrementKillCount(int n)
     const ThreeSkullConfig& katamari = Config<ThreeSkullConfig>();
     if (!katamari.Activated)
         return;
-    // The upgrade economy's katamari length (no launch when it uses the upgrade with a length <= 0) and the
-    // kill-streak bar's AddTier() join here with those features; until then every step is accepted.
+    // The upgrade economy's katamari length (no launch when it uses the upgrade with a length <= 0) joins
+    // here with that feature. Without a HUD every step is accepted.
+    IKillStreakBar* bar = HudFace::KillStreakBar();
+    if (bar && !bar->IncrementKillStreak())
+        return;
     ++_killStreak;
     if (_killStreak % 3 != 0)
         return;
     const float length = katamari.BonusTime;
-    // The kill-streak bar blinks and empties over `length` here once the HUD exists.
+    if (bar)
+        bar->BlinkAndEmptyBar(1, length);
     LaunchKatamari(1);
     _katamariCancel.Stop();
     engine::Ref<GameManager> self(this);

@@ -4,6 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
 #include "game/boot/ABTestLoader.h"
+#include "game/match/RestartManager.h"
 #include "game/services/NimbraMediator.h"
 
 namespace game {
@@ -13,6 +14,7 @@ void BuildBootScene(engine::Scene& scene, const ConfigOverrides& overrides)
     // The mediator first: the loader's subscription then finds the SDK's pump already in place.
     scene.CreateGameObject("NimbraMediator").AddComponent<NimbraMediator>();
     scene.CreateGameObject("ABTestLoader").AddComponent<ABTestLoader>().overrides = overrides;
+    scene.CreateGameObject("RestartManager").AddComponent<RestartManager>();
 }
 
 void RegisterBootScene(const ConfigOverrides& overrides)

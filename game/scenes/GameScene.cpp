@@ -24,8 +24,9 @@
 #include "game/crowd/VictimDetector.h"
 #include "game/progression/TriggerManager.h"
 #include "game/scenes/SceneSteps.h"
-#include "game/ui/MatchHudStandIn.h"
+#include "game/ui/HudScreen.h"
 #include "game/ui/MatchScreensStandIn.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 namespace {
@@ -156,7 +157,8 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     };
     AddManager<VictimDetector>(scene, pieces, "VictimDetector");
     AddManager<MatchScreensStandIn>(scene, pieces, "MatchScreensStandIn");
-    MatchHudStandIn::Build(scene);
+    HudScreen::Build(scene, AddManager<UIManager>(scene, pieces, "UIManager"),
+                     HudCanvases{&gameCanvas, &offscreen, &onscreen});
     if (options.autopilot)
         AddManager<Autopilot>(scene, pieces, "Autopilot");
     steps::WakeManagers(pieces);

@@ -1,0 +1,65 @@
+#include "game/match/RestartManager.h"
+
+#include <string>
+
+#include "engine/core/Preferences.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneManager.h"
+#include "game/boot/BinaryPrefs.h"
+#include "game/boot/GameConstants.h"
+#include "game/config/SceneIndices.h"
+#include "game/crowd/MinionManager.h"
+#include "game/match/GameManager.h"
+#include "game/services/Nimbra.h"
+
+namespace game {
+
+void RestartManager::Awake()
+{
+    if (!RegisterInstance())
+        return;
+    gameObject().DontDestroyOnLoad();
+    _loaded = engine::SceneManager::Current().sceneLoaded.Add([this](engine::Scene& scene) { OnSceneLoaded(scene); });
+}
+
+void RestartManager::OnDestroy()
+{
+    // A duplicate never subscribed (its id is 0); by now Instance() already reads null for the real one.
+    engine::SceneManager::Current().sceneLoaded.Remove(_loaded);
+    UnregisterInstance();
+}
+
+void RestartManager::RestartGame()
+{
+    if (reloading)
+        return; // a second press while the reload is under way would count a restart that never happens
+    engine::Preferences::SetInt(kConsecutiveWin, 0);
+    const int restarts = engine::Preferences::GetInt(kRestartCount, 0) + 1;
+    engine::Preferences::SetInt(kRestartCount, restarts);
+    reloading = true;
+
+    // The abandoned match is reported as finished: position 0, no consecutive win, not dead.
+    const MinionManager* registry = MinionManager::Instance();
+    const float score = registry ? static_cast<float>(registry->GetTeamSize(1)) : 0.0f;
+    NimbraProperties properties = nlohmann::json::object();
+    properties["race_position"] = 0;
+    properties["consecutive_wins"] = 0;
+    properties["restart_count"] = restarts;
+    Nimbra::OnGameFinished(true, score, std::to_string(BinaryPrefs::GetInt(GameConstants::UpgradeLevel, 0)),
+                           properties);
+
+    // The SDK calls the completion whether or not an ad showed; the reload happens only there.
+    Nimbra::ShowInterstitial([] { engine::SceneManager::Current().LoadScene(kGameSceneIndex); }, false, "Restart");
+}
+
+void RestartManager::OnSceneLoaded(engine::Scene& scene)
+{
+    if (scene.buildIndex() != kGameSceneIndex || !reloading)
+        return;
+    reloading = false;
+    if (GameManager* match = GameManager::Instance())
+        match->IsRestart = true;
+}
+
+} // namespace game

@@ -1,0 +1,96 @@
+// The in-match restart through the real scenes: the button exists only when configured, a tap reloads the game
+// scene (after the "Restart" interstitial) straight into a new match, and the counters follow restarts and
+// finished matches.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Preferences.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "game/crowd/MinionManager.h"
+#include "game/match/RestartManager.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Text.h"
+#include "game/ui/GameOverScreenController.h"
+#include "game/ui/RestartButton.h"
+#include "game/ui/UIManager.h"
+#include "tests/game/match/MatchFixture.h"
+
+using namespace game;
+
+namespace {
+
+class RestartTest : public MatchFixture {
+protected:
+    static RestartButton* Button()
+    {
+        return engine::SceneManager::Current().ActiveScene()->FindObjectOfType<RestartButton>();
+    }
+    std::vector<int> ReportedRestartCounts()
+    {
+        std::vector<int> out;
+        for (const auto& event : AnalyticsLog::Read(sdk_->Analytics().File()))
+            if (event.value("name", "") == "game_finished")
+                out.push_back(event["properties"].value("restart_count", -1));
+        return out;
+    }
+    /// Taps the button and waits for the new load to be playing.
+    void Restart()
+    {
+        const int loads = gameLoads_;
+        ASSERT_NE(Button(), nullptr);
+        Button()->button->Press();
+        ASSERT_TRUE(engine_->RunUntil(
+            [&] { return gameLoads_ > loads && GameManager::Instance() && GameManager::Instance()->GameRunning(); },
+            kBootFrames));
+        EXPECT_TRUE(Match().IsRestart);
+        EXPECT_FALSE(RestartManager::Instance()->reloading);
+    }
+};
+
+TEST_F(RestartTest, WithoutTheSwitchThereIsNoButton)
+{
+    Boot();
+    Match().GameStart();
+    engine_->RunFrames(2);
+    EXPECT_EQ(Button(), nullptr);
+}
+
+TEST_F(RestartTest, RestartsCountUpUntilAMatchFinishesAndClearTheWinStreak)
+{
+    Boot(nlohmann::json::object(), [](ABTestLoader& loader) { loader.RestartButtonConfig.ShowRestartButton = true; });
+    engine::Preferences::SetInt(RestartManager::kConsecutiveWin, 3); // a run of first places
+    Match().GameStart();
+    engine_->RunFrames(30);
+
+    Restart();
+    EXPECT_EQ(engine::Preferences::GetInt(RestartManager::kRestartCount, 0), 1);
+    EXPECT_EQ(engine::Preferences::GetInt(RestartManager::kConsecutiveWin, -1), 0);
+    engine_->RunFrames(30);
+    Restart();
+    EXPECT_EQ(engine::Preferences::GetInt(RestartManager::kRestartCount, 0), 2);
+    EXPECT_EQ(ReportedRestartCounts(), (std::vector<int>{1, 2}));
+    const std::vector<std::string> placements = InterstitialPlacements();
+    EXPECT_NE(std::find(placements.begin(), placements.end(), "Restart"), placements.end());
+
+    // A finished match resets the count; a first place starts a new streak.
+    engine::Preferences::SetInt(RestartManager::kConsecutiveWin, 4);
+    const int loads = gameLoads_;
+    const int place = MinionManager::Instance()->GetPlayerPosition(); // a timed-out match ends in this place
+    Match().GameOver(false);
+    engine_->RunFrames(1);
+    // Until the results screens exist, the classic screen shows how the match ended, then the scene leaves.
+    const GameOverScreenController* results = UIManager::Instance()->CurrentGameoverScreen();
+    ASSERT_TRUE(results && results->GameOverTransition->activeInHierarchy());
+    EXPECT_EQ(results->GameOverTransitionText->text, "Time's up!");
+    EXPECT_FALSE(UIManager::Instance()->references.Game->activeSelf()) << "the HUD gives way to the results";
+    ASSERT_TRUE(engine_->RunUntil([&] { return HomeAgain(loads); }, kBootFrames));
+    EXPECT_EQ(engine::Preferences::GetInt(RestartManager::kRestartCount, -1), 0);
+    EXPECT_EQ(engine::Preferences::GetInt(RestartManager::kConsecutiveWin, -1), place == 1 ? 5 : 0);
+}
+
+} // namespace
