@@ -27,7 +27,7 @@ public:
     void RenderFrame() override;
     void RenderCamera(Camera& camera) override;
     const RenderStats& stats() const override { return _stats; }
-    bool isNull() const override { return false; }
+    bool IsNull() const override { return false; }
 
 private:
     struct GpuMesh;

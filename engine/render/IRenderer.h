@@ -17,7 +17,7 @@ public:
     /// Draws one camera right now into its target, adding to the frame's stats.
     virtual void RenderCamera(Camera& camera) = 0;
     virtual const RenderStats& stats() const = 0;
-    virtual bool isNull() const = 0;
+    virtual bool IsNull() const = 0;
 };
 
 } // namespace engine

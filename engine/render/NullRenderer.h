@@ -10,7 +10,7 @@ public:
     void RenderFrame() override;
     void RenderCamera(Camera& camera) override;
     const RenderStats& stats() const override { return _stats; }
-    bool isNull() const override { return true; }
+    bool IsNull() const override { return true; }
 
 private:
     RenderStats _stats;

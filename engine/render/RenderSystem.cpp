@@ -56,7 +56,7 @@ RenderSystem* RenderSystem::Current() { return g_current; }
 
 void RenderSystem::RequestScreenshot(const std::string& path)
 {
-    if (!_context || _renderer->isNull()) {
+    if (!_context || _renderer->IsNull()) {
         Log::Warning("[RenderSystem] no picture to save as " + path + ": rendering is off in this run");
         return;
     }

@@ -169,7 +169,7 @@ GLUIRenderer::~GLUIRenderer()
         glDeleteProgram(_impl->program);
 }
 
-bool GLUIRenderer::ok() const
+bool GLUIRenderer::Ok() const
 {
     return _impl->program != 0;
 }
@@ -182,7 +182,7 @@ int GLUIRenderer::drawCallsLastFrame() const
 void GLUIRenderer::BeginFrame(Vec2 screenSize, const FontAtlas& fonts, const SpriteAtlas& sprites)
 {
     _impl->drawCalls = 0;
-    if (!ok())
+    if (!Ok())
         return;
     Impl& s = *_impl;
     s.depth = glIsEnabled(GL_DEPTH_TEST);
@@ -246,7 +246,7 @@ void GLUIRenderer::BeginFrame(Vec2 screenSize, const FontAtlas& fonts, const Spr
 
 void GLUIRenderer::DrawCanvas(uint64_t canvasId, const UIMesh& mesh)
 {
-    if (!ok() || mesh.Empty())
+    if (!Ok() || mesh.Empty())
         return;
     Impl& s = *_impl;
     Impl::CanvasBuffer& buffer = s.buffers[canvasId];
@@ -291,7 +291,7 @@ void GLUIRenderer::DrawCanvas(uint64_t canvasId, const UIMesh& mesh)
 
 void GLUIRenderer::EndFrame()
 {
-    if (!ok())
+    if (!Ok())
         return;
     Impl& s = *_impl;
     // Buffers of canvases that drew nothing this frame (disabled, destroyed) are released.

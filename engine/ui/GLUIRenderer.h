@@ -15,7 +15,7 @@ public:
     ~GLUIRenderer() override;
 
     /// False when the shaders failed to build; the renderer then draws nothing.
-    bool ok() const;
+    bool Ok() const;
 
     void BeginFrame(Vec2 screenSize, const FontAtlas& fonts, const SpriteAtlas& sprites) override;
     void DrawCanvas(uint64_t canvasId, const UIMesh& mesh) override;

@@ -115,7 +115,7 @@ void Image::PopulateMesh(UIMesh& out, const Rect& r, const UIMeshContext& contex
         Slice sx{{r.xMin(), r.xMin() + radius, r.xMax() - radius, r.xMax()}, {0, 0.5f, 0.5f, 1}};
         Slice sy{{r.yMin(), r.yMin() + radius, r.yMax() - radius, r.yMax()}, {0, 0.5f, 0.5f, 1}};
         AddSliced(mesh, {TextureKey::Kind::Circle, 0}, sx, sy, c);
-    } else if (!source.valid()) {
+    } else if (!source.Valid()) {
         mesh.AddQuad({TextureKey::Kind::White, 0}, r, Rect(0.5f, 0.5f, 0, 0), c);
     } else {
         const float tw = static_cast<float>(source.textureWidth), th = static_cast<float>(source.textureHeight);

@@ -17,7 +17,7 @@ struct Sprite {
     float pixelsPerUnit = 100;  // texels per 100 canvas units of border, as sprites are usually imported
     int atlasEntry = -1;        // >= 0: a SpriteAtlas entry; the fields above are then unused
 
-    bool valid() const { return atlasEntry >= 0 || (texture != 0 && textureWidth > 0 && textureHeight > 0); }
+    bool Valid() const { return atlasEntry >= 0 || (texture != 0 && textureWidth > 0 && textureHeight > 0); }
     bool fromAtlas() const { return atlasEntry >= 0; }
     /// The whole texture as one sprite.
     static Sprite Whole(uint32_t texture, int width, int height)

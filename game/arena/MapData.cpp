@@ -42,7 +42,7 @@ class Reader {
 public:
     explicit Reader(std::string source) : _source(std::move(source)) {}
 
-    bool ok() const { return _errors == 0; }
+    bool Ok() const { return _errors == 0; }
 
     void Fail(const std::string& path, const std::string& expected)
     {
@@ -316,7 +316,7 @@ std::optional<MapData> MapData::Parse(const std::string& text, const std::string
         m.adPlacements.push_back(ad);
     }, false);
 
-    if (!r.ok())
+    if (!r.Ok())
         return std::nullopt;
     return m;
 }

@@ -182,7 +182,7 @@ TEST(RenderSystem, WithoutAContextTheNullRendererRunsFromTheRenderHook)
     });
     eng.scenes().LoadSceneImmediately(1);
     RenderSystem render(eng, nullptr);
-    EXPECT_TRUE(render.renderer().isNull());
+    EXPECT_TRUE(render.renderer().IsNull());
     eng.Step();
     EXPECT_EQ(render.stats().cameras, 1);
     EXPECT_EQ(render.stats().visible, 1);

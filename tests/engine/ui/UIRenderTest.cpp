@@ -27,7 +27,7 @@ protected:
         if (!context)
             GTEST_SKIP() << "no OpenGL 3.3 context can be created on this machine";
         auto renderer = std::make_unique<GLUIRenderer>();
-        ASSERT_TRUE(renderer->ok());
+        ASSERT_TRUE(renderer->Ok());
         world = std::make_unique<UITestScene>(Vec2{kW, kH}, std::move(renderer));
     }
 

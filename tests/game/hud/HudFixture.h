@@ -47,7 +47,7 @@ protected:
         if (!context_)
             return false;
         auto renderer = std::make_unique<engine::GLUIRenderer>();
-        if (!renderer->ok())
+        if (!renderer->Ok())
             return false;
         ui_ = std::make_unique<engine::UISystem>(std::move(renderer));
         ui_->SetScreenSize({static_cast<float>(width), static_cast<float>(height)});

@@ -26,7 +26,7 @@ TEST_F(HeadlessHostTest, AMatchRunsThroughTheNullRendererUiAndAudio)
     EXPECT_GT(ui.vertices, 0) << "and built into meshes";
 
     ASSERT_NE(engine::RenderSystem::Current(), nullptr);
-    EXPECT_TRUE(engine::RenderSystem::Current()->renderer().isNull());
+    EXPECT_TRUE(engine::RenderSystem::Current()->renderer().IsNull());
     EXPECT_GT(engine::RenderSystem::Current()->stats().visible, 0) << "the scene was culled and batched";
     EXPECT_NE(engine::IAudio::Current(), nullptr);
 }
