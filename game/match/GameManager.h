@@ -158,6 +158,8 @@ private:
     void SetState(STATES state);
     void ProcessGameStart();
     void ShowGameOverScreens(bool dead);
+    /// Experience, best score and star level into the player record.
+    void RecordPlayerProgress(int score);
     CameraPose ZoomPose(int playerMinionCount) const;
     void ApplyCameraPose(const CameraPose& pose);
     void StartCameraTween();
