@@ -567,6 +567,7 @@ void GameManager::LaunchKatamari(float delayToHide)
     // the katamari ball.
     ++InvincibleModeCount;
     IsKatamariActive = true;
+    RaiseKatamariIterations();
     if (MinionManager* registry = MinionManager::Instance())
         if (MinionLeader* player = registry->GetLeader(1))
             player->LaunchKatamariMode(delayToHide);
@@ -583,6 +584,14 @@ void GameManager::CancelKatamari()
             player->StopKatamariMode();
     _iterationSequence.Stop();
     _iterationSequence = StartRoutine(KatamariIterations());
+}
+
+void GameManager::RaiseKatamariIterations()
+{
+    // The ball pushes through the crowds: the solver runs the higher pair while it rolls and for a while after.
+    _iterationSequence.Stop();
+    if (engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current())
+        world->SetIterations(katamariVelocityIterations, katamariPositionIterations);
 }
 
 engine::Routine GameManager::KatamariIterations()

@@ -165,6 +165,7 @@ private:
     void StartCameraTween();
     engine::Routine ResetRoutine();
     engine::Routine KatamariIterations();
+    void RaiseKatamariIterations();
 
     STATES _state = STATES::HOME;
     int _killStreak = 0;

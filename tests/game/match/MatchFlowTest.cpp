@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld2D.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -177,6 +178,9 @@ TEST_F(MatchFlowTest, EveryThirdAcceptedKillStepLaunchesTheKatamari)
     EXPECT_EQ(Match().InvincibleModeCount, 1);
     EXPECT_TRUE(Match().IsKatamariActive);
     ASSERT_TRUE(MinionManager::Instance()->GetLeader(1)->KatamariMode);
+    engine::PhysicsWorld2D& world = *engine::PhysicsWorld2D::Current();
+    EXPECT_EQ(world.velocityIterations(), 6) << "raised while the ball rolls";
+    EXPECT_EQ(world.positionIterations(), 4);
     Match().IncrementKillCount(1); // during the blink: the full bar still takes it
     EXPECT_EQ(Match().KillStreak(), 4);
 
@@ -193,7 +197,10 @@ TEST_F(MatchFlowTest, EveryThirdAcceptedKillStepLaunchesTheKatamari)
     EXPECT_FALSE(Match().IsKatamariActive);
     EXPECT_FALSE(MinionManager::Instance()->GetLeader(1)->KatamariMode);
 
-    engine_->RunFrames(2 * 30); // the bar is empty again
+    EXPECT_EQ(world.velocityIterations(), 6) << "kept for 3 s after the end";
+    engine_->RunFrames(3 * 30 + 15); // the bar is empty again
+    EXPECT_EQ(world.velocityIterations(), 3) << "restored";
+    EXPECT_EQ(world.positionIterations(), 2);
     ASSERT_FALSE(bar.Emptying());
     Match().IncrementKillCount(1);
     Match().IncrementKillCount(1);
