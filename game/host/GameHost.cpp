@@ -1,11 +1,14 @@
 #include "game/host/GameHost.h"
 
+#include <chrono>
+
 #include "engine/core/Preferences.h"
 #include "engine/debug/DebugOverlay.h"
 #include "engine/scene/Engine.h"
 #include "game/arena/GameMeshes.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/config/GameLayers.h"
+#include "game/progression/TimeController.h"
 #include "game/scenes/BootScene.h"
 #include "game/services/DesktopNimbraSdk.h"
 #include "game/services/HeadlessNimbraSdk.h"
@@ -63,11 +66,18 @@ GameHost::~GameHost()
     _platform->GetEngine().scenes().UnloadAll();
     Nimbra::Install(nullptr);
     _headlessSdk = nullptr;
+    TimeController::End();
     BinaryPrefs::ResetCache();
     _platform.reset();
 }
 
-void GameHost::Boot() { GetEngine().scenes().LoadSceneImmediately(kBootSceneIndex); }
+void GameHost::Boot()
+{
+    // One start of the game: the day and session counters count it, the daily check runs.
+    TimeController::Begin();
+    PassiveDailyCheck::Check(std::chrono::system_clock::now());
+    GetEngine().scenes().LoadSceneImmediately(kBootSceneIndex);
+}
 
 bool GameHost::SaveProgress()
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/audio/IAudio.h"
@@ -46,6 +47,11 @@
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/VictimDetector.h"
+#include "game/match/IncrementalManager.h"
+#include "game/match/KillStreakBar.h"
+#include "game/progression/MatchRecord.h"
+#include "game/progression/PlayerData.h"
+#include "game/progression/StarsManager.h"
 #include "game/services/Nimbra.h"
 
 namespace game {
@@ -56,6 +62,7 @@ constexpr float kZoomCrowdForFullZoom = 1500;
 constexpr int kMaxRank = 14;
 constexpr float kKatamariSpeedFactor = 1.2f;
 constexpr float kKatamariIterationSeconds = 3;
+constexpr float kKillStreakBlinkSeconds = 1;
 constexpr float kHapticStrength = 0.25f;
 constexpr float kHapticSeconds = 0.04f;
 
@@ -73,14 +80,15 @@ int TeamSize(int teamId)
     return registry ? registry->GetTeamSize(teamId) : 0;
 }
 
-int StarUpgradeLevel() { return BinaryPrefs::GetInt(GameConstants::UpgradeLevel, 0); }
+int StarUpgradeLevel() { return StarsManager::Instance().UpgradeLevel(); }
 
-// Stars per place; a place outside the table gives one star.
-int StarsForPosition(const StarsConfig& stars, int position)
+// The upgrade economy's katamari seconds when that upgrade is in use, else none.
+std::optional<float> UpgradeKatamariLength()
 {
-    if (position >= 1 && position <= static_cast<int>(stars.StarRewards.size()))
-        return stars.StarRewards[static_cast<size_t>(position - 1)];
-    return 1;
+    IncrementalManager* upgrades = IncrementalManager::Instance();
+    if (!upgrades || !upgrades->UseKatamari())
+        return std::nullopt;
+    return upgrades->KatamariLength();
 }
 
 void PlaySound(const char* name)
@@ -270,7 +278,7 @@ void GameManager::RealGameStart()
     const bool newMaps = ai && Config<NewMapsConfig>().IsEnabled;
     if (newMaps) {
         NimbraProperties properties = nlohmann::json::object();
-        properties["best_score"] = 0; // the player record's best score joins here with the player record
+        properties["best_score"] = PlayerData::Instance().BestScore();
         properties["restart_count"] = engine::Preferences::GetInt(kRestartCount, 0);
         properties["ai_difficulty"] = AIDifficulty::CurrentDifficulty(*ai);
         if (LevelMapsManager* maps = LevelMapsManager::Instance())
@@ -376,14 +384,13 @@ void GameManager::EndGameDataProcess(bool dead)
 
     RemoteAIConfig* ai = ConfigState<RemoteAIConfig>();
     const StarsConfig& stars = Config<StarsConfig>();
-    _experienceEarned = dead ? 1 : StarsForPosition(stars, EndPosition);
-    // Adding the experience and offering the score as best score join here with the player record;
-    // FinishGameAlone and FinishFirstWithoutKill with the achievements.
-    if (ai) {
-        MinionManager* registry = MinionManager::Instance();
-        const double score = (registry ? registry->GetTeamSize(1) : 0) + 1;
+    _experienceEarned = dead ? 1 : StarsManager::GetStarsForPosition(stars, EndPosition);
+    MinionManager* registry = MinionManager::Instance();
+    const int score = (registry ? registry->GetTeamSize(1) : 0) + 1;
+    RecordPlayerProgress(score);
+    // FinishGameAlone and FinishFirstWithoutKill join here with the achievements.
+    if (ai)
         AIDifficulty::RecordMatchScore(*ai, score);
-    }
 
     if (ProgressiveIA) {
         for (int i = 5; i > 1; --i)
@@ -391,6 +398,13 @@ void GameManager::EndGameDataProcess(bool dead)
                                         engine::Preferences::GetInt("HistoryScore" + std::to_string(i - 1), 0));
         engine::Preferences::SetInt("HistoryScore1", EndPosition == 1 ? 1 : -1);
     }
+}
+
+void GameManager::RecordPlayerProgress(int score)
+{
+    LevelMapsManager* maps = LevelMapsManager::Instance();
+    const std::string map = Config<MapConfig>().UseLobby && maps ? maps->GetMapName() : std::string();
+    MatchRecord::Record(_experienceEarned, score, map);
 }
 
 void GameManager::NimbraGameEnd(int position, bool dead)
@@ -464,7 +478,8 @@ void GameManager::RewardedDoubleXP()
         GameManager* match = self.Get();
         if (!match || !watched)
             return;
-        // The player record's AddExperience joins here; the results screen is told with it.
+        MatchRecord::AddExperience(match->_experienceEarned);
+        // The results screen is told here once it exists.
     }, "Double Reward");
 }
 
@@ -523,17 +538,27 @@ void GameManager::IncrementKillCount(int n)
     const ThreeSkullConfig& katamari = Config<ThreeSkullConfig>();
     if (!katamari.Activated)
         return;
-    // The upgrade economy's katamari length (no launch when it uses the upgrade with a length <= 0) joins
-    // here with that feature. Without a HUD every step is accepted.
-    IKillStreakBar* bar = HudFace::KillStreakBar();
-    if (bar && !bar->IncrementKillStreak())
+    const std::optional<float> upgradeLength = UpgradeKatamariLength();
+    if (upgradeLength && *upgradeLength <= 0)
+        return;
+    // A step counts only when the bar takes it: it refuses while it empties after a launch, so kills during
+    // the katamari neither relaunch it nor push its end back. A scene without a bar counts every step. The
+    // HUD's bar draws the same steps (it empties on the same timing, so it takes what the state takes).
+    KillStreakBar* bar = KillStreakBar::Instance();
+    IKillStreakBar* shown = HudFace::KillStreakBar();
+    const bool accepted = bar ? bar->AddTier() : !shown || shown->IncrementKillStreak();
+    if (bar && accepted && shown)
+        shown->IncrementKillStreak();
+    if (!accepted)
         return;
     ++_killStreak;
     if (_killStreak % 3 != 0)
         return;
-    const float length = katamari.BonusTime;
+    const float length = upgradeLength ? *upgradeLength : katamari.BonusTime;
     if (bar)
-        bar->BlinkAndEmptyBar(1, length);
+        bar->BlinkAndEmpty(kKillStreakBlinkSeconds, length);
+    if (shown)
+        shown->BlinkAndEmptyBar(kKillStreakBlinkSeconds, length);
     LaunchKatamari(1);
     _katamariCancel.Stop();
     engine::Ref<GameManager> self(this);
@@ -550,6 +575,7 @@ void GameManager::LaunchKatamari(float delayToHide)
     // the katamari ball.
     ++InvincibleModeCount;
     IsKatamariActive = true;
+    RaiseKatamariIterations();
     if (MinionManager* registry = MinionManager::Instance())
         if (MinionLeader* player = registry->GetLeader(1))
             player->LaunchKatamariMode(delayToHide);
@@ -566,6 +592,14 @@ void GameManager::CancelKatamari()
             player->StopKatamariMode();
     _iterationSequence.Stop();
     _iterationSequence = StartRoutine(KatamariIterations());
+}
+
+void GameManager::RaiseKatamariIterations()
+{
+    // The ball pushes through the crowds: the solver runs the higher pair while it rolls and for a while after.
+    _iterationSequence.Stop();
+    if (engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current())
+        world->SetIterations(katamariVelocityIterations, katamariPositionIterations);
 }
 
 engine::Routine GameManager::KatamariIterations()

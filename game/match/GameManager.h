@@ -158,11 +158,14 @@ private:
     void SetState(STATES state);
     void ProcessGameStart();
     void ShowGameOverScreens(bool dead);
+    /// Experience, best score and star level into the player record.
+    void RecordPlayerProgress(int score);
     CameraPose ZoomPose(int playerMinionCount) const;
     void ApplyCameraPose(const CameraPose& pose);
     void StartCameraTween();
     engine::Routine ResetRoutine();
     engine::Routine KatamariIterations();
+    void RaiseKatamariIterations();
 
     STATES _state = STATES::HOME;
     int _killStreak = 0;

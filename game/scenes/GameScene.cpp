@@ -12,6 +12,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/match/GameManager.h"
+#include "game/match/IncrementalManager.h"
+#include "game/match/KillStreakBar.h"
 #include "game/match/LevelMapsManager.h"
 #include "game/ai/AdaptiveDifficultyController.h"
 #include "game/arena/ObjectSpawnController.h"
@@ -156,6 +158,8 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
         return registry ? registry->GetTeamSize(teamId) : 0;
     };
     AddManager<VictimDetector>(scene, pieces, "VictimDetector");
+    AddManager<IncrementalManager>(scene, pieces, "IncrementalManager");
+    AddManager<KillStreakBar>(scene, pieces, "KillStreakBar");
     AddManager<MatchScreensStandIn>(scene, pieces, "MatchScreensStandIn");
     HudScreen::Build(scene, AddManager<UIManager>(scene, pieces, "UIManager"),
                      HudCanvases{&gameCanvas, &offscreen, &onscreen});

@@ -3,11 +3,13 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld2D.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/match/CameraFollow.h"
 #include "game/match/GameManager.h"
+#include "game/match/KillStreakBar.h"
 #include "game/match/LevelMapsManager.h"
 #include "game/crowd/MinionManager.h"
 #include "game/boot/GameConstants.h"
@@ -158,23 +160,52 @@ TEST_F(MatchFlowTest, ZoomRequestsStartOneCameraTweenPerFrameOnlyDuringTheMatch)
     EXPECT_EQ(Match().CameraTweensStarted(), after);
 }
 
+// The bar takes a step until it starts emptying, one second after a launch; kills while it empties neither
+// relaunch the katamari nor push its end back.
 TEST_F(MatchFlowTest, EveryThirdAcceptedKillStepLaunchesTheKatamari)
 {
     Boot();
     Match().GameStart();
-    for (int kill = 1; kill <= 9; ++kill) {
+    KillStreakBar& bar = *KillStreakBar::Instance();
+    for (int kill = 1; kill <= 3; ++kill)
         Match().IncrementKillCount(1);
-        EXPECT_EQ(Match().InvincibleModeCount, kill / 3) << "after kill " << kill;
-    }
-    EXPECT_EQ(Match().KillCount, 9);
-    EXPECT_EQ(Match().KillStreak(), 9);
+    EXPECT_EQ(Match().KillStreak(), 0) << "katamari upgrade level 1 lasts 0 s: no streak at all";
+    EXPECT_EQ(Match().InvincibleModeCount, 0);
+
+    ABTestLoader::Instance()->IncremetalConfig.Katamari = false; // the length is BonusTime (10 s)
+    for (int kill = 1; kill <= 3; ++kill)
+        Match().IncrementKillCount(1);
+    EXPECT_EQ(Match().InvincibleModeCount, 1);
     EXPECT_TRUE(Match().IsKatamariActive);
     ASSERT_TRUE(MinionManager::Instance()->GetLeader(1)->KatamariMode);
+    engine::PhysicsWorld2D& world = *engine::PhysicsWorld2D::Current();
+    EXPECT_EQ(world.velocityIterations(), 6) << "raised while the ball rolls";
+    EXPECT_EQ(world.positionIterations(), 4);
+    Match().IncrementKillCount(1); // during the blink: the full bar still takes it
+    EXPECT_EQ(Match().KillStreak(), 4);
 
-    // The scheduled end, BonusTime (10 s) after the last launch.
-    engine_->RunFrames(11 * 30);
+    engine_->RunFrames(45); // 1.5 s: the bar empties
+    ASSERT_TRUE(bar.Emptying());
+    for (int kill = 0; kill < 6; ++kill)
+        Match().IncrementKillCount(1);
+    EXPECT_EQ(Match().KillCount, 13);
+    EXPECT_EQ(Match().KillStreak(), 4) << "the emptying bar refuses steps";
+    EXPECT_EQ(Match().InvincibleModeCount, 1);
+
+    // The end stays BonusTime (10 s) after the launch.
+    engine_->RunFrames(8 * 30 + 15);
     EXPECT_FALSE(Match().IsKatamariActive);
     EXPECT_FALSE(MinionManager::Instance()->GetLeader(1)->KatamariMode);
+
+    EXPECT_EQ(world.velocityIterations(), 6) << "kept for 3 s after the end";
+    engine_->RunFrames(3 * 30 + 15); // the bar is empty again
+    EXPECT_EQ(world.velocityIterations(), 3) << "restored";
+    EXPECT_EQ(world.positionIterations(), 2);
+    ASSERT_FALSE(bar.Emptying());
+    Match().IncrementKillCount(1);
+    Match().IncrementKillCount(1);
+    EXPECT_EQ(Match().KillStreak(), 6);
+    EXPECT_EQ(Match().InvincibleModeCount, 2) << "the sixth accepted step launches again";
 }
 
 TEST_F(MatchFlowTest, KillsDoNotChargeTheKatamariWhenTheStreakIsOff)
