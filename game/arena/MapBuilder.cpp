@@ -169,7 +169,8 @@ void MapBuilder::AddBuilding(const MapBox& box)
     go.layer = Layers::kObstacle;
     go.transform().SetLocalPosition(OnGround(box.center));
     go.transform().SetLocalRotation(engine::Quat::AngleAxis(box.rotation, engine::Vec3::Up()));
-    go.AddComponent<engine::BoxCollider2D>(box.size);
+    // Walls and buildings are frictionless: a crowd pushed against one slides along it instead of sticking.
+    go.AddComponent<engine::BoxCollider2D>(box.size).SetFriction(0);
     go.AddComponent<engine::BoxCollider3D>(engine::Vec3{box.size.x, box.height, box.size.y},
                                            engine::Vec3{0, box.height * 0.5f, 0});
 
@@ -216,7 +217,7 @@ void MapBuilder::AddStaticBox(engine::Vec2 center, engine::Vec2 size, float angl
     go.layer = Layers::kObstacle;
     go.transform().SetLocalPosition(OnGround(center));
     go.transform().SetLocalRotation(engine::Quat::AngleAxis(angle, engine::Vec3::Up()));
-    go.AddComponent<engine::BoxCollider2D>(size);
+    go.AddComponent<engine::BoxCollider2D>(size).SetFriction(0);
     go.AddComponent<engine::BoxCollider3D>(engine::Vec3{size.x, kWallHeight, size.y},
                                            engine::Vec3{0, kWallHeight * 0.5f, 0});
 }
