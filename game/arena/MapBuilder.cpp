@@ -23,6 +23,21 @@ constexpr float kWaterHeight = 0.015f;
 constexpr float kRoofLift = 0.02f;      // the roof colour sits on the building mesh's own top
 constexpr float kWallHeight = 6;
 const engine::Color kWaterColor = engine::Color::FromBytes(70, 160, 230);
+constexpr float kSurroundingsHeight = -0.02f; // under the ground, so the map's own ground wins where they overlap
+constexpr float kSurroundingsScale = 8;       // times the map's size: past the camera's view at every pitch
+
+/// What lies beyond the border: open sea around a map with water, fields around the farm, wasteland around the
+/// ruins, and more city (the colour of its blocks seen from afar) around the city.
+engine::Color SurroundingsColor(const MapData& d)
+{
+    if (!d.water.empty())
+        return kWaterColor;
+    if (d.theme == "farm")
+        return engine::Color::Lerp(d.groundColor, engine::Color::FromBytes(0xB8, 0xA0, 0x50), 0.35f);
+    if (d.theme == "ruins")
+        return engine::Color::Lerp(d.groundColor, engine::Color::FromBytes(0x8A, 0x7B, 0x66), 0.5f);
+    return engine::Color::Lerp(d.streetColor, d.groundColor, 0.4f);
+}
 
 engine::Vec3 OnGround(engine::Vec2 p, float height = 0) { return engine::ToWorld(p, height); }
 
@@ -83,6 +98,8 @@ void MapBuilder::Plan()
     const MapData& d = _data;
     _tasks.push_back([this] {
         AddFlat(*_visible, "Ground", "quad", {0, 0}, _data.size, 0, _data.groundColor);
+        AddFlat(*_visible, "Surroundings", "quad", {0, 0}, _data.size * kSurroundingsScale, kSurroundingsHeight,
+                SurroundingsColor(_data));
     });
     _tasks.push_back([this] {
         // Invisible walls keep every body on the map.
