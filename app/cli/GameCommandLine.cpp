@@ -11,7 +11,7 @@ namespace {
 const char* const kUsage =
     "usage: throng [--headless] [--autopilot] [--map NAME] [--seed S] [--frames N] [--data-dir DIR]\n"
     "              [--size WxH] [--fps-report [SECONDS]] [--max-fps N] [--screenshot-after N PATH]\n"
-    "              [--matches N] [--script STEPS] [--scenario NAME]\n"
+    "              [--matches N] [--script STEPS] [--scenario NAME] [--gallery DIR]\n"
     "  --headless   play one match without a window, on autopilot, and print the result\n"
     "  --autopilot  in the window, let the game steer your leader\n"
     "  --size       window size in screen units (default: portrait, 85% of the display height)\n"
@@ -22,6 +22,8 @@ const char* const kUsage =
     "  --script     feed the window events at given frames, e.g. \"60:key:space;90:drag:.5,.7,.6,.6,120\"\n"
     "               (see app/throng/WindowScript.h)\n"
     "  --scenario   open one of the test scenes in the window instead of the game (--scenario list names them)\n"
+    "  --gallery    draw the gallery views of every map (home, early match, crowd, behind the tallest building,\n"
+    "               from above) offscreen into DIR as PNGs, then exit\n"
     "Exit status: 0 when the game ended normally and its progress was saved; 1 when it could not save or a\n"
     "headless match failed; 2 for a bad command line.\n";
 
@@ -73,6 +75,9 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args)
         } else if (a == "--script") {
             if (auto steps = line.Text())
                 o.script = *steps;
+        } else if (a == "--gallery") {
+            if (auto dir = line.Text())
+                o.gallery = *dir;
         } else if (a == "--scenario") {
             if (auto name = line.Text())
                 o.scenario = *name;

@@ -13,6 +13,7 @@
 
 #include "Allocator.h"
 #include "GameCommandLine.h"
+#include "Gallery.h"
 #include "MatchRunner.h"
 #include "WindowScript.h"
 #include "engine/core/Log.h"
@@ -238,6 +239,22 @@ int main(int argc, char** argv)
         for (const game::Scenario& s : game::Scenarios())
             std::fprintf(listing ? stdout : stderr, "  %-10s %s\n", s.name.c_str(), s.description.c_str());
         return listing ? 0 : 2;
+    }
+    if (!options.gallery.empty()) {
+        sim::GalleryOptions gallery;
+        gallery.dir = options.gallery;
+        if (!options.map.empty())
+            gallery.maps = {options.map};
+        if (options.seed)
+            gallery.seed = *options.seed;
+        const std::vector<sim::GalleryView> views = sim::RenderGallery(gallery);
+        for (const sim::GalleryView& v : views)
+            std::printf("%s (%.1f%% clear colour)\n", v.file.string().c_str(), 100 * v.clearShare);
+        if (views.empty()) {
+            std::fprintf(stderr, "throng: no gallery view could be drawn (no offscreen GL context)\n");
+            return 1;
+        }
+        return 0;
     }
     if (!options.scenario.empty() && options.headless) {
         std::fprintf(stderr, "throng: --scenario opens a window; it cannot be combined with --headless\n");

@@ -1,5 +1,7 @@
 #include "engine/physics/Collider2D.h"
 
+#include <algorithm>
+
 #include "engine/physics/PhysicsWorld2DImpl.h"
 #include "engine/scene/GameObject.h"
 
@@ -36,6 +38,15 @@ void Collider2D::SetIsTrigger(bool value)
     if (value == _isTrigger)
         return;
     _isTrigger = value;
+    Rebuild();
+}
+
+void Collider2D::SetFriction(float value)
+{
+    value = std::max(value, 0.0f);
+    if (value == _friction)
+        return;
+    _friction = value;
     Rebuild();
 }
 

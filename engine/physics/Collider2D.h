@@ -26,6 +26,10 @@ public:
     /// Switching rebuilds the collider: current contacts end (exit events), new ones begin on the next step.
     void SetIsTrigger(bool value);
     Vec2 offset() const { return _offset; }
+    /// Coulomb friction of the surface; a contact takes the geometric mean of its two sides, so a surface of 0
+    /// lets whatever touches it slide freely. Changing it rebuilds the collider.
+    float friction() const { return _friction; }
+    void SetFriction(float value);
     void SetOffset(Vec2 value);
     int layer() const;
 
@@ -60,6 +64,7 @@ private:
 
     Vec2 _offset;
     bool _isTrigger = false;
+    float _friction = 0.4f;
 
     PhysicsWorld2D* _world = nullptr;
     BodyRecord* _record = nullptr;

@@ -11,8 +11,6 @@
 namespace engine {
 namespace {
 
-constexpr float kFriction = 0.4f;
-
 bool SameAngle(float a, float b)
 {
     float d = std::remainder(a - b, 2.0f * b2_pi);
@@ -289,7 +287,7 @@ void PhysicsWorld2DImpl::CreateFixture(Collider2D& c, BodyRecord& rec)
         def.shape = &box;
     }
     def.density = 1;
-    def.friction = kFriction;
+    def.friction = c._friction;
     def.restitution = 0;
     def.isSensor = c._isTrigger;
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);

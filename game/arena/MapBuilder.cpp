@@ -23,6 +23,21 @@ constexpr float kWaterHeight = 0.015f;
 constexpr float kRoofLift = 0.02f;      // the roof colour sits on the building mesh's own top
 constexpr float kWallHeight = 6;
 const engine::Color kWaterColor = engine::Color::FromBytes(70, 160, 230);
+constexpr float kSurroundingsHeight = -0.02f; // under the ground, so the map's own ground wins where they overlap
+constexpr float kSurroundingsScale = 8;       // times the map's size: past the camera's view at every pitch
+
+/// What lies beyond the border: open sea around a map with water, fields around the farm, wasteland around the
+/// ruins, and more city (the colour of its blocks seen from afar) around the city.
+engine::Color SurroundingsColor(const MapData& d)
+{
+    if (!d.water.empty())
+        return kWaterColor;
+    if (d.theme == "farm")
+        return engine::Color::Lerp(d.groundColor, engine::Color::FromBytes(0xB8, 0xA0, 0x50), 0.35f);
+    if (d.theme == "ruins")
+        return engine::Color::Lerp(d.groundColor, engine::Color::FromBytes(0x8A, 0x7B, 0x66), 0.5f);
+    return engine::Color::Lerp(d.streetColor, d.groundColor, 0.4f);
+}
 
 engine::Vec3 OnGround(engine::Vec2 p, float height = 0) { return engine::ToWorld(p, height); }
 
@@ -83,6 +98,8 @@ void MapBuilder::Plan()
     const MapData& d = _data;
     _tasks.push_back([this] {
         AddFlat(*_visible, "Ground", "quad", {0, 0}, _data.size, 0, _data.groundColor);
+        AddFlat(*_visible, "Surroundings", "quad", {0, 0}, _data.size * kSurroundingsScale, kSurroundingsHeight,
+                SurroundingsColor(_data));
     });
     _tasks.push_back([this] {
         // Invisible walls keep every body on the map.
@@ -169,7 +186,8 @@ void MapBuilder::AddBuilding(const MapBox& box)
     go.layer = Layers::kObstacle;
     go.transform().SetLocalPosition(OnGround(box.center));
     go.transform().SetLocalRotation(engine::Quat::AngleAxis(box.rotation, engine::Vec3::Up()));
-    go.AddComponent<engine::BoxCollider2D>(box.size);
+    // Walls and buildings are frictionless: a crowd pushed against one slides along it instead of sticking.
+    go.AddComponent<engine::BoxCollider2D>(box.size).SetFriction(0);
     go.AddComponent<engine::BoxCollider3D>(engine::Vec3{box.size.x, box.height, box.size.y},
                                            engine::Vec3{0, box.height * 0.5f, 0});
 
@@ -216,7 +234,7 @@ void MapBuilder::AddStaticBox(engine::Vec2 center, engine::Vec2 size, float angl
     go.layer = Layers::kObstacle;
     go.transform().SetLocalPosition(OnGround(center));
     go.transform().SetLocalRotation(engine::Quat::AngleAxis(angle, engine::Vec3::Up()));
-    go.AddComponent<engine::BoxCollider2D>(size);
+    go.AddComponent<engine::BoxCollider2D>(size).SetFriction(0);
     go.AddComponent<engine::BoxCollider3D>(engine::Vec3{size.x, kWallHeight, size.y},
                                            engine::Vec3{0, kWallHeight * 0.5f, 0});
 }

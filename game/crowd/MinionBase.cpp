@@ -77,7 +77,7 @@ void MinionBase::Awake()
         if (engine::MeshAnimationPlayer* animator = references.animator.Get())
             animator->SetClocks({_pools.begin(), _pools.end()});
     }
-    SetColor(engine::Color::White());
+    SetColor(Inventory::NeutralColor());
 }
 
 void MinionBase::Start() { ApplyDefaultAnimation(); }
@@ -198,7 +198,7 @@ void MinionBase::MinionLost()
         collider->SetIsTrigger(true);
     _grabbed = false;
     _teamID = 0;
-    SetColor(engine::Color::White());
+    SetColor(Inventory::NeutralColor());
     IsVictim = false;
     PlayWalkAnim();
 

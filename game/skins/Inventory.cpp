@@ -11,19 +11,21 @@ struct PaletteEntry {
     engine::Color color;
 };
 
-// Saturated and far apart in hue and lightness, so that two crowds never read alike. The player's blue stands
-// out against the grey city, the green farm and the sand of the other maps.
+// Ten colours picked to stay apart for everyone: the smallest CIEDE2000 distance between two of them is above 14
+// with normal vision and under simulated deuteranopia and protanopia (the palette test holds it above 12). None is
+// darker than L* 40, so a team name stays readable on the HUD, and each keeps clear of every map's ground and
+// streets. The player's blue comes first.
 const std::array<PaletteEntry, Inventory::kSkinCount> kPalette{{
-    {"Blue", engine::Color::FromBytes(20, 95, 255)},
-    {"Red", engine::Color::FromBytes(230, 30, 40)},
-    {"Yellow", engine::Color::FromBytes(255, 205, 20)},
-    {"Green", engine::Color::FromBytes(30, 185, 70)},
-    {"Orange", engine::Color::FromBytes(255, 120, 15)},
-    {"Purple", engine::Color::FromBytes(145, 50, 230)},
-    {"Pink", engine::Color::FromBytes(255, 60, 170)},
-    {"Cyan", engine::Color::FromBytes(15, 205, 225)},
-    {"Lime", engine::Color::FromBytes(160, 230, 30)},
-    {"Black", engine::Color::FromBytes(30, 30, 38)},
+    {"Blue", engine::Color::FromBytes(0x39, 0x5E, 0xA4)},
+    {"Rust", engine::Color::FromBytes(0xA2, 0x4F, 0x13)},
+    {"Yellow", engine::Color::FromBytes(0xBC, 0xEE, 0x0D)},
+    {"Teal", engine::Color::FromBytes(0x15, 0xAE, 0xA9)},
+    {"Orange", engine::Color::FromBytes(0xCF, 0x79, 0x07)},
+    {"Violet", engine::Color::FromBytes(0x8B, 0x6A, 0xFB)},
+    {"Pink", engine::Color::FromBytes(0xD6, 0x5E, 0x84)},
+    {"Sky", engine::Color::FromBytes(0x84, 0xB1, 0xFB)},
+    {"Green", engine::Color::FromBytes(0x50, 0xCF, 0x7C)},
+    {"Crimson", engine::Color::FromBytes(0xB3, 0x21, 0x57)},
 }};
 
 std::vector<Skin> BuildSkins()
@@ -55,6 +57,8 @@ const Skin& Pick(const std::vector<Skin>& skins, int teamId)
 }
 
 } // namespace
+
+engine::Color Inventory::NeutralColor() { return engine::Color::FromBytes(0xD0, 0xE8, 0xF8); }
 
 Inventory::Inventory() : _skins(BuiltInSkins()) {}
 

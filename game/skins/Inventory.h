@@ -23,6 +23,9 @@ public:
 
     /// The skin of a team from the scene's inventory, or from the built-in palette when there is none.
     static const Skin& ForTeam(int teamId);
+    /// What pedestrians wear before they join a team: a cool near-white that stands apart from the sand, grass
+    /// and asphalt of every map and from every team colour.
+    static engine::Color NeutralColor();
     /// MaxIndex of the scene's inventory, or of the built-in palette.
     static int CurrentMaxIndex();
 

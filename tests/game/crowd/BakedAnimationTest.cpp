@@ -102,9 +102,9 @@ TEST_F(BakedAnimationTest, OneMaterialPerColourAndPool)
     EXPECT_NE(ma, mb);
     EXPECT_EQ(ma->color, red);
     EXPECT_EQ(mb->color, red);
-    // White was cached first (every body starts white), so red comes after it in the draw order.
-    const auto& white = baked->GetDefaultSkinMaterial(engine::Color::White(), 0, nullptr);
-    EXPECT_LT(white->renderQueue, ma->renderQueue);
+    // The pedestrians' colour was cached first (every body starts in it), so red comes after it in the draw order.
+    const auto& neutral = baked->GetDefaultSkinMaterial(Inventory::NeutralColor(), 0, nullptr);
+    EXPECT_LT(neutral->renderQueue, ma->renderQueue);
     // Raised by the colours cached so far plus the pool id plus one.
     EXPECT_EQ(ma->renderQueue, engine::Material::kQueueGeometry + 1 + 0 + 1);
     EXPECT_EQ(mb->renderQueue, engine::Material::kQueueGeometry + 2 + 1 + 1);
