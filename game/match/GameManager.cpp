@@ -23,6 +23,7 @@
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
 #include "game/ai/AIDifficulty.h"
+#include "game/ai/AdaptiveDifficultyController.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/GameConstants.h"
@@ -32,6 +33,7 @@
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/VictimDetector.h"
 #include "game/services/Nimbra.h"
+#include "game/skins/Inventory.h"
 
 namespace game {
 namespace {
@@ -288,12 +290,18 @@ void GameManager::RealGameStart()
 void GameManager::OnDead(MinionBase& minion)
 {
     ++DeathCount;
-    if (minion.GetTeamID() == 1)
+    // Decided on the leader, not on its body: when two lone leaders kill each other the player's body may
+    // already have gone back to the pedestrians by the time this runs.
+    const MinionLeader* leader = minion.gameObject().GetComponent<MinionLeader>();
+    if ((leader ? leader->GetTeamID() : minion.GetTeamID()) == 1)
         GameOver(true);
 }
 
 void GameManager::GameOver(bool dead)
 {
+    // Once per match: the player's abandoned leader can still be killed after the match ended on time.
+    if (_state == STATES::GAMEOVER)
+        return;
     ABTestLoader* loader = ABTestLoader::Instance();
     MinionManager* registry = MinionManager::Instance();
 
@@ -335,6 +343,8 @@ void GameManager::ShowGameOverScreens(bool dead)
 {
     MinionManager* registry = MinionManager::Instance();
     EndPosition = dead ? GetDeadRanking() : (registry ? registry->GetPlayerPosition() : EndPosition);
+    if (AdaptiveDifficultyController* difficulty = AdaptiveDifficultyController::Instance())
+        difficulty->OnPlayerFinish(EndPosition, dead);
     EndGameDataProcess(dead);
 
     if (!showGameOverScreens.Empty()) {
@@ -378,11 +388,40 @@ void GameManager::EndGameDataProcess(bool dead)
 
 void GameManager::NimbraGameEnd(int position, bool dead)
 {
-    // The GamePlayed achievement and the match-end analytics event join here with those features.
-    (void)dead;
+    // The GamePlayed achievement joins here with the achievements.
     const int consecutive = position == 1 ? engine::Preferences::GetInt(kConsecutiveWin, 0) + 1 : 0;
     engine::Preferences::SetInt(kConsecutiveWin, consecutive);
+    ReportFinishedMatch(position, consecutive, dead);
     engine::Preferences::SetInt(kRestartCount, 0);
+}
+
+void GameManager::ReportFinishedMatch(int position, int consecutiveWins, bool dead)
+{
+    ABTestLoader* loader = ABTestLoader::Instance();
+    const int score = TeamSize(1);
+    const bool newMaps = loader && loader->NewMapsConfig.IsEnabled;
+    const TimerManager* timer = TimerManager::Instance();
+    LevelMapsManager* maps = LevelMapsManager::Instance();
+
+    NimbraProperties properties = nlohmann::json::object();
+    properties["race_position"] = position;
+    properties["kills"] = KillCount;
+    properties["unlocked_skins_count"] = Inventory::CurrentMaxIndex() + 1;
+    properties["restart_count"] = engine::Preferences::GetInt(kRestartCount, 0);
+    properties["best_score"] = 0; // no player record yet, as at the start of the match
+    properties["selected_skin_name"] = Inventory::ForTeam(1).Id;
+    properties["playtime"] = timer ? timer->GetPlayedTime() : 0.0f;
+    properties["consecutive_wins"] = consecutiveWins;
+    const StarsConfig stars = loader ? loader->StarConfig : StarsConfig{};
+    if (!stars.UseStarsForRank)
+        properties["reward"] = StarsForPosition(stars, position);
+    properties["total_population_collected"] = CurrentPopulation() + score + 1;
+    properties["extra_time"] = timer && timer->ExtraTimesGiven() > 0;
+    if (newMaps && maps)
+        properties["current_map"] = maps->GetMapName();
+
+    const std::string level = std::to_string(newMaps ? Nimbra::GetGameCount() : StarUpgradeLevel());
+    Nimbra::OnGameFinished(!dead, static_cast<float>(score), level, properties);
 }
 
 void GameManager::InterstitialEndGame(bool dead, std::function<void()> continuation)

@@ -158,6 +158,8 @@ private:
     void SetState(STATES state);
     void ProcessGameStart();
     void ShowGameOverScreens(bool dead);
+    /// The SDK's game-finished call, with the match's analytics properties; it also counts the SDK's games.
+    void ReportFinishedMatch(int position, int consecutiveWins, bool dead);
     CameraPose ZoomPose(int playerMinionCount) const;
     void ApplyCameraPose(const CameraPose& pose);
     void StartCameraTween();
