@@ -28,6 +28,7 @@
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/scenes/BootScene.h"
+#include "game/ai/IA.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/Nimbra.h"
@@ -128,6 +129,18 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     game::RegisterBootScene();
     game::RegisterGameScene(scene);
     engine->scenes().LoadSceneImmediately(0);
+    // The opponents' difficulty record is built in too: a "RemoteAIConfig" section of the run's payload is
+    // laid over it, so that a run can pin the difficulty (an unreadable file is the SDK's to report).
+    if (!_options.configFile.empty())
+        if (game::ABTestLoader* loader = game::ABTestLoader::Instance()) {
+            std::string text;
+            if (engine::ReadWholeFile(_options.configFile, text, 1u << 20)) {
+                const nlohmann::json payload = nlohmann::json::parse(text, nullptr, false);
+                if (payload.is_object() && payload.contains(game::RemoteAIConfig::kTypeName))
+                    game::ApplyConfigJson(payload[game::RemoteAIConfig::kTypeName], loader->AIConfig,
+                                          _options.configFile);
+            }
+        }
     // The shorter-game record is built in, never fetched, so setting it on the loader before the game scene
     // starts is how a shorter match is configured.
     if (_options.matchSeconds > 0)
@@ -169,6 +182,11 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
             for (game::MinionLeader* leader : registry->GetOrderedLeaderList())
                 result.ranking.push_back({leader->GetTeamID(), leader->PlayerName, leader->GetTeamSize(),
                                           registry->GetNbKill(leader->GetTeamID()), !leader->IsDead});
+            game::HeadingDecisions headings;
+            for (game::MinionLeader* leader : registry->GetOrderedLeaderList())
+                if (const game::IA* ai = leader->gameObject().GetComponent<game::IA>())
+                    headings += ai->Decisions();
+            result.headings = {headings.flee, headings.chase, headings.gather, headings.random};
             game::MinionLeader* player = registry->GetLeader(1);
             result.playerDead = player && player->IsDead;
             result.playerPlace = result.playerDead ? match->GetDeadRanking() : registry->GetPlayerPosition();
@@ -236,6 +254,8 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         j["frames"] = r.frames;
         j["wall_seconds"] = r.wallSeconds;
         j["player_dead"] = r.playerDead;
+        j["ai_headings"] = {{"flee", r.headings.flee}, {"chase", r.headings.chase}, {"gather", r.headings.gather},
+                            {"random", r.headings.random}};
         if (!r.failure.empty())
             j["failure"] = {{"frame", r.failureFrame}, {"rule", r.failure}};
         out << j.dump() << "\n";
@@ -258,6 +278,9 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
                   "  bodies at the end: %d   resident memory: %.1f MB now, %.1f MB peak; heap in use %.2f MB\n",
                   r.frameMs.mean, r.frameMs.p50, r.frameMs.p99, r.frameMs.max, r.frames,
                   r.wallSeconds > 0 ? r.duration / r.wallSeconds : 0.0, r.bodies, r.rssMb, r.peakRssMb, r.heapMb);
+    out << line;
+    std::snprintf(line, sizeof line, "  opponents' headings: %d flee, %d chase, %d gather, %d random\n", r.headings.flee,
+                  r.headings.chase, r.headings.gather, r.headings.random);
     out << line;
     if (!r.failure.empty())
         out << "  INVARIANT BROKEN at frame " << r.failureFrame << ": " << r.failure << "\n";
