@@ -279,8 +279,8 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
                   r.frameMs.mean, r.frameMs.p50, r.frameMs.p99, r.frameMs.max, r.frames,
                   r.wallSeconds > 0 ? r.duration / r.wallSeconds : 0.0, r.bodies, r.rssMb, r.peakRssMb, r.heapMb);
     out << line;
-    std::snprintf(line, sizeof line, "  opponents' headings: %d flee, %d chase, %d gather, %d random\n", r.headings.flee,
-                  r.headings.chase, r.headings.gather, r.headings.random);
+    std::snprintf(line, sizeof line, "  opponents' headings: %d flee, %d chase, %d gather, %d random\n",
+                  r.headings.flee, r.headings.chase, r.headings.gather, r.headings.random);
     out << line;
     if (!r.failure.empty())
         out << "  INVARIANT BROKEN at frame " << r.failureFrame << ": " << r.failure << "\n";

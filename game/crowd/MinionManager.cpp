@@ -409,8 +409,8 @@ engine::Routine MinionManager::RestoreColliders(int teamID)
     for (const auto& ref : members) {
         if (MinionBase* member = ref.Get(); member && member->GetTeamID() == teamID) {
             engine::Vec2 ground;
-            if (checkGround && !navigation->World().ClosestPoint(engine::ToPlane(member->transform().position()), ground,
-                                                                    Navigation::kWalkerClearance)) {
+            if (checkGround && !navigation->World().ClosestPoint(engine::ToPlane(member->transform().position()),
+                                                                 ground, Navigation::kWalkerClearance)) {
                 const engine::Vec3 at = member->transform().position();
                 member->transform().SetPosition(engine::ToWorld(GetLeaderPosition(teamID), at.y));
             }
