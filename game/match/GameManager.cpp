@@ -1,7 +1,6 @@
 #include "game/match/GameManager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "engine/audio/IAudio.h"
@@ -9,65 +8,42 @@
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/OptimisationHelper.h"
 #include "engine/scene/SceneManager.h"
-#include "game/match/CameraFollow.h"
-#include "game/config/SceneIndices.h"
-#include "game/match/LevelMapsManager.h"
-#include "game/crowd/MinionManager.h"
-#include "game/match/SpawnManager.h"
-#include "game/match/TimerManager.h"
 #include "game/ai/AIDifficulty.h"
-#include "game/ai/AdaptiveDifficultyController.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
-#include "game/crowd/BountyManager.h"
+#include "game/config/SceneIndices.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
-#include "game/crowd/VictimDetector.h"
+#include "game/crowd/MinionManager.h"
+#include "game/match/CameraFollow.h"
+#include "game/match/LevelMapsManager.h"
+#include "game/match/MatchReports.h"
+#include "game/match/RewardedOffers.h"
+#include "game/match/SpawnManager.h"
+#include "game/match/TimerManager.h"
 #include "game/services/Nimbra.h"
-#include "game/skins/Inventory.h"
 
 namespace game {
 namespace {
 
-constexpr float kZoomTweenSeconds = 0.25f;
-constexpr float kZoomCrowdForFullZoom = 1500;
 constexpr int kMaxRank = 14;
 constexpr float kKatamariSpeedFactor = 1.2f;
 constexpr float kKatamariIterationSeconds = 3;
-constexpr float kHapticStrength = 0.25f;
-constexpr float kHapticSeconds = 0.04f;
 
-// The ground is the world's x/z plane with y up, so the zoomed-out pose stands above and behind the rig's
-// origin and looks down at it.
-constexpr engine::Vec3 kZoomedOutLocalPosition{0, 36, -30};
-constexpr float kZoomedOutPitch = 50; // degrees below the horizon
-
-const std::string kRestartCount = "RestartCount";
 const std::string kConsecutiveWin = "ConsecutiveWin";
 
 int TeamSize(int teamId)
 {
     MinionManager* registry = MinionManager::Instance();
     return registry ? registry->GetTeamSize(teamId) : 0;
-}
-
-int StarUpgradeLevel() { return BinaryPrefs::GetInt(GameConstants::UpgradeLevel, 0); }
-
-// Stars per place; a place outside the table gives one star.
-int StarsForPosition(const StarsConfig& stars, int position)
-{
-    if (position >= 1 && position <= static_cast<int>(stars.StarRewards.size()))
-        return stars.StarRewards[static_cast<size_t>(position - 1)];
-    return 1;
 }
 
 void PlaySound(const char* name)
@@ -82,13 +58,26 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool active)
         o->SetActive(active);
 }
 
-void DestroyObject(const engine::Ref<engine::GameObject>& object)
-{
-    if (engine::GameObject* o = object.Get())
-        o->Destroy();
-}
-
 } // namespace
+
+GameManager::GameManager()
+{
+    // The controller's own steps, in their natural order until a declaration places them.
+    _startChain.Add(std::string(kEnterGame), [this] { SetState(STATES::GAME); });
+    _endChain.Add(std::string(kEnterGameOver), [this](bool) { SetState(STATES::GAMEOVER); });
+    _endChain.Add(std::string(kResults), [this](bool dead) { ShowResults(dead); });
+    _resultsChain.Add(std::string(kEndPosition), [this](bool dead) {
+        MinionManager* registry = MinionManager::Instance();
+        EndPosition = dead ? GetDeadRanking() : (registry ? registry->GetPlayerPosition() : EndPosition);
+    });
+    _resultsChain.Add(std::string(kProgress), [this](bool dead) { EndGameDataProcess(dead); });
+    _resultsChain.Add(std::string(kResultsScreen), [this](bool dead) { HandToResultsScreen(dead); });
+    _progressChain.Add(std::string(kExperience), [this](bool dead) {
+        ABTestLoader* loader = ABTestLoader::Instance();
+        const StarsConfig stars = loader ? loader->StarConfig : StarsConfig{};
+        _experienceEarned = dead ? 1 : MatchReports::StarsForPosition(stars, EndPosition);
+    });
+}
 
 void GameManager::Awake()
 {
@@ -116,11 +105,7 @@ void GameManager::Awake()
         if (engine::IAudio* audio = engine::IAudio::Current())
             audio->Shutdown();
 
-    if (engine::Camera* camera = references.mainCamera.Get()) {
-        _initialCameraRotation = camera->transform().localRotation();
-        _initialCameraPosition = camera->transform().localPosition();
-        camera->fieldOfView = Constants().FOVMin;
-    }
+    _zoom.Attach(references.mainCamera.Get());
 
     SetActive(references.loadingScreen, true);
     _state = STATES::HOME;
@@ -138,7 +123,6 @@ void GameManager::Awake()
         constants->Init();
     if (TimerManager* timer = TimerManager::Instance())
         timer->Init();
-    // In-game advertising placements stay off until the match starts (no in-game ad SDK is bundled).
 }
 
 void GameManager::Start()
@@ -160,10 +144,12 @@ void GameManager::OnDestroy()
     events.leaderKilled.Remove(_crowdSubscriptions[2]);
     events.playerCrowdChanged.Remove(_crowdSubscriptions[3]);
     MatchView::Withdraw(*this);
-    _cameraTween.Kill();
+    _zoom.Stop();
     engine::OptimisationHelper::Forget(this);
     Singleton::OnDestroy();
 }
+
+void GameManager::Update() { _zoom.Update(_state == STATES::GAME); }
 
 void GameManager::SetState(STATES state)
 {
@@ -177,13 +163,10 @@ engine::Routine GameManager::OnMapLoaded()
 {
     if (SpawnManager* spawner = SpawnManager::Instance())
         spawner->Init();
-    // Home screen: the best score text and the skin-unlock check join here with the home screen.
     Nimbra::ShowGDPRBanner();
-    // The main-view analytics event (unless STARTBIGGER_GAMEOVER is set) joins here with the analytics events.
 
     SetActive(references.loadingScreen, false);
     SetActive(references.homeCanvas, true);
-    // The inventory's main-menu notification joins here with the skin inventory.
     Nimbra::OnGameInteractable();
 
     SetCameraZoomInit(TeamSize(1));
@@ -209,82 +192,20 @@ engine::Routine GameManager::OnMapLoaded()
                       std::to_string(PersistenceController::Instance().TotalGamesPlayed()));
     _mapLoaded = true;
 
-    if (IsRestart || StartOnMapLoaded) {
+    if (IsRestart || StartOnMapLoaded)
         GameStart();
-    }
-    // Otherwise, with the upgrade economy's offline earnings on, the home screen's offline-income routine
-    // runs here and is waited for (it joins with the upgrade economy).
 }
 
 void GameManager::GameStart() { ProcessGameStart(); }
 
-void GameManager::ProcessGameStart()
-{
-    // With SpecialMapPromptConfig.IsEnabled the special-map prompt is offered here instead, when it can show
-    // (it joins with the special-map prompt, which then starts the match or resets).
-    RealGameStart();
-}
+void GameManager::ProcessGameStart() { RealGameStart(); }
 
 void GameManager::RealGameStart()
 {
     if (_state != STATES::HOME)
         return; // a second start (a tap in the same frame as the headless start) changes nothing
-    ABTestLoader* loader = ABTestLoader::Instance();
-    MinionManager* registry = MinionManager::Instance();
-
-    // In-game advertising placements would switch on here.
-    Nimbra::HideCrossPromo();
-
-    SetActive(references.gameCanvas, true);
-    DestroyObject(references.skinCanvas);
-    DestroyObject(references.debugCanvas);
-    DestroyObject(references.homeCanvas);
-    SetActive(references.offscreenIndicatorCanvas, true);
-    SetActive(references.onscreenIndicatorCanvas, true);
-    if (HideUI)
-        if (engine::GameObject* canvas = references.gameCanvas.Get())
-            for (engine::Transform* child : canvas->transform().children())
-                if (child->gameObject().name != "Joystick")
-                    child->gameObject().SetActive(false);
-    // The inactivity ad screen's SetCanShow(false) joins here with that screen.
-
-    if (registry)
-        registry->GenerateColors();
-    // The in-match ranking refresh (HUD), coins OnPlay and power-ups GameStart join here with their managers.
-
-    SetState(STATES::GAME);
-
-    const bool newMaps = loader && loader->NewMapsConfig.IsEnabled;
-    if (newMaps) {
-        NimbraProperties properties = nlohmann::json::object();
-        properties["best_score"] = 0; // the player record's best score joins here with the player record
-        properties["restart_count"] = engine::Preferences::GetInt(kRestartCount, 0);
-        properties["ai_difficulty"] = AIDifficulty::CurrentDifficulty(loader->AIConfig);
-        if (LevelMapsManager* maps = LevelMapsManager::Instance())
-            properties["current_map"] = maps->GetMapName();
-        Nimbra::OnGameStarted(std::to_string(Nimbra::GetGameCount()), properties);
-    } else {
-        Nimbra::OnGameStarted(std::to_string(StarUpgradeLevel()));
-    }
-
-    if (registry)
-        registry->InitAdditionalMinionsForIA();
-    if (VictimDetector* victims = VictimDetector::Instance())
-        victims->StartSchedule();
-
-    KillCount = 0;
-    if (LockCamera)
-        if (CameraFollow* follow = references.cameraFollow.Get())
-            follow->SetEnabled(false);
-
-    if (loader && loader->BountyConfig.BountyEnabled)
-        if (BountyManager* bounty = BountyManager::Instance())
-            bounty->SetBounty();
-    // Start magnet (upgrades), kill-streak bar colour (HUD) and the katamari ball's preparation join here.
-    // Start-bigger offers, pitstop and chest-room keys join here with their managers.
-    // Coins OnStartGameplay and the pickup spawner join here with their managers.
-    if (registry)
-        registry->EnableOpponentLeaderMovement();
+    _startChain.Run();
+    SetState(STATES::GAME); // in case no step of the chain did
 }
 
 void GameManager::OnDead(MinionBase& minion)
@@ -302,51 +223,27 @@ void GameManager::GameOver(bool dead)
     // Once per match: the player's abandoned leader can still be killed after the match ended on time.
     if (_state == STATES::GAMEOVER)
         return;
-    ABTestLoader* loader = ABTestLoader::Instance();
-    MinionManager* registry = MinionManager::Instance();
-
-    // In-game advertising placements would switch off here.
-    if (loader && loader->ItemConfig.UsePopulation)
-        if (TimerManager* timer = TimerManager::Instance())
-            timer->PauseGame();
-
-    if (registry) {
-        registry->SetFinalScoreList();
-        registry->EnableOffscreenIndicator(false);
-    }
-    SetState(STATES::GAMEOVER);
-    // Coins OnGameEnd(size of team 1) joins here with the coins.
-
-    if (dead) {
-        ShowGameOverScreens(true);
-    } else if (Nimbra::IsInterstitialAvailable()) {
-        engine::Ref<GameManager> self(this);
-        Nimbra::ShowInterstitial([self] {
-            if (GameManager* match = self.Get())
-                match->ShowGameOverScreens(false);
-        }, false, "AfterGameOver_TimesUp");
-    } else {
-        ShowGameOverScreens(false);
-    }
-
-    SetActive(references.offscreenIndicatorCanvas, false);
-    SetActive(references.onscreenIndicatorCanvas, false);
-
-    PersistenceController& persistence = PersistenceController::Instance();
-    if (!dead)
-        persistence.SetGamesWon(persistence.GamesWon() + 1);
-    persistence.SetTotalGamesPlayed(persistence.TotalGamesPlayed() + 1);
-    persistence.Save();
+    _endChain.Run(dead);
+    SetState(STATES::GAMEOVER); // in case no step of the chain did
 }
 
-void GameManager::ShowGameOverScreens(bool dead)
+void GameManager::ShowResults(bool dead)
 {
-    MinionManager* registry = MinionManager::Instance();
-    EndPosition = dead ? GetDeadRanking() : (registry ? registry->GetPlayerPosition() : EndPosition);
-    if (AdaptiveDifficultyController* difficulty = AdaptiveDifficultyController::Instance())
-        difficulty->OnPlayerFinish(EndPosition, dead);
-    EndGameDataProcess(dead);
+    if (dead || !Nimbra::IsInterstitialAvailable()) {
+        ShowGameOverScreens(dead);
+        return;
+    }
+    engine::Ref<GameManager> self(this);
+    Nimbra::ShowInterstitial([self] {
+        if (GameManager* match = self.Get())
+            match->ShowGameOverScreens(false);
+    }, false, "AfterGameOver_TimesUp");
+}
 
+void GameManager::ShowGameOverScreens(bool dead) { _resultsChain.Run(dead); }
+
+void GameManager::HandToResultsScreen(bool dead)
+{
     if (!showGameOverScreens.Empty()) {
         showGameOverScreens.Invoke(dead);
         return;
@@ -357,71 +254,14 @@ void GameManager::ShowGameOverScreens(bool dead)
     InterstitialEndGame(dead);
 }
 
-void GameManager::EndGameDataProcess(bool dead)
-{
-    if (dead) {
-        PlaySound("KillPlayer");
-    } else {
-        PlaySound("Win");
-        PlaySound("Whistle");
-    }
-    CancelKatamari();
-
-    ABTestLoader* loader = ABTestLoader::Instance();
-    const StarsConfig stars = loader ? loader->StarConfig : StarsConfig{};
-    _experienceEarned = dead ? 1 : StarsForPosition(stars, EndPosition);
-    // Adding the experience and offering the score as best score join here with the player record;
-    // FinishGameAlone and FinishFirstWithoutKill with the achievements.
-    if (loader) {
-        MinionManager* registry = MinionManager::Instance();
-        const double score = (registry ? registry->GetTeamSize(1) : 0) + 1;
-        AIDifficulty::RecordMatchScore(loader->AIConfig, score);
-    }
-
-    if (ProgressiveIA) {
-        for (int i = 5; i > 1; --i)
-            engine::Preferences::SetInt("HistoryScore" + std::to_string(i),
-                                        engine::Preferences::GetInt("HistoryScore" + std::to_string(i - 1), 0));
-        engine::Preferences::SetInt("HistoryScore1", EndPosition == 1 ? 1 : -1);
-    }
-}
+void GameManager::EndGameDataProcess(bool dead) { _progressChain.Run(dead); }
 
 void GameManager::NimbraGameEnd(int position, bool dead)
 {
-    // The GamePlayed achievement joins here with the achievements.
     const int consecutive = position == 1 ? engine::Preferences::GetInt(kConsecutiveWin, 0) + 1 : 0;
     engine::Preferences::SetInt(kConsecutiveWin, consecutive);
-    ReportFinishedMatch(position, consecutive, dead);
-    engine::Preferences::SetInt(kRestartCount, 0);
-}
-
-void GameManager::ReportFinishedMatch(int position, int consecutiveWins, bool dead)
-{
-    ABTestLoader* loader = ABTestLoader::Instance();
-    const int score = TeamSize(1);
-    const bool newMaps = loader && loader->NewMapsConfig.IsEnabled;
-    const TimerManager* timer = TimerManager::Instance();
-    LevelMapsManager* maps = LevelMapsManager::Instance();
-
-    NimbraProperties properties = nlohmann::json::object();
-    properties["race_position"] = position;
-    properties["kills"] = KillCount;
-    properties["unlocked_skins_count"] = Inventory::CurrentMaxIndex() + 1;
-    properties["restart_count"] = engine::Preferences::GetInt(kRestartCount, 0);
-    properties["best_score"] = 0; // no player record yet, as at the start of the match
-    properties["selected_skin_name"] = Inventory::ForTeam(1).Id;
-    properties["playtime"] = timer ? timer->GetPlayedTime() : 0.0f;
-    properties["consecutive_wins"] = consecutiveWins;
-    const StarsConfig stars = loader ? loader->StarConfig : StarsConfig{};
-    if (!stars.UseStarsForRank)
-        properties["reward"] = StarsForPosition(stars, position);
-    properties["total_population_collected"] = CurrentPopulation() + score + 1;
-    properties["extra_time"] = timer && timer->ExtraTimesGiven() > 0;
-    if (newMaps && maps)
-        properties["current_map"] = maps->GetMapName();
-
-    const std::string level = std::to_string(newMaps ? Nimbra::GetGameCount() : StarUpgradeLevel());
-    Nimbra::OnGameFinished(!dead, static_cast<float>(score), level, properties);
+    MatchReports::Finished(*this, position, consecutive, dead);
+    engine::Preferences::SetInt(MatchReports::kRestartCount, 0);
 }
 
 void GameManager::InterstitialEndGame(bool dead, std::function<void()> continuation)
@@ -472,62 +312,13 @@ engine::Routine GameManager::ResetRoutine()
     engine::SceneManager::Current().LoadScene(lobby ? kLobbySceneIndex : kGameSceneIndex);
 }
 
-void GameManager::RewardedDoubleXP()
-{
-    engine::Ref<GameManager> self(this);
-    Nimbra::ShowRewardedVideo([self](bool watched) {
-        GameManager* match = self.Get();
-        if (!match || !watched)
-            return;
-        // The player record's AddExperience joins here; the results screen is told with it.
-    }, "Double Reward");
-}
+void GameManager::RewardedDoubleXP() { RewardedOffers::RewardedDoubleXP(); }
 
-void GameManager::RewardedAdditionalMinion()
-{
-    // The get-bigger analytics event joins here with the analytics events.
-    const GetBiggerConfig config = Constants().GetBiggerConfig;
-    const int count = Constants().RVAdditionalMinionCount;
-    auto grant = [count] {
-        if (SpawnManager* spawner = SpawnManager::Instance())
-            spawner->SpawnPlayerAdditionalFromRV(count);
-        // The second offer's button (GetBiggerConfig.Type 1) joins here with the home screen.
-    };
-    if (!config.IsBiggerABTest || config.IsFirstRewardRV) {
-        Nimbra::ShowRewardedVideo([grant](bool watched) {
-            if (watched)
-                grant();
-        }, "Additional Minions");
-    } else {
-        Nimbra::ShowInterstitial(grant, true, "Additional Minions");
-    }
-}
+void GameManager::RewardedAdditionalMinion() { RewardedOffers::RewardedAdditionalMinion(); }
 
-void GameManager::RewardedBiggerAdditionalMinion()
-{
-    const GetBiggerConfig config = Constants().GetBiggerConfig;
-    const int count = Constants().RVBiggerAdditionalMinionCount;
-    auto grant = [count] {
-        if (SpawnManager* spawner = SpawnManager::Instance())
-            spawner->SpawnPlayerAdditionalFromRV(count);
-    };
-    if (!config.IsBiggerABTest || config.IsSecondRewardRV) {
-        Nimbra::ShowRewardedVideo([grant](bool watched) {
-            if (watched)
-                grant();
-        }, "Bigger Additional Minions");
-    } else {
-        Nimbra::ShowInterstitial(grant, true, "Bigger Additional Minions");
-    }
-}
+void GameManager::RewardedBiggerAdditionalMinion() { RewardedOffers::RewardedBiggerAdditionalMinion(); }
 
-void GameManager::GetLossMinions()
-{
-    ABTestLoader* loader = ABTestLoader::Instance();
-    const StartBiggerGameOver offer = loader ? loader->StartBigger : StartBiggerGameOver{};
-    if (SpawnManager* spawner = SpawnManager::Instance())
-        spawner->SpawnPlayerAdditionalFromRV(offer.MinionCount);
-}
+void GameManager::GetLossMinions() { RewardedOffers::GetLossMinions(); }
 
 float GameManager::OpponentNeutralConversionDelay() const { return GetNeutralConversionDelay(); }
 
@@ -539,13 +330,11 @@ void GameManager::IncrementKillCount(int n)
     ABTestLoader* loader = ABTestLoader::Instance();
     if (!loader || !loader->ThreeSkullConfig.Activated)
         return;
-    // The upgrade economy's katamari length (no launch when it uses the upgrade with a length <= 0) and the
-    // kill-streak bar's AddTier() join here with those features; until then every step is accepted.
+    // Every step is accepted: there is no upgrade economy to veto the launch and no kill-streak bar to fill.
     ++_killStreak;
     if (_killStreak % 3 != 0)
         return;
     const float length = loader->ThreeSkullConfig.BonusTime;
-    // The kill-streak bar blinks and empties over `length` here once the HUD exists.
     LaunchKatamari(1);
     _katamariCancel.Stop();
     engine::Ref<GameManager> self(this);
@@ -558,8 +347,6 @@ void GameManager::IncrementKillCount(int n)
 void GameManager::LaunchKatamari(float delayToHide)
 {
     PlaySound("KatamariActivate");
-    // The katamari ball's Show() (with its crowd-dependent scale) and the looping move sound join here with
-    // the katamari ball.
     ++InvincibleModeCount;
     IsKatamariActive = true;
     if (MinionManager* registry = MinionManager::Instance())
@@ -595,85 +382,6 @@ void GameManager::SetFollowCamTarget(engine::Transform* target)
         follow->SetTarget(target ? &target->gameObject() : nullptr, true);
 }
 
-GameManager::CameraPose GameManager::ZoomPose(int playerMinionCount) const
-{
-    const GameConstants& constants = Constants();
-    const float n = static_cast<float>(playerMinionCount);
-    const float f = std::min(n / kZoomCrowdForFullZoom, 1.0f);
-    const float a = constants.DezoomCurve.Evaluate(f);
-    const float c = engine::math::Clamp01(a);
-    CameraPose pose;
-    pose.fieldOfView = constants.FOVMin + c * (constants.FOVMax - constants.FOVMin);
-    pose.rotation = engine::Quat::Slerp(_initialCameraRotation,
-                                        engine::Quat::AngleAxis(kZoomedOutPitch, engine::Vec3::Right()), a);
-    const engine::Vec3 p0 = _initialCameraPosition;
-    pose.position = {p0.x + c * (kZoomedOutLocalPosition.x - p0.x), p0.y + c * (kZoomedOutLocalPosition.y - p0.y),
-                     p0.z + c * (kZoomedOutLocalPosition.z - p0.z)};
-    return pose;
-}
-
-void GameManager::ApplyCameraPose(const CameraPose& pose)
-{
-    engine::Camera* camera = references.mainCamera.Get();
-    if (!camera)
-        return;
-    camera->fieldOfView = pose.fieldOfView;
-    camera->transform().SetLocalRotation(pose.rotation);
-    camera->transform().SetLocalPosition(pose.position);
-}
-
-void GameManager::SetCameraZoomInit(int playerMinionCount) { ApplyCameraPose(ZoomPose(playerMinionCount)); }
-
-void GameManager::StartCameraTween()
-{
-    engine::Camera* camera = references.mainCamera.Get();
-    if (!camera)
-        return;
-    _cameraTween.Kill();
-    const CameraPose from{camera->fieldOfView, camera->transform().localRotation(), camera->transform().localPosition()};
-    const CameraPose to = ZoomPose(TeamSize(1));
-    engine::Ref<GameManager> self(this);
-    _cameraTween = engine::Tween::Value(0.0f, 1.0f, kZoomTweenSeconds, [self, from, to](float t) {
-        GameManager* match = self.Get();
-        if (!match)
-            return;
-        CameraPose pose;
-        pose.fieldOfView = engine::math::Lerp(from.fieldOfView, to.fieldOfView, t);
-        pose.rotation = engine::Quat::Slerp(from.rotation, to.rotation, t);
-        pose.position = engine::Vec3::Lerp(from.position, to.position, t);
-        match->ApplyCameraPose(pose);
-    });
-    _cameraTween.SetTarget(camera->gameObject());
-    ++_cameraTweensStarted;
-}
-
-void GameManager::Update()
-{
-    if (!_zoomRequested)
-        return;
-    _zoomRequested = false;
-    if (_state == STATES::GAME)
-        StartCameraTween();
-}
-
-float GameManager::GetZoomRatio() const
-{
-    const GameConstants& constants = Constants();
-    if (constants.FOVMax == constants.FOVMin)
-        return 1;
-    const engine::Camera* camera = references.mainCamera.Get();
-    const float fov = camera ? camera->fieldOfView : constants.FOVMin;
-    return std::min((fov - constants.FOVMin) / (constants.FOVMax - constants.FOVMin), 1.0f);
-}
-
-float GameManager::GetZoomCoef() const
-{
-    const GameConstants& constants = Constants();
-    const engine::Camera* camera = references.mainCamera.Get();
-    const float fov = camera ? camera->fieldOfView : constants.FOVMin;
-    return constants.FOVMin != 0 ? fov / constants.FOVMin : 1.0f;
-}
-
 float GameManager::GetPlayerCheatSpeed() const
 {
     const GameConstants& constants = Constants();
@@ -688,7 +396,7 @@ float GameManager::GetPlayerCheatSpeed() const
 
 std::vector<int> GameManager::GetRandomRankForIA() const
 {
-    const int level = StarUpgradeLevel();
+    const int level = MatchReports::StarUpgradeLevel();
     auto clampRank = [](int r) { return std::clamp(r, 0, kMaxRank); };
     std::vector<int> ranks{level,
                            level,
@@ -706,55 +414,6 @@ std::vector<int> GameManager::GetRandomRankForIA() const
 }
 
 int GameManager::GetDeadRanking() const { return Constants().TeamCount - DeathCount + 1; }
-
-void GameManager::Haptic()
-{
-    const float now = engine::Time::TimeSinceStart();
-    if (!Vibrations() || now - _lastHapticTime <= Constants().TimeBetweenHaptics)
-        return;
-    engine::Input::Rumble(kHapticStrength, kHapticSeconds); // nothing happens without a gamepad
-    _lastHapticTime = now;
-}
-
-bool GameManager::Vibrations() const { return BinaryPrefs::GetBool(GameConstants::PLAYER_PREFS_VIBRATION, true); }
-
-void GameManager::SetVibrations(bool on) { BinaryPrefs::SetBool(GameConstants::PLAYER_PREFS_VIBRATION, on); }
-
-bool GameManager::SetVibration()
-{
-    const bool on = !Vibrations();
-    SetVibrations(on);
-    return on;
-}
-
-double GameManager::CurrentPopulation()
-{
-    if (_populationCache < 0)
-        _populationCache = BinaryPrefs::GetDouble(GameConstants::PopulationSave, 0);
-    return _populationCache;
-}
-
-void GameManager::SetCurrentPopulation(double value)
-{
-    const double old = CurrentPopulation();
-    SetPopulationCurrency(PopulationCurrency() + (value - old));
-    _populationCache = value;
-    BinaryPrefs::SetDouble(GameConstants::PopulationSave, value);
-}
-
-double GameManager::PopulationCurrency()
-{
-    if (_currencyCache < 0)
-        _currencyCache = BinaryPrefs::GetDouble(GameConstants::PopulationCurrency, 0);
-    return _currencyCache;
-}
-
-void GameManager::SetPopulationCurrency(double value)
-{
-    _currencyCache = value;
-    BinaryPrefs::SetDouble(GameConstants::PopulationCurrency, value);
-    CurrencyChange.Invoke(value);
-}
 
 void GameManager::ToggleMainCameraAndPhysicsEnabled(bool enabled)
 {

@@ -1,7 +1,10 @@
 #include "game/scenes/GameScene.h"
 
 #include <memory>
+#include <string>
 
+#include "engine/audio/IAudio.h"
+#include "engine/core/Preferences.h"
 #include "engine/input/Input.h"
 #include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/PhysicsWorld2D.h"
@@ -26,7 +29,10 @@
 #include "game/ai/AdaptiveDifficultyController.h"
 #include "game/ai/IA.h"
 #include "game/arena/Navigation.h"
+#include "game/ai/AIDifficulty.h"
+#include "game/boot/ABTestLoader.h"
 #include "game/boot/GameConstants.h"
+#include "game/boot/PersistenceController.h"
 #include "game/crowd/Autopilot.h"
 #include "game/crowd/BakedAnimationManager.h"
 #include "game/crowd/BountyManager.h"
@@ -36,7 +42,9 @@
 #include "game/crowd/LeaderTemplate.h"
 #include "game/crowd/PedestrianTemplate.h"
 #include "game/crowd/VictimDetector.h"
+#include "game/match/MatchReports.h"
 #include "game/progression/TriggerManager.h"
+#include "game/services/Nimbra.h"
 #include "game/skins/Inventory.h"
 #include "game/ui/MatchHudStandIn.h"
 #include "game/ui/MatchScreensStandIn.h"
@@ -125,7 +133,140 @@ T& AddManager(engine::Scene& scene, engine::GameObject& parent, const char* name
     return scene.CreateGameObject(name, &parent.transform()).AddComponent<T>();
 }
 
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active)
+{
+    if (engine::GameObject* o = object.Get())
+        o->SetActive(active);
+}
+
+void DestroyObject(const engine::Ref<engine::GameObject>& object)
+{
+    if (engine::GameObject* o = object.Get())
+        o->Destroy();
+}
+
+void PlaySound(const char* name)
+{
+    if (engine::IAudio* audio = engine::IAudio::Current())
+        audio->Play(name);
+}
+
 } // namespace
+
+void DeclareMatchChains(GameManager& match)
+{
+    // The chains belong to the match, so their steps may hold it. Every step looks its manager up when it
+    // runs and does nothing when the scene has none.
+    MatchChain<>& start = match.StartChain();
+    start.Add("cross promotion", [] { Nimbra::HideCrossPromo(); });
+    start.Add("canvases", [&match] {
+        const GameManager::EditorReferences& refs = match.references;
+        SetActive(refs.gameCanvas, true);
+        DestroyObject(refs.skinCanvas);
+        DestroyObject(refs.debugCanvas);
+        DestroyObject(refs.homeCanvas);
+        SetActive(refs.offscreenIndicatorCanvas, true);
+        SetActive(refs.onscreenIndicatorCanvas, true);
+        if (match.HideUI)
+            if (engine::GameObject* canvas = refs.gameCanvas.Get())
+                for (engine::Transform* child : canvas->transform().children())
+                    if (child->gameObject().name != "Joystick")
+                        child->gameObject().SetActive(false);
+    });
+    start.Add("team colours", [] {
+        if (MinionManager* registry = MinionManager::Instance())
+            registry->GenerateColors();
+    });
+    start.Add(std::string(GameManager::kEnterGame));
+    start.Add("start report", [] { MatchReports::Started(); });
+    start.Add("opponent crowds", [] {
+        if (MinionManager* registry = MinionManager::Instance())
+            registry->InitAdditionalMinionsForIA();
+    });
+    start.Add("victim detection", [] {
+        if (VictimDetector* victims = VictimDetector::Instance())
+            victims->StartSchedule();
+    });
+    start.Add("kill count", [&match] { match.KillCount = 0; });
+    start.Add("camera lock", [&match] {
+        if (match.LockCamera)
+            if (CameraFollow* follow = match.references.cameraFollow.Get())
+                follow->SetEnabled(false);
+    });
+    start.Add("bounty", [] {
+        const ABTestLoader* loader = ABTestLoader::Instance();
+        if (loader && loader->BountyConfig.BountyEnabled)
+            if (BountyManager* bounty = BountyManager::Instance())
+                bounty->SetBounty();
+    });
+    start.Add("opponent leaders", [] {
+        if (MinionManager* registry = MinionManager::Instance())
+            registry->EnableOpponentLeaderMovement();
+    });
+
+    MatchChain<bool>& end = match.EndChain();
+    end.Add("clock", [](bool) {
+        const ABTestLoader* loader = ABTestLoader::Instance();
+        if (loader && loader->ItemConfig.UsePopulation)
+            if (TimerManager* timer = TimerManager::Instance())
+                timer->PauseGame();
+    });
+    end.Add("final scores", [](bool) {
+        if (MinionManager* registry = MinionManager::Instance()) {
+            registry->SetFinalScoreList();
+            registry->EnableOffscreenIndicator(false);
+        }
+    });
+    end.Add(std::string(GameManager::kEnterGameOver));
+    end.Add(std::string(GameManager::kResults));
+    end.Add("indicator canvases", [&match](bool) {
+        SetActive(match.references.offscreenIndicatorCanvas, false);
+        SetActive(match.references.onscreenIndicatorCanvas, false);
+    });
+    end.Add("matches played", [](bool dead) {
+        PersistenceController& persistence = PersistenceController::Instance();
+        if (!dead)
+            persistence.SetGamesWon(persistence.GamesWon() + 1);
+        persistence.SetTotalGamesPlayed(persistence.TotalGamesPlayed() + 1);
+        persistence.Save();
+    });
+
+    MatchChain<bool>& results = match.ResultsChain();
+    results.Add(std::string(GameManager::kEndPosition));
+    results.Add("adaptive difficulty", [&match](bool dead) {
+        if (AdaptiveDifficultyController* difficulty = AdaptiveDifficultyController::Instance())
+            difficulty->OnPlayerFinish(match.EndPosition, dead);
+    });
+    results.Add(std::string(GameManager::kProgress));
+    results.Add(std::string(GameManager::kResultsScreen));
+
+    MatchChain<bool>& progress = match.ProgressChain();
+    progress.Add("sounds", [](bool dead) {
+        if (dead) {
+            PlaySound("KillPlayer");
+        } else {
+            PlaySound("Win");
+            PlaySound("Whistle");
+        }
+    });
+    progress.Add("katamari", [&match](bool) { match.CancelKatamari(); });
+    progress.Add(std::string(GameManager::kExperience));
+    progress.Add("AI streaks", [](bool) {
+        if (ABTestLoader* loader = ABTestLoader::Instance()) {
+            const MinionManager* registry = MinionManager::Instance();
+            const double score = (registry ? registry->GetTeamSize(1) : 0) + 1;
+            AIDifficulty::RecordMatchScore(loader->AIConfig, score);
+        }
+    });
+    progress.Add("history", [&match](bool) {
+        if (!match.ProgressiveIA)
+            return;
+        for (int i = 5; i > 1; --i)
+            engine::Preferences::SetInt("HistoryScore" + std::to_string(i),
+                                        engine::Preferences::GetInt("HistoryScore" + std::to_string(i - 1), 0));
+        engine::Preferences::SetInt("HistoryScore1", match.EndPosition == 1 ? 1 : -1);
+    });
+}
 
 void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
 {
@@ -196,6 +337,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     match.references.onscreenIndicatorCanvas = &onscreen;
     match.references.loadingScreen = &loading;
     match.StartOnMapLoaded = options.headless || options.autopilot;
+    DeclareMatchChains(match);
 
     AddManager<MinionManager>(scene, managers, "MinionManager");
     AddManager<VictimDetector>(scene, managers, "VictimDetector");

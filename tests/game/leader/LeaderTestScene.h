@@ -22,6 +22,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/match/GameManager.h"
+#include "game/scenes/GameScene.h"
 #include "game/crowd/MinionManager.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
@@ -96,6 +97,7 @@ protected:
         };
         scene->CreateGameObject("EnrollFXPool").AddComponent<EnrollFXPool>();
         match = &scene->CreateGameObject("GameManager").AddComponent<GameManager>();
+        DeclareMatchChains(*match);
         // Stands in for the results screen, so that a finished match stays on screen instead of reloading.
         match->showGameOverScreens.Add([this](bool dead) { resultsShown = dead ? 2 : 1; });
     }
