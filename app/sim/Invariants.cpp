@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/match/GameManager.h"
@@ -112,11 +113,20 @@ std::optional<InvariantFailure> InvariantChecker::Check(engine::Scene& scene, in
                         " before one of " + std::to_string(ordered[i]->GetTeamSize()));
 
     // 5. Nothing stays off the map or inside a building for more than a second.
+    // Members hidden in the player's katamari ball have no collider and follow it through anything until it
+    // goes; the registry puts them back on the streets then.
+    const game::MinionLeader* player = registry->GetLeader(1);
+    const bool ballOut = player && player->KatamariMode;
     const game::MapInfo* map = spawner->references.mapInfo;
     if (map && match && match->GameRunning()) {
         for (game::MinionBase* body : bodies) {
             if (!body->isActiveAndEnabled())
                 continue;
+            const engine::CircleCollider2D* collider = body->references.circleCollider.Get();
+            if (ballOut && body->GetTeamID() == 1 && collider && !collider->enabled()) {
+                _outsideFor[body] = 0;
+                continue;
+            }
             engine::Vec2 p = engine::ToPlane(body->transform().position());
             bool wrong = !map->data.Contains(p) || map->data.InsideBuilding(p, -0.25f);
             float& t = _outsideFor[body];

@@ -31,6 +31,10 @@
 #include "game/match/TimerManager.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/host/GameHost.h"
+#include "game/ai/IA.h"
+#include "game/boot/Config.h"
+#include "game/config/ConfigReflection.h"
+#include "game/config/RemoteAIConfig.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/LocalNimbraSdk.h"
@@ -255,6 +259,11 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
         host->HeadlessSdk()->SetRemoteConfig(*_config);
     engine::Engine* engine = &host->GetEngine();
     host->Boot();
+    // The opponents' difficulty record is built in too: a "RemoteAIConfig" section of the run's payload is
+    // laid over it, so that a run can pin the difficulty.
+    if (_config && _config->is_object() && _config->contains(game::RemoteAIConfig::kTypeName))
+        if (game::RemoteAIConfig* ai = game::ConfigState<game::RemoteAIConfig>())
+            game::ApplyConfigJson((*_config)[game::RemoteAIConfig::kTypeName], *ai, _options.configFile);
 
     InvariantChecker invariants;
     std::vector<double> frameMs;
@@ -294,6 +303,11 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
             for (game::MinionLeader* leader : registry->GetOrderedLeaderList())
                 result.ranking.push_back({leader->GetTeamID(), leader->PlayerName, leader->GetTeamSize(),
                                           registry->GetNbKill(leader->GetTeamID()), !leader->IsDead});
+            game::HeadingDecisions headings;
+            for (game::MinionLeader* leader : registry->GetOrderedLeaderList())
+                if (const game::IA* ai = leader->gameObject().GetComponent<game::IA>())
+                    headings += ai->Decisions();
+            result.headings = {headings.flee, headings.chase, headings.gather, headings.random};
             game::MinionLeader* player = registry->GetLeader(1);
             result.playerDead = player && player->IsDead;
             result.playerPlace = result.playerDead ? match->GetDeadRanking() : registry->GetPlayerPosition();
@@ -373,6 +387,8 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         j["frames"] = r.frames;
         j["wall_seconds"] = r.wallSeconds;
         j["player_dead"] = r.playerDead;
+        j["ai_headings"] = {{"flee", r.headings.flee}, {"chase", r.headings.chase}, {"gather", r.headings.gather},
+                            {"random", r.headings.random}};
         if (!r.failure.empty())
             j["failure"] = {{"frame", r.failureFrame}, {"rule", r.failure}};
         if (!r.error.empty())
@@ -397,6 +413,9 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
                   "  bodies at the end: %d   resident memory: %.1f MB now, %.1f MB peak; heap in use %.2f MB\n",
                   r.frameMs.mean, r.frameMs.p50, r.frameMs.p99, r.frameMs.max, r.frames,
                   r.wallSeconds > 0 ? r.duration / r.wallSeconds : 0.0, r.bodies, r.rssMb, r.peakRssMb, r.heapMb);
+    out << line;
+    std::snprintf(line, sizeof line, "  opponents' headings: %d flee, %d chase, %d gather, %d random\n",
+                  r.headings.flee, r.headings.chase, r.headings.gather, r.headings.random);
     out << line;
     if (!r.failure.empty())
         out << "  INVARIANT BROKEN at frame " << r.failureFrame << ": " << r.failure << "\n";

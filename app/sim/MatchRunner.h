@@ -59,6 +59,11 @@ struct FrameStats {
     double mean = 0, p50 = 0, p99 = 0, max = 0; // milliseconds of simulation per frame
 };
 
+/// How the opponents' heading searches decided over the match, all opponents together.
+struct HeadingCounts {
+    int flee = 0, chase = 0, gather = 0, random = 0;
+};
+
 struct MatchResult {
     uint64_t seed = 0;
     std::string map;
@@ -67,6 +72,7 @@ struct MatchResult {
     int playerPlace = 0;
     bool playerDead = false;
     std::vector<TeamResult> ranking; // biggest first
+    HeadingCounts headings;
     FrameStats frameMs;
     int frames = 0;
     double wallSeconds = 0;

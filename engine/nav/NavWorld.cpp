@@ -210,13 +210,13 @@ NavPathResult NavWorld::FindPath(Vec2 start, Vec2 end)
     return result;
 }
 
-bool NavWorld::ClosestPoint(Vec2 point, Vec2& out)
+bool NavWorld::ClosestPoint(Vec2 point, Vec2& out, float radius)
 {
     AdoptFinishedBuild();
-    if (!_query || !Finite(point))
+    if (!_query || !Finite(point) || !std::isfinite(radius))
         return false;
     float onMesh[3];
-    if (!_query->Nearest(point, _settings.snapDistance, onMesh))
+    if (!_query->Nearest(point, radius > 0 ? radius : _settings.snapDistance, onMesh))
         return false;
     out = {onMesh[0], onMesh[2]};
     return true;

@@ -58,8 +58,9 @@ public:
 
     /// Answers at once; for tools and tests.
     NavPathResult FindPath(Vec2 start, Vec2 end);
-    /// The nearest walkable point within the snap distance.
-    bool ClosestPoint(Vec2 point, Vec2& out);
+    /// The nearest walkable point within radius of point in the plane; within the snap distance when radius is
+    /// 0 or less.
+    bool ClosestPoint(Vec2 point, Vec2& out, float radius = 0);
     /// A walkable point anywhere on the mesh, area-weighted, drawn from random.
     bool RandomPoint(RandomStream& random, Vec2& out);
     /// A walkable point connected to from, roughly within radius of it, drawn from random.

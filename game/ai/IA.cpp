@@ -88,7 +88,9 @@ void IA::TakeReferences()
         _rigid = gameObject().GetComponent<engine::Rigidbody2D>();
     if (!_owner)
         _owner = gameObject().GetComponent<MinionBase>();
-    _minionLayer = engine::LayerMask::GetMask({"Minion"});
+    // Both crowd layers: wandering pedestrians are on "MinionTeam_Neutral", team members and standing
+    // pedestrians on "Minion". On "Minion" alone the search would never see a wandering pedestrian.
+    _minionLayer = engine::LayerMask::GetMask({"Minion", "MinionTeam_Neutral"});
 }
 
 void IA::Start()
@@ -155,6 +157,7 @@ void IA::SetCurrentDirection()
     const engine::Vec2 p = Position();
     const MinionBase* self = _owner.Get();
     const int size = self ? self->GetTeamSize() : 0;
+    const int ownTeam = self ? self->GetTeamID() : 0;
     std::vector<MinionBase*> neutrals;
     std::vector<MinionBase*> smaller;
     std::vector<MinionBase*> larger;
@@ -167,7 +170,9 @@ void IA::SetCurrentDirection()
         world->OverlapCircleAll(p, radius, _minionLayer, found);
         for (engine::Collider2D* collider : found) {
             MinionBase* m = MemberOf(*collider);
-            if (!m)
+            // The leader's own crowd (its body included) is neither prey nor threat: counted among the larger
+            // crowds, it would make the leader flee its own members.
+            if (!m || (ownTeam > 0 && m->GetTeamID() == ownTeam))
                 continue;
             if (m->GetTeamID() == 0)
                 neutrals.push_back(m);
@@ -182,13 +187,17 @@ void IA::SetCurrentDirection()
         if (!larger.empty() && engine::Random::Value() <= GetAIDefensive()) {
             const engine::Vec2 away = p - engine::ToPlane(PickOne(larger)->transform().position());
             SetHeading(NormalisedOrZero(Flat(away)), away.Magnitude() + 1);
+            ++_decisions.flee;
             return;
         }
         MinionBase* target = nullptr;
-        if (!smaller.empty() && engine::Random::Value() <= GetAIAggresion())
+        if (!smaller.empty() && engine::Random::Value() <= GetAIAggresion()) {
             target = PickOne(smaller);
-        if (!target)
+            ++_decisions.chase;
+        } else {
             target = PickOne(neutrals);
+            ++_decisions.gather;
+        }
         const engine::Vec2 toward = engine::ToPlane(target->transform().position()) - p;
         SetHeading(NormalisedOrZero(Flat(toward)), toward.Magnitude() + 1);
         return;
@@ -197,6 +206,7 @@ void IA::SetCurrentDirection()
     const float x = engine::Random::Range(-1.0f, 1.0f);
     const float y = engine::Random::Range(-1.0f, 1.0f);
     SetHeading({x, y, 0}, engine::Random::Range(2.0f, 6.0f));
+    ++_decisions.random;
 }
 
 void IA::CheckAhead()

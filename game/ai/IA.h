@@ -20,6 +20,24 @@ namespace game {
 
 class MinionBase;
 
+/// How the heading searches of one leader decided, counted since it was created.
+struct HeadingDecisions {
+    int flee = 0;
+    int chase = 0;
+    int gather = 0;
+    int random = 0; // nobody neutral within the widest radius
+
+    int Total() const { return flee + chase + gather + random; }
+    HeadingDecisions& operator+=(const HeadingDecisions& other)
+    {
+        flee += other.flee;
+        chase += other.chase;
+        gather += other.gather;
+        random += other.random;
+        return *this;
+    }
+};
+
 class IA : public engine::Component {
 public:
     static constexpr int kLookAheadPeriod = 10;   // frames between two look-aheads of one leader
@@ -46,6 +64,7 @@ public:
     int CheckAheadFrameId() const { return checkAheadFrameId; }
     int FrameCount() const { return _frameCount; }
     bool WasPaused() const { return _wasPaused; }
+    const HeadingDecisions& Decisions() const { return _decisions; }
 
     /// The heading angle of a direction, in degrees in [0, 360): (0, 1) is 0, counter-clockwise.
     static float HeadingAngle(engine::Vec3 direction);
@@ -72,6 +91,7 @@ private:
     int _frameCount = 0;
     engine::Vec3 _oldVelocity;
     bool _wasPaused = false;
+    HeadingDecisions _decisions;
 };
 
 } // namespace game

@@ -111,8 +111,20 @@ void MinionAgent::OnPath(uint64_t generation, const engine::NavPathResult& resul
     if (generation != _requestGeneration)
         return;
     _requestId = 0;
-    // A failed path is dropped and the request stays outstanding: the pedestrian stands until it is given a
-    // new destination (it joins a team, or the map changes).
+    if (result.status == engine::NavPathStatus::StartOffMesh) {
+        // Released inside a building (a member carried there in the katamari ball, its collider off): the
+        // pedestrian walks straight out to the nearest street, and its next request starts from there.
+        Navigation* nav = Navigation::Instance();
+        engine::Vec2 street;
+        if (nav && nav->World().ClosestPoint(_position, street, kWayBackRadius)) {
+            _waypoints = {street};
+            _computingPath = false;
+            _rotateNow = true;
+        }
+        return;
+    }
+    // Any other failed path is dropped and the request stays outstanding: the pedestrian stands until it is
+    // given a new destination (it joins a team, or the map changes).
     if (!result.Ok())
         return;
     _waypoints = result.corners;

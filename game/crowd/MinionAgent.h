@@ -21,6 +21,9 @@ public:
     static constexpr float kSpeed = 4;                  // units per second along a path
     static constexpr float kGrabbedSpeed = 12;          // units per second toward the player when grabbed
     static constexpr float kWaypointReachedSquared = 4; // a waypoint within 2 units counts as reached
+    /// How far a pedestrian that stands off the walkable area looks for the street it walks back to: more
+    /// than half the widest building plus the clearance the mesh keeps from walls.
+    static constexpr float kWayBackRadius = 20;
 
     /// Where the next walk goes. Empty: the spawner's interest points (its GetRandomPosition).
     std::function<engine::Vec2()> destinationProvider;

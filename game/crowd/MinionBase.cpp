@@ -196,6 +196,9 @@ void MinionBase::MinionLost()
         body->SetVelocity({});
     if (engine::CircleCollider2D* collider = references.circleCollider.Get())
         collider->SetIsTrigger(true);
+    // A member hidden in the katamari ball has no collider; back among the pedestrians it needs one again,
+    // or nobody could ever pick it up.
+    SetColliderEnabled(true);
     _grabbed = false;
     _teamID = 0;
     SetColor(Inventory::NeutralColor());

@@ -24,6 +24,7 @@
 #include "game/crowd/MinionLeader.h"
 #include "game/skins/Inventory.h"
 #include "game/crowd/MinionAgent.h"
+#include "game/arena/Navigation.h"
 
 namespace game {
 
@@ -400,9 +401,21 @@ engine::Routine MinionManager::RestoreColliders(int teamID)
     std::vector<engine::Ref<MinionBase>> members;
     for (const MinionDatas& e : GetMinionsDatas(teamID))
         members.push_back(e.minion);
+    // Without colliders the hidden crowd followed the ball through buildings and over the map's edge. A member
+    // whose centre is past a wall's face (further from walkable ground than the clearance the mesh keeps from
+    // walls) reappears at its leader instead: the solver would push it out on either side, and the walls would
+    // then hold it there.
+    Navigation* navigation = Navigation::Instance();
+    const bool checkGround = navigation && navigation->World().HasMesh();
     int inBatch = 0;
     for (const auto& ref : members) {
         if (MinionBase* member = ref.Get(); member && member->GetTeamID() == teamID) {
+            engine::Vec2 ground;
+            if (checkGround && !navigation->World().ClosestPoint(engine::ToPlane(member->transform().position()),
+                                                                 ground, Navigation::kWalkerClearance)) {
+                const engine::Vec3 at = member->transform().position();
+                member->transform().SetPosition(engine::ToWorld(GetLeaderPosition(teamID), at.y));
+            }
             member->SetColliderEnabled(true);
             if (++inBatch == kCollidersPerPhysicsStep) {
                 inBatch = 0;

@@ -1,94 +1,64 @@
 #include "game/match/GameManager.h"
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <string>
 
 #include "engine/audio/IAudio.h"
 #include "engine/core/Log.h"
-#include "engine/core/Math.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/OptimisationHelper.h"
 #include "engine/scene/SceneManager.h"
-#include "game/match/CameraFollow.h"
-#include "game/match/HudFace.h"
-#include "game/config/SceneIndices.h"
-#include "game/match/LevelMapsManager.h"
-#include "game/crowd/MinionManager.h"
-#include "game/match/SpawnManager.h"
-#include "game/match/TimerManager.h"
 #include "game/ai/AIDifficulty.h"
-#include "game/arena/ObjectSpawnController.h"
+#include "engine/core/Math.h"
 #include "game/boot/Config.h"
-#include "game/config/AdTriggersConfig.h"
-#include "game/config/BountyConfig.h"
-#include "game/config/GeneralConfig.h"
-#include "game/config/GeneralOptimisationConfig.h"
-#include "game/config/ItemsConfig.h"
-#include "game/config/MapConfig.h"
-#include "game/config/NewMapsConfig.h"
-#include "game/config/RemoteAIConfig.h"
-#include "game/config/SoundConfig.h"
-#include "game/config/StarsConfig.h"
-#include "game/config/StartBiggerGameOver.h"
-#include "game/config/ThreeSkullConfig.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
-#include "game/crowd/BountyManager.h"
+#include "game/config/AdTriggersConfig.h"
+#include "game/config/GeneralConfig.h"
+#include "game/config/GeneralOptimisationConfig.h"
+#include "game/config/MapConfig.h"
+#include "game/config/SceneIndices.h"
+#include "game/config/SoundConfig.h"
+#include "game/config/StarsConfig.h"
+#include "game/config/ThreeSkullConfig.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
-#include "game/crowd/VictimDetector.h"
+#include "game/crowd/MinionManager.h"
+#include "game/match/CameraFollow.h"
+#include "game/match/HudFace.h"
 #include "game/match/IncrementalManager.h"
 #include "game/match/KillStreakBar.h"
+#include "game/match/LevelMapsManager.h"
+#include "game/match/MatchReports.h"
+#include "game/match/RewardedOffers.h"
+#include "game/match/SpawnManager.h"
+#include "game/match/TimerManager.h"
 #include "game/progression/MatchRecord.h"
-#include "game/progression/PlayerData.h"
 #include "game/progression/StarsManager.h"
 #include "game/services/Nimbra.h"
 
 namespace game {
 namespace {
 
-constexpr float kZoomTweenSeconds = 0.25f;
-constexpr float kZoomCrowdForFullZoom = 1500;
 constexpr int kMaxRank = 14;
 constexpr float kKatamariSpeedFactor = 1.2f;
 constexpr float kKatamariIterationSeconds = 3;
 constexpr float kKillStreakBlinkSeconds = 1;
-constexpr float kHapticStrength = 0.25f;
-constexpr float kHapticSeconds = 0.04f;
 
-// The ground is the world's x/z plane with y up, so the zoomed-out pose stands above and behind the rig's
-// origin and looks down at it.
-constexpr engine::Vec3 kZoomedOutLocalPosition{0, 36, -30};
-constexpr float kZoomedOutPitch = 50; // degrees below the horizon
-
-const std::string kRestartCount = "RestartCount";
 const std::string kConsecutiveWin = "ConsecutiveWin";
 
 int TeamSize(int teamId)
 {
     MinionManager* registry = MinionManager::Instance();
     return registry ? registry->GetTeamSize(teamId) : 0;
-}
-
-int StarUpgradeLevel() { return StarsManager::Instance().UpgradeLevel(); }
-
-// The upgrade economy's katamari seconds when that upgrade is in use, else none.
-std::optional<float> UpgradeKatamariLength()
-{
-    IncrementalManager* upgrades = IncrementalManager::Instance();
-    if (!upgrades || !upgrades->UseKatamari())
-        return std::nullopt;
-    return upgrades->KatamariLength();
 }
 
 void PlaySound(const char* name)
@@ -103,13 +73,35 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool active)
         o->SetActive(active);
 }
 
-void DestroyObject(const engine::Ref<engine::GameObject>& object)
+// The upgrade economy's katamari seconds when that upgrade is in use, else none.
+std::optional<float> UpgradeKatamariLength()
 {
-    if (engine::GameObject* o = object.Get())
-        o->Destroy();
+    IncrementalManager* upgrades = IncrementalManager::Instance();
+    if (!upgrades || !upgrades->UseKatamari())
+        return std::nullopt;
+    return upgrades->KatamariLength();
 }
 
 } // namespace
+
+GameManager::GameManager()
+{
+    // The controller's own steps, in their natural order until a declaration places them.
+    _startChain.Add(std::string(kEnterGame), [this] { SetState(STATES::GAME); });
+    _endChain.Add(std::string(kEnterGameOver), [this](bool) { SetState(STATES::GAMEOVER); });
+    _endChain.Add(std::string(kResults), [this](bool dead) { ShowResults(dead); });
+    _resultsChain.Add(std::string(kEndPosition), [this](bool dead) {
+        MinionManager* registry = MinionManager::Instance();
+        EndPosition = dead ? GetDeadRanking() : (registry ? registry->GetPlayerPosition() : EndPosition);
+    });
+    _resultsChain.Add(std::string(kProgress), [this](bool dead) { EndGameDataProcess(dead); });
+    _resultsChain.Add(std::string(kResultsScreen), [this](bool dead) { HandToResultsScreen(dead); });
+    _progressChain.Add(std::string(kExperience), [this](bool dead) {
+        _experienceEarned = dead ? 1 : StarsManager::GetStarsForPosition(Config<StarsConfig>(), EndPosition);
+        MinionManager* registry = MinionManager::Instance();
+        RecordPlayerProgress((registry ? registry->GetTeamSize(1) : 0) + 1);
+    });
+}
 
 void GameManager::Awake()
 {
@@ -137,11 +129,7 @@ void GameManager::Awake()
         if (engine::IAudio* audio = engine::IAudio::Current())
             audio->Shutdown();
 
-    if (engine::Camera* camera = references.mainCamera.Get()) {
-        _initialCameraRotation = camera->transform().localRotation();
-        _initialCameraPosition = camera->transform().localPosition();
-        camera->fieldOfView = Constants().FOVMin;
-    }
+    _zoom.Attach(references.mainCamera.Get());
 
     SetActive(references.loadingScreen, true);
     _state = STATES::HOME;
@@ -159,7 +147,6 @@ void GameManager::Awake()
         constants->Init();
     if (TimerManager* timer = TimerManager::Instance())
         timer->Init();
-    // In-game advertising placements stay off until the match starts (no in-game ad SDK is bundled).
 }
 
 void GameManager::Start()
@@ -181,10 +168,12 @@ void GameManager::OnDestroy()
     events.leaderKilled.Remove(_crowdSubscriptions[2]);
     events.playerCrowdChanged.Remove(_crowdSubscriptions[3]);
     MatchView::Withdraw(*this);
-    _cameraTween.Kill();
+    _zoom.Stop();
     engine::OptimisationHelper::Forget(this);
     Singleton::OnDestroy();
 }
+
+void GameManager::Update() { _zoom.Update(_state == STATES::GAME); }
 
 void GameManager::SetState(STATES state)
 {
@@ -198,13 +187,10 @@ engine::Routine GameManager::OnMapLoaded()
 {
     if (SpawnManager* spawner = SpawnManager::Instance())
         spawner->Init();
-    // Home screen: the best score text and the skin-unlock check join here with the home screen.
     Nimbra::ShowGDPRBanner();
-    // The main-view analytics event (unless STARTBIGGER_GAMEOVER is set) joins here with the analytics events.
 
     SetActive(references.loadingScreen, false);
     SetActive(references.homeCanvas, true);
-    // The inventory's main-menu notification joins here with the skin inventory.
     Nimbra::OnGameInteractable();
 
     SetCameraZoomInit(TeamSize(1));
@@ -230,138 +216,58 @@ engine::Routine GameManager::OnMapLoaded()
                       std::to_string(PersistenceController::Instance().TotalGamesPlayed()));
     _mapLoaded = true;
 
-    if (IsRestart || StartOnMapLoaded) {
+    if (IsRestart || StartOnMapLoaded)
         GameStart();
-    }
-    // Otherwise, with the upgrade economy's offline earnings on, the home screen's offline-income routine
-    // runs here and is waited for (it joins with the upgrade economy).
 }
 
 void GameManager::GameStart() { ProcessGameStart(); }
 
-void GameManager::ProcessGameStart()
-{
-    // With SpecialMapPromptConfig.IsEnabled the special-map prompt is offered here instead, when it can show
-    // (it joins with the special-map prompt, which then starts the match or resets).
-    RealGameStart();
-}
+void GameManager::ProcessGameStart() { RealGameStart(); }
 
 void GameManager::RealGameStart()
 {
     if (_state != STATES::HOME)
         return; // a second start (a tap in the same frame as the headless start) changes nothing
-    RemoteAIConfig* ai = ConfigState<RemoteAIConfig>();
-    MinionManager* registry = MinionManager::Instance();
-
-    // In-game advertising placements would switch on here.
-    Nimbra::HideCrossPromo();
-
-    SetActive(references.gameCanvas, true);
-    DestroyObject(references.skinCanvas);
-    DestroyObject(references.debugCanvas);
-    DestroyObject(references.homeCanvas);
-    SetActive(references.offscreenIndicatorCanvas, true);
-    SetActive(references.onscreenIndicatorCanvas, true);
-    if (HideUI)
-        if (engine::GameObject* canvas = references.gameCanvas.Get())
-            for (engine::Transform* child : canvas->transform().children())
-                if (child->gameObject().name != "Joystick")
-                    child->gameObject().SetActive(false);
-    // The inactivity ad screen's SetCanShow(false) joins here with that screen.
-
-    if (registry)
-        registry->GenerateColors();
-    // The in-match ranking refresh (HUD), coins OnPlay and power-ups GameStart join here with their managers.
-
-    SetState(STATES::GAME);
-
-    const bool newMaps = ai && Config<NewMapsConfig>().IsEnabled;
-    if (newMaps) {
-        NimbraProperties properties = nlohmann::json::object();
-        properties["best_score"] = PlayerData::Instance().BestScore();
-        properties["restart_count"] = engine::Preferences::GetInt(kRestartCount, 0);
-        properties["ai_difficulty"] = AIDifficulty::CurrentDifficulty(*ai);
-        if (LevelMapsManager* maps = LevelMapsManager::Instance())
-            properties["current_map"] = maps->GetMapName();
-        Nimbra::OnGameStarted(std::to_string(Nimbra::GetGameCount()), properties);
-    } else {
-        Nimbra::OnGameStarted(std::to_string(StarUpgradeLevel()));
-    }
-
-    if (registry)
-        registry->InitAdditionalMinionsForIA();
-    if (VictimDetector* victims = VictimDetector::Instance())
-        victims->StartSchedule();
-
-    KillCount = 0;
-    if (LockCamera)
-        if (CameraFollow* follow = references.cameraFollow.Get())
-            follow->SetEnabled(false);
-
-    if (Config<BountyConfig>().BountyEnabled)
-        if (BountyManager* bounty = BountyManager::Instance())
-            bounty->SetBounty();
-    // Start magnet (upgrades), kill-streak bar colour (HUD) and the katamari ball's preparation join here.
-    // Start-bigger offers, pitstop and chest-room keys join here with their managers.
-    // Coins OnStartGameplay joins here with its manager.
-    if (ObjectSpawnController* pickups = ObjectSpawnController::Instance())
-        pickups->FlushPositionsAndStart();
-    if (registry)
-        registry->EnableOpponentLeaderMovement();
+    _startChain.Run();
+    SetState(STATES::GAME); // in case no step of the chain did
 }
 
 void GameManager::OnDead(MinionBase& minion)
 {
     ++DeathCount;
-    if (minion.GetTeamID() == 1)
+    // Decided on the leader, not on its body: when two lone leaders kill each other the player's body may
+    // already have gone back to the pedestrians by the time this runs.
+    const MinionLeader* leader = minion.gameObject().GetComponent<MinionLeader>();
+    if ((leader ? leader->GetTeamID() : minion.GetTeamID()) == 1)
         GameOver(true);
 }
 
 void GameManager::GameOver(bool dead)
 {
-    const ItemsConfig* items = LoadedConfig<ItemsConfig>();
-    MinionManager* registry = MinionManager::Instance();
-
-    // In-game advertising placements would switch off here.
-    if (items && items->UsePopulation)
-        if (TimerManager* timer = TimerManager::Instance())
-            timer->PauseGame();
-
-    if (registry) {
-        registry->SetFinalScoreList();
-        registry->EnableOffscreenIndicator(false);
-    }
-    SetState(STATES::GAMEOVER);
-    // Coins OnGameEnd(size of team 1) joins here with the coins.
-
-    if (dead) {
-        ShowGameOverScreens(true);
-    } else if (Nimbra::IsInterstitialAvailable()) {
-        engine::Ref<GameManager> self(this);
-        Nimbra::ShowInterstitial([self] {
-            if (GameManager* match = self.Get())
-                match->ShowGameOverScreens(false);
-        }, false, "AfterGameOver_TimesUp");
-    } else {
-        ShowGameOverScreens(false);
-    }
-
-    SetActive(references.offscreenIndicatorCanvas, false);
-    SetActive(references.onscreenIndicatorCanvas, false);
-
-    PersistenceController& persistence = PersistenceController::Instance();
-    if (!dead)
-        persistence.SetGamesWon(engine::SaturatingAdd(persistence.GamesWon(), 1));
-    persistence.SetTotalGamesPlayed(engine::SaturatingAdd(persistence.TotalGamesPlayed(), 1));
-    persistence.Save();
+    // Once per match: the player's abandoned leader can still be killed after the match ended on time.
+    if (_state == STATES::GAMEOVER)
+        return;
+    _endChain.Run(dead);
+    SetState(STATES::GAMEOVER); // in case no step of the chain did
 }
 
-void GameManager::ShowGameOverScreens(bool dead)
+void GameManager::ShowResults(bool dead)
 {
-    MinionManager* registry = MinionManager::Instance();
-    EndPosition = dead ? GetDeadRanking() : (registry ? registry->GetPlayerPosition() : EndPosition);
-    EndGameDataProcess(dead);
+    if (dead || !Nimbra::IsInterstitialAvailable()) {
+        ShowGameOverScreens(dead);
+        return;
+    }
+    engine::Ref<GameManager> self(this);
+    Nimbra::ShowInterstitial([self] {
+        if (GameManager* match = self.Get())
+            match->ShowGameOverScreens(false);
+    }, false, "AfterGameOver_TimesUp");
+}
 
+void GameManager::ShowGameOverScreens(bool dead) { _resultsChain.Run(dead); }
+
+void GameManager::HandToResultsScreen(bool dead)
+{
     if (!showGameOverScreens.Empty()) {
         showGameOverScreens.Invoke(dead);
         return;
@@ -372,48 +278,14 @@ void GameManager::ShowGameOverScreens(bool dead)
     InterstitialEndGame(dead);
 }
 
-void GameManager::EndGameDataProcess(bool dead)
-{
-    if (dead) {
-        PlaySound("KillPlayer");
-    } else {
-        PlaySound("Win");
-        PlaySound("Whistle");
-    }
-    CancelKatamari();
-
-    RemoteAIConfig* ai = ConfigState<RemoteAIConfig>();
-    const StarsConfig& stars = Config<StarsConfig>();
-    _experienceEarned = dead ? 1 : StarsManager::GetStarsForPosition(stars, EndPosition);
-    MinionManager* registry = MinionManager::Instance();
-    const int score = (registry ? registry->GetTeamSize(1) : 0) + 1;
-    RecordPlayerProgress(score);
-    // FinishGameAlone and FinishFirstWithoutKill join here with the achievements.
-    if (ai)
-        AIDifficulty::RecordMatchScore(*ai, score);
-
-    if (ProgressiveIA) {
-        for (int i = 5; i > 1; --i)
-            engine::Preferences::SetInt("HistoryScore" + std::to_string(i),
-                                        engine::Preferences::GetInt("HistoryScore" + std::to_string(i - 1), 0));
-        engine::Preferences::SetInt("HistoryScore1", EndPosition == 1 ? 1 : -1);
-    }
-}
-
-void GameManager::RecordPlayerProgress(int score)
-{
-    LevelMapsManager* maps = LevelMapsManager::Instance();
-    const std::string map = Config<MapConfig>().UseLobby && maps ? maps->GetMapName() : std::string();
-    MatchRecord::Record(_experienceEarned, score, map);
-}
+void GameManager::EndGameDataProcess(bool dead) { _progressChain.Run(dead); }
 
 void GameManager::NimbraGameEnd(int position, bool dead)
 {
-    // The GamePlayed achievement and the match-end analytics event join here with those features.
-    (void)dead;
     const int consecutive = position == 1 ? engine::Preferences::GetInt(kConsecutiveWin, 0) + 1 : 0;
     engine::Preferences::SetInt(kConsecutiveWin, consecutive);
-    engine::Preferences::SetInt(kRestartCount, 0);
+    MatchReports::Finished(*this, position, consecutive, dead);
+    engine::Preferences::SetInt(MatchReports::kRestartCount, 0);
 }
 
 void GameManager::InterstitialEndGame(bool dead, std::function<void()> continuation)
@@ -471,62 +343,13 @@ engine::Routine GameManager::ResetRoutine()
     scenes.LoadScene(next);
 }
 
-void GameManager::RewardedDoubleXP()
-{
-    engine::Ref<GameManager> self(this);
-    Nimbra::ShowRewardedVideo([self](bool watched) {
-        GameManager* match = self.Get();
-        if (!match || !watched)
-            return;
-        MatchRecord::AddExperience(match->_experienceEarned);
-        // The results screen is told here once it exists.
-    }, "Double Reward");
-}
+void GameManager::RewardedDoubleXP() { RewardedOffers::RewardedDoubleXP(); }
 
-void GameManager::RewardedAdditionalMinion()
-{
-    // The get-bigger analytics event joins here with the analytics events.
-    const GetBiggerConfig config = Constants().GetBiggerConfig;
-    const int count = Constants().RVAdditionalMinionCount;
-    auto grant = [count] {
-        if (SpawnManager* spawner = SpawnManager::Instance())
-            spawner->SpawnPlayerAdditionalFromRV(count);
-        // The second offer's button (GetBiggerConfig.Type 1) joins here with the home screen.
-    };
-    if (!config.IsBiggerABTest || config.IsFirstRewardRV) {
-        Nimbra::ShowRewardedVideo([grant](bool watched) {
-            if (watched)
-                grant();
-        }, "Additional Minions");
-    } else {
-        Nimbra::ShowInterstitial(grant, true, "Additional Minions");
-    }
-}
+void GameManager::RewardedAdditionalMinion() { RewardedOffers::RewardedAdditionalMinion(); }
 
-void GameManager::RewardedBiggerAdditionalMinion()
-{
-    const GetBiggerConfig config = Constants().GetBiggerConfig;
-    const int count = Constants().RVBiggerAdditionalMinionCount;
-    auto grant = [count] {
-        if (SpawnManager* spawner = SpawnManager::Instance())
-            spawner->SpawnPlayerAdditionalFromRV(count);
-    };
-    if (!config.IsBiggerABTest || config.IsSecondRewardRV) {
-        Nimbra::ShowRewardedVideo([grant](bool watched) {
-            if (watched)
-                grant();
-        }, "Bigger Additional Minions");
-    } else {
-        Nimbra::ShowInterstitial(grant, true, "Bigger Additional Minions");
-    }
-}
+void GameManager::RewardedBiggerAdditionalMinion() { RewardedOffers::RewardedBiggerAdditionalMinion(); }
 
-void GameManager::GetLossMinions()
-{
-    const StartBiggerGameOver& offer = Config<StartBiggerGameOver>();
-    if (SpawnManager* spawner = SpawnManager::Instance())
-        spawner->SpawnPlayerAdditionalFromRV(offer.MinionCount);
-}
+void GameManager::GetLossMinions() { RewardedOffers::GetLossMinions(); }
 
 float GameManager::OpponentNeutralConversionDelay() const { return GetNeutralConversionDelay(); }
 
@@ -571,8 +394,6 @@ void GameManager::IncrementKillCount(int n)
 void GameManager::LaunchKatamari(float delayToHide)
 {
     PlaySound("KatamariActivate");
-    // The katamari ball's Show() (with its crowd-dependent scale) and the looping move sound join here with
-    // the katamari ball.
     ++InvincibleModeCount;
     IsKatamariActive = true;
     RaiseKatamariIterations();
@@ -602,6 +423,13 @@ void GameManager::RaiseKatamariIterations()
         world->SetIterations(katamariVelocityIterations, katamariPositionIterations);
 }
 
+void GameManager::RecordPlayerProgress(int score)
+{
+    LevelMapsManager* maps = LevelMapsManager::Instance();
+    const std::string map = Config<MapConfig>().UseLobby && maps ? maps->GetMapName() : std::string();
+    MatchRecord::Record(_experienceEarned, score, map);
+}
+
 engine::Routine GameManager::KatamariIterations()
 {
     if (engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current())
@@ -615,85 +443,6 @@ void GameManager::SetFollowCamTarget(engine::Transform* target)
 {
     if (CameraFollow* follow = references.cameraFollow.Get())
         follow->SetTarget(target ? &target->gameObject() : nullptr, true);
-}
-
-GameManager::CameraPose GameManager::ZoomPose(int playerMinionCount) const
-{
-    const GameConstants& constants = Constants();
-    const float n = static_cast<float>(playerMinionCount);
-    const float f = std::min(n / kZoomCrowdForFullZoom, 1.0f);
-    const float a = constants.DezoomCurve.Evaluate(f);
-    const float c = engine::math::Clamp01(a);
-    CameraPose pose;
-    pose.fieldOfView = constants.FOVMin + c * (constants.FOVMax - constants.FOVMin);
-    pose.rotation = engine::Quat::Slerp(_initialCameraRotation,
-                                        engine::Quat::AngleAxis(kZoomedOutPitch, engine::Vec3::Right()), a);
-    const engine::Vec3 p0 = _initialCameraPosition;
-    pose.position = {p0.x + c * (kZoomedOutLocalPosition.x - p0.x), p0.y + c * (kZoomedOutLocalPosition.y - p0.y),
-                     p0.z + c * (kZoomedOutLocalPosition.z - p0.z)};
-    return pose;
-}
-
-void GameManager::ApplyCameraPose(const CameraPose& pose)
-{
-    engine::Camera* camera = references.mainCamera.Get();
-    if (!camera)
-        return;
-    camera->fieldOfView = pose.fieldOfView;
-    camera->transform().SetLocalRotation(pose.rotation);
-    camera->transform().SetLocalPosition(pose.position);
-}
-
-void GameManager::SetCameraZoomInit(int playerMinionCount) { ApplyCameraPose(ZoomPose(playerMinionCount)); }
-
-void GameManager::StartCameraTween()
-{
-    engine::Camera* camera = references.mainCamera.Get();
-    if (!camera)
-        return;
-    _cameraTween.Kill();
-    const CameraPose from{camera->fieldOfView, camera->transform().localRotation(), camera->transform().localPosition()};
-    const CameraPose to = ZoomPose(TeamSize(1));
-    engine::Ref<GameManager> self(this);
-    _cameraTween = engine::Tween::Value(0.0f, 1.0f, kZoomTweenSeconds, [self, from, to](float t) {
-        GameManager* match = self.Get();
-        if (!match)
-            return;
-        CameraPose pose;
-        pose.fieldOfView = engine::math::Lerp(from.fieldOfView, to.fieldOfView, t);
-        pose.rotation = engine::Quat::Slerp(from.rotation, to.rotation, t);
-        pose.position = engine::Vec3::Lerp(from.position, to.position, t);
-        match->ApplyCameraPose(pose);
-    });
-    _cameraTween.SetTarget(camera->gameObject());
-    ++_cameraTweensStarted;
-}
-
-void GameManager::Update()
-{
-    if (!_zoomRequested)
-        return;
-    _zoomRequested = false;
-    if (_state == STATES::GAME)
-        StartCameraTween();
-}
-
-float GameManager::GetZoomRatio() const
-{
-    const GameConstants& constants = Constants();
-    if (constants.FOVMax == constants.FOVMin)
-        return 1;
-    const engine::Camera* camera = references.mainCamera.Get();
-    const float fov = camera ? camera->fieldOfView : constants.FOVMin;
-    return std::min((fov - constants.FOVMin) / (constants.FOVMax - constants.FOVMin), 1.0f);
-}
-
-float GameManager::GetZoomCoef() const
-{
-    const GameConstants& constants = Constants();
-    const engine::Camera* camera = references.mainCamera.Get();
-    const float fov = camera ? camera->fieldOfView : constants.FOVMin;
-    return constants.FOVMin != 0 ? fov / constants.FOVMin : 1.0f;
 }
 
 float GameManager::GetPlayerCheatSpeed() const
@@ -710,7 +459,7 @@ float GameManager::GetPlayerCheatSpeed() const
 
 std::vector<int> GameManager::GetRandomRankForIA() const
 {
-    const int level = StarUpgradeLevel();
+    const int level = MatchReports::StarUpgradeLevel();
     auto clampRank = [](int r) { return std::clamp(r, 0, kMaxRank); };
     std::vector<int> ranks{level,
                            level,
@@ -728,55 +477,6 @@ std::vector<int> GameManager::GetRandomRankForIA() const
 }
 
 int GameManager::GetDeadRanking() const { return Constants().TeamCount - DeathCount + 1; }
-
-void GameManager::Haptic()
-{
-    const float now = engine::Time::TimeSinceStart();
-    if (!Vibrations() || now - _lastHapticTime <= Constants().TimeBetweenHaptics)
-        return;
-    engine::Input::Rumble(kHapticStrength, kHapticSeconds); // nothing happens without a gamepad
-    _lastHapticTime = now;
-}
-
-bool GameManager::Vibrations() const { return BinaryPrefs::GetBool(GameConstants::PLAYER_PREFS_VIBRATION, true); }
-
-void GameManager::SetVibrations(bool on) { BinaryPrefs::SetBool(GameConstants::PLAYER_PREFS_VIBRATION, on); }
-
-bool GameManager::SetVibration()
-{
-    const bool on = !Vibrations();
-    SetVibrations(on);
-    return on;
-}
-
-double GameManager::CurrentPopulation()
-{
-    if (_populationCache < 0)
-        _populationCache = BinaryPrefs::GetDouble(GameConstants::PopulationSave, 0);
-    return _populationCache;
-}
-
-void GameManager::SetCurrentPopulation(double value)
-{
-    const double old = CurrentPopulation();
-    SetPopulationCurrency(PopulationCurrency() + (value - old));
-    _populationCache = value;
-    BinaryPrefs::SetDouble(GameConstants::PopulationSave, value);
-}
-
-double GameManager::PopulationCurrency()
-{
-    if (_currencyCache < 0)
-        _currencyCache = BinaryPrefs::GetDouble(GameConstants::PopulationCurrency, 0);
-    return _currencyCache;
-}
-
-void GameManager::SetPopulationCurrency(double value)
-{
-    _currencyCache = value;
-    BinaryPrefs::SetDouble(GameConstants::PopulationCurrency, value);
-    CurrencyChange.Invoke(value);
-}
 
 void GameManager::ToggleMainCameraAndPhysicsEnabled(bool enabled)
 {

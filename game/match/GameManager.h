@@ -1,19 +1,26 @@
 #pragma once
-// The game scene's controller: the match state, the start and end chains, the end-of-match bookkeeping,
-// and the services the rest of the game reads every frame (camera zoom, player speed, kills, population).
+// The game scene's controller: the match's state machine. It owns the state (home, playing, over) and runs
+// the chains of named steps that start and end a match; the scene builder declares the steps (see
+// MatchChain). It keeps the match record (deaths, kills and the kill streak, the katamari) and the end-of-
+// match results, and forwards to the services it hosts for the rest of the game: the camera zoom, the
+// population currency, vibration and the rewarded offers.
 
 #include <array>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Routine.h"
-#include "engine/scene/Tween.h"
 #include "game/crowd/MatchView.h"
+#include "game/match/CameraZoom.h"
 #include "game/match/GameState.h"
+#include "game/match/MatchChain.h"
+#include "game/match/PopulationStore.h"
+#include "game/match/Vibration.h"
 
 namespace engine {
 class Camera;
@@ -28,6 +35,18 @@ class MinionLeader;
 
 class GameManager : public engine::Singleton<GameManager>, public IMatchState {
 public:
+    // The controller's own steps in its chains; a declaration names them to place them in the order.
+    static constexpr std::string_view kEnterGame = "state GAME";         // start chain
+    static constexpr std::string_view kEnterGameOver = "state GAMEOVER"; // end chain
+    static constexpr std::string_view kResults = "results";              // end chain: the results, after the
+                                                                         // time-out interstitial when there is one
+    static constexpr std::string_view kEndPosition = "end position";     // results chain
+    static constexpr std::string_view kProgress = "progress";            // results chain: EndGameDataProcess
+    static constexpr std::string_view kResultsScreen = "results screen"; // results chain
+    static constexpr std::string_view kExperience = "experience";        // progress chain
+
+    GameManager();
+
     // Match record, reset by the scene reload that follows every match.
     int DeathCount = 0;
     int KillCount = 0;
@@ -100,21 +119,21 @@ public:
     void LaunchKatamari(float delayToHide);
     void CancelKatamari();
     void SetFollowCamTarget(engine::Transform* target);
-    void SetCameraZoomInit(int playerMinionCount);
-    void SetCameraZoom() { _zoomRequested = true; }
-    float GetZoomRatio() const;
-    float GetZoomCoef() const override;
+    void SetCameraZoomInit(int playerMinionCount) { _zoom.SetCameraZoomInit(playerMinionCount); }
+    void SetCameraZoom() { _zoom.Request(); }
+    float GetZoomRatio() const { return _zoom.GetZoomRatio(); }
+    float GetZoomCoef() const override { return _zoom.GetZoomCoef(); }
     float GetPlayerCheatSpeed() const override;
     std::vector<int> GetRandomRankForIA() const;
     int GetDeadRanking() const;
-    void Haptic();
-    bool Vibrations() const;
-    void SetVibrations(bool on);
-    bool SetVibration();
-    double CurrentPopulation();
-    void SetCurrentPopulation(double value);
-    double PopulationCurrency();
-    void SetPopulationCurrency(double value);
+    void Haptic() { _vibration.Haptic(); }
+    bool Vibrations() const { return _vibration.Vibrations(); }
+    void SetVibrations(bool on) { _vibration.SetVibrations(on); }
+    bool SetVibration() { return _vibration.SetVibration(); }
+    double CurrentPopulation() { return _population.CurrentPopulation(); }
+    void SetCurrentPopulation(double value) { _population.SetCurrentPopulation(value); }
+    double PopulationCurrency() { return _population.PopulationCurrency(); }
+    void SetPopulationCurrency(double value) { _population.SetPopulationCurrency(value); }
     void ToggleMainCameraAndPhysicsEnabled(bool enabled);
     void SetBackgroundColor(engine::Color color);
     engine::Color GetBackgroundColor() const;
@@ -123,7 +142,16 @@ public:
     int KillStreak() const { return _killStreak; }
     int ExperienceEarned() const { return _experienceEarned; }
     /// How many camera zoom tweens were started (one per frame at most, whatever the requests).
-    int CameraTweensStarted() const { return _cameraTweensStarted; }
+    int CameraTweensStarted() const { return _zoom.TweensStarted(); }
+
+    /// RealGameStart runs this, from the home screen only.
+    MatchChain<>& StartChain() { return _startChain; }
+    /// GameOver runs this, with whether the player's leader died; once per match.
+    MatchChain<bool>& EndChain() { return _endChain; }
+    /// When the results show (ShowGameOverScreens): the end position is set, the result is recorded.
+    MatchChain<bool>& ResultsChain() { return _resultsChain; }
+    /// EndGameDataProcess runs this: the result turned into progress.
+    MatchChain<bool>& ProgressChain() { return _progressChain; }
 
     engine::Event<double> CurrencyChange;
     /// Raised when the state changes, with the new state.
@@ -150,36 +178,33 @@ public:
     void OnDestroy() override;
 
 private:
-    struct CameraPose {
-        float fieldOfView = 35;
-        engine::Quat rotation;
-        engine::Vec3 position;
-    };
+    /// Experience, best score and star level into the player record.
+    void RecordPlayerProgress(int score);
+    void RaiseKatamariIterations();
     void SetState(STATES state);
     void ProcessGameStart();
     void ShowGameOverScreens(bool dead);
-    /// Experience, best score and star level into the player record.
-    void RecordPlayerProgress(int score);
-    CameraPose ZoomPose(int playerMinionCount) const;
-    void ApplyCameraPose(const CameraPose& pose);
-    void StartCameraTween();
+    /// The time-out interstitial when one is ready, then the results; the results at once after a death.
+    void ShowResults(bool dead);
+    /// The results screen takes over when the scene has one; otherwise the match is recorded and left.
+    void HandToResultsScreen(bool dead);
+    /// The SDK's game-finished call, with the match's analytics properties; it also counts the SDK's games.
+    void ReportFinishedMatch(int position, int consecutiveWins, bool dead);
     engine::Routine ResetRoutine();
     engine::Routine KatamariIterations();
-    void RaiseKatamariIterations();
 
     STATES _state = STATES::HOME;
     int _killStreak = 0;
     int _experienceEarned = 0;
-    bool _zoomRequested = false;
     bool _resetting = false;
-    float _lastHapticTime = 0;
-    double _populationCache = -1;
-    double _currencyCache = -1;
-    int _cameraTweensStarted = 0;
     bool _mapLoaded = false;
-    engine::Quat _initialCameraRotation;
-    engine::Vec3 _initialCameraPosition;
-    engine::Tween _cameraTween;
+    CameraZoom _zoom;
+    PopulationStore _population{CurrencyChange};
+    Vibration _vibration;
+    MatchChain<> _startChain;
+    MatchChain<bool> _endChain;
+    MatchChain<bool> _resultsChain;
+    MatchChain<bool> _progressChain;
     engine::RoutineHandle _katamariCancel;
     engine::RoutineHandle _iterationSequence;
     std::array<engine::SubscriptionId, 4> _crowdSubscriptions{};

@@ -166,8 +166,10 @@ engine::Routine SpawnManager::Initialisation()
 
     MapInfo* map = references.mapInfo;
     if (map) {
+        // Names the loaded map: the map's own root carries the map info unless the map was placed under a
+        // parent of its own.
         engine::Transform* parent = map->transform().parent();
-        engine::Log::Info("Init : " + (parent ? parent->gameObject().name : std::string()));
+        engine::Log::Info("Init : " + (parent ? parent->gameObject().name : map->gameObject().name));
         if (map->Map)
             map->Map->SetActive(true);
 

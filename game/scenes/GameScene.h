@@ -13,6 +13,8 @@ class Scene;
 
 namespace game {
 
+class GameManager;
+
 struct GameSceneOptions {
     /// No home prompt: the match starts as soon as the map is loaded (headless runs, the autopilot).
     bool headless = false;
@@ -25,6 +27,11 @@ struct GameSceneOptions {
 };
 
 void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options = {});
+/// Declares the match's chains in the order they run: how a match starts, how it ends, what happens when the
+/// results show and how the result becomes progress. The builder calls it as soon as the match controller
+/// exists; a feature built after it adds its steps next to these by name. Scenes assembled by hand call it
+/// to start and end matches the way the game does.
+void DeclareMatchChains(GameManager& match);
 /// Registers the game scene with the running engine's scene manager; every load uses these options.
 void RegisterGameScene(const GameSceneOptions& options = {});
 

@@ -26,6 +26,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
+#include "game/scenes/GameScene.h"
 #include "game/skins/Inventory.h"
 
 namespace game {
@@ -164,6 +165,7 @@ void MatchController(engine::Scene& scene, ScenePieces& pieces)
     GameManager& match = AddManager<GameManager>(scene, pieces, "GameManager");
     match.references.mainCamera = pieces.camera;
     match.references.cameraFollow = pieces.cameraFollow;
+    DeclareMatchChains(match);
     pieces.match = &match;
 }
 

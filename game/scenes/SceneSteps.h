@@ -70,6 +70,7 @@ void Clock(engine::Scene& scene, ScenePieces& pieces);
 void Bounty(engine::Scene& scene, ScenePieces& pieces);
 /// The spawner with the pedestrian, leader (opponents steered by IA) and crown templates.
 void Spawner(engine::Scene& scene, ScenePieces& pieces, float populationScale = 1);
+/// The match controller, with the game's start and end chains declared on it.
 void MatchController(engine::Scene& scene, ScenePieces& pieces);
 /// Activates the managers' parent: they awake together, in the order they were added.
 void WakeManagers(ScenePieces& pieces);

@@ -113,6 +113,14 @@ TEST_F(NavWorldTest, PointsThatCannotBeReachedGiveAnError)
     }
     // Just inside the wall of a building still snaps to the street outside it.
     EXPECT_TRUE(world.FindPath({10, 10}, {26.5f, 25}).Ok());
+
+    // From deep inside, only a wider search finds the street: the nearest side of the 8 x 24 block.
+    Vec2 street;
+    EXPECT_FALSE(world.ClosestPoint({29, 25}, street));
+    ASSERT_TRUE(world.ClosestPoint({29, 25}, street, 6));
+    EXPECT_LT(street.x, 26.0f);
+    EXPECT_NEAR(street.y, 25, 0.5f);
+    EXPECT_FALSE(world.ClosestPoint({29, 25}, street, NAN));
 }
 
 TEST_F(NavWorldTest, RequestsAnswerInLaterUpdatesWithinTheBudgetAndCanBeCancelled)

@@ -101,15 +101,10 @@ TEST_F(SteeringTest, FleesALargerCrowdWhenTheDrawIsAtMostTheDefensiveCoefficient
         const float r = peek.Value();
         ia.SetCurrentDirection();
         if (r <= 0.65f) {
-            // The leader is on the member layer and counts among the larger crowds: fleeing itself gives a
-            // zero heading for 1 s; fleeing team 3 turns it away for the distance + 1 s.
-            if (ia.DirectionTimeSwitch() == 1.0f) {
-                EXPECT_EQ(ia.CurrentDirection(), Vec3()) << seed;
-            } else {
-                ExpectNear(ia.CurrentDirection(), {0, -1, 0}, "flee");
-                EXPECT_FLOAT_EQ(ia.DirectionTimeSwitch(), 6.0f) << seed;
-                ++fled;
-            }
+            // Fleeing team 3 turns it away for the distance + 1 s; its own body is never among the threats.
+            ExpectNear(ia.CurrentDirection(), {0, -1, 0}, "flee");
+            EXPECT_FLOAT_EQ(ia.DirectionTimeSwitch(), 6.0f) << seed;
+            ++fled;
         } else {
             ExpectNear(ia.CurrentDirection(), {1, 0, 0}, "gather");
             EXPECT_FLOAT_EQ(ia.DirectionTimeSwitch(), 4.0f) << seed;
@@ -118,6 +113,57 @@ TEST_F(SteeringTest, FleesALargerCrowdWhenTheDrawIsAtMostTheDefensiveCoefficient
     }
     EXPECT_GT(fled, 0);
     EXPECT_GT(gathered, 0);
+}
+
+// Wandering pedestrians are on the neutral layer and members on the member layer: the search sees both, and
+// the leader's own members count neither as prey nor as a threat, so only the pedestrian is left to gather.
+TEST_F(SteeringTest, GathersAWanderingPedestrianAndNeverFleesItsOwnCrowd)
+{
+    Leader({-500, -500});
+    IA& ia = Leader({0, 0}); // team 2
+    Leader({500, 500});
+    Body({0, 4}, 2);
+    Body({-4, 0}, 2);
+    Body({3, 0}).gameObject().layer = game::Layers::kMinionTeamNeutral;
+    world->SyncTransforms();
+
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        engine::Random::InitState(seed);
+        ia.SetCurrentDirection();
+        ExpectNear(ia.CurrentDirection(), {1, 0, 0}, "gather");
+        EXPECT_FLOAT_EQ(ia.DirectionTimeSwitch(), 4.0f) << seed;
+    }
+    EXPECT_EQ(ia.Decisions().Total(), ia.Decisions().gather);
+}
+
+// A smaller crowd is chased when the draw is at most the aggressiveness (0.2), a pedestrian gathered otherwise.
+TEST_F(SteeringTest, ChasesASmallerCrowdWhenTheDrawIsAtMostTheAggressiveness)
+{
+    Leader({-500, -500});
+    IA& ia = Leader({0, 0}); // team 2, three members far away
+    Leader({500, 500});      // team 3, one member next to team 2's leader
+    Grow(2, 3);
+    Body({0, 6}, 3);
+    Body({3, 0}).gameObject().layer = game::Layers::kMinionTeamNeutral;
+    world->SyncTransforms();
+
+    const int before = ia.Decisions().Total();
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        engine::Random::InitState(seed);
+        engine::RandomStream peek = engine::Random::Stream();
+        const float r = peek.Value();
+        ia.SetCurrentDirection();
+        if (r <= 0.2f) {
+            ExpectNear(ia.CurrentDirection(), {0, 1, 0}, "chase");
+            EXPECT_FLOAT_EQ(ia.DirectionTimeSwitch(), 7.0f) << seed;
+        } else {
+            ExpectNear(ia.CurrentDirection(), {1, 0, 0}, "gather");
+        }
+    }
+    EXPECT_GT(ia.Decisions().chase, 0);
+    EXPECT_GT(ia.Decisions().gather, 0);
+    EXPECT_EQ(ia.Decisions().Total() - before, 40);
+    EXPECT_EQ(ia.Decisions().flee, 0);
 }
 
 // The look-ahead from a leader of team 2 (two members) at (20, 0) facing (0, 1), holding the heading (1, 0).

@@ -16,6 +16,9 @@
 #include "game/services/AnalyticsLog.h"
 #include "game/ui/MatchScreensStandIn.h"
 #include "tests/game/leader/LeaderTestScene.h"
+#include "game/ai/IA.h"
+#include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace game::test {
@@ -62,6 +65,11 @@ TEST_F(RealClockTest, DefaultMatchPausesAtHalfTimeOnSixtyAndEndsAfterNinetySecon
 
     Match().GameStart();
     ASSERT_TRUE(Match().GameRunning());
+    // The player stands still all match; the opponents stand still too, so the clock, not a chase, ends it.
+    for (MinionLeader* leader : MinionManager::Instance()->GetOrderedLeaderList())
+        if (leader->GetTeamID() != 1)
+            if (IA* ai = leader->gameObject().GetComponent<IA>())
+                ai->SetEnabled(false);
     int pausedFrames = 0;
     ASSERT_TRUE(engine_->RunUntil(
         [&] {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/boot/PersistenceController.h"
+
 namespace game::test {
 
 class LeaderDeathTest : public LeaderScene {};
@@ -78,6 +80,63 @@ TEST_F(LeaderDeathTest, PlayersDeathEndsTheMatchAndItsBodyJoinsTheKiller)
     EXPECT_FALSE(player.gameObject().GetComponent<Player>()->enabled());
     Run(3);
     EXPECT_EQ(Body(player.gameObject()).GetTeamID(), 2);
+}
+
+// Two lone leaders meet: each body's contact kills the other leader, in whichever order the physics reports
+// them. The player's leader dies in the exchange, so the match ends as a death, whatever became of its body.
+// Both orders are played: the player running into a standing opponent and an opponent made first.
+class LoneLeadersTest : public LeaderScene, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LoneLeadersTest, ThePlayersDeathEndsTheMatchWhicheverDeathIsHandledFirst)
+{
+    const bool opponentFirst = GetParam();
+    MinionLeader* player = nullptr;
+    MinionLeader* opponent = nullptr;
+    if (opponentFirst) {
+        // The registry numbers teams in order of arrival: the opponent's object is made first, then both
+        // are registered with the player as team 1.
+        engine::GameObject& other = LeaderTemplate::Create(*scene);
+        other.transform().SetPosition(engine::ToWorld({0, 5}));
+        player = &Leader({0, 0});
+        opponent = other.GetComponent<MinionLeader>();
+        registry->AddLeader(*opponent, 2);
+        other.GetComponent<Player>()->SetEnabled(false);
+    } else {
+        player = &Leader({0, 0});
+        opponent = &Leader({0, 5});
+    }
+    StartMatch();
+    engine::Input::SetSource(&input);
+    input.SetAxes({0, 1});
+
+    ASSERT_TRUE(engine->RunUntil([&] { return player->IsDead || opponent->IsDead; }, 60));
+    Run(3);
+    ASSERT_TRUE(player->IsDead) << "the contact kills both lone leaders";
+    EXPECT_TRUE(opponent->IsDead);
+    EXPECT_TRUE(match->IsGameOver());
+    EXPECT_EQ(resultsShown, 2); // GameOver(true)
+    EXPECT_EQ(match->DeathCount, 2);
+    EXPECT_EQ(PersistenceController::Instance().GamesWon(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, LoneLeadersTest, ::testing::Bool());
+
+// A match over on time is not ended a second time when the player's abandoned leader is touched afterwards.
+TEST_F(LeaderDeathTest, ADeathAfterTimeOutDoesNotEndTheMatchAgain)
+{
+    MinionLeader& player = Leader({0, 0});
+    Leader({50, 0});
+    StartMatch();
+    match->GameOver(false);
+    ASSERT_EQ(resultsShown, 1);
+    ASSERT_EQ(PersistenceController::Instance().TotalGamesPlayed(), 1);
+    const int place = match->EndPosition;
+
+    player.Dead(2);
+    EXPECT_EQ(resultsShown, 1);
+    EXPECT_EQ(match->EndPosition, place);
+    EXPECT_EQ(PersistenceController::Instance().TotalGamesPlayed(), 1);
+    EXPECT_EQ(PersistenceController::Instance().GamesWon(), 1);
 }
 
 struct InterstitialCase {

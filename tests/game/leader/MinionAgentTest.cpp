@@ -1,5 +1,7 @@
 #include "LeaderTestScene.h"
 
+#include <cmath>
+
 #include "engine/nav/NavMeshBuilder.h"
 #include "game/crowd/MinionAgent.h"
 
@@ -27,6 +29,19 @@ protected:
         };
         registry->AddMinionAgent(agent);
         return agent;
+    }
+
+    /// The flat mesh with one 10 x 10 building at (20, 0), kept clear of as the game's mesh is.
+    void BuildMeshWithBuilding()
+    {
+        engine::NavMapDesc map;
+        map.boundsMin = {-50, -50};
+        map.boundsMax = {50, 50};
+        map.buildings.push_back(engine::NavObstacle::Box({20, 0}, {5, 5}));
+        engine::NavBuildSettings settings;
+        settings.agentRadius = Navigation::kWalkerClearance;
+        navigation->World().SetMesh(engine::NavMeshBuilder::Build(map, settings));
+        ASSERT_TRUE(navigation->World().HasMesh());
     }
 
     size_t requests = 0;
@@ -70,6 +85,19 @@ TEST_F(MinionAgentTest, PathErrorLeavesThePedestrianStanding)
     agent.ResetDestination();
     Run(15);
     EXPECT_GT((PlanePosition(agent) - engine::Vec2{3, 4}).Magnitude(), 1.0f);
+}
+
+// A pedestrian released inside a building (a member carried there with its collider off) cannot be given a
+// path from there: it walks straight out to the nearest street and asks again from there.
+TEST_F(MinionAgentTest, APedestrianInsideABuildingWalksOutToTheStreet)
+{
+    BuildMeshWithBuilding();
+    MinionAgent& agent = Walker({20, 1}, {{-30, 0}});
+    ASSERT_TRUE(engine->RunUntil([&] { return requests == 2; }, 5 * 30)) << "never got out to ask again";
+    const engine::Vec2 out = PlanePosition(agent);
+    EXPECT_TRUE(std::abs(out.x - 20) > 5 || std::abs(out.y) > 5) << out.x << ", " << out.y;
+    Run(30);
+    EXPECT_LT(PlanePosition(agent).x, out.x) << "then on its way to the destination";
 }
 
 TEST_F(MinionAgentTest, PauseStopsPedestrians)

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 #include "game/config/GameLayers.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -70,9 +73,14 @@ class RemoteMapSelectionTest : public MatchFixture,
 
 TEST_P(RemoteMapSelectionTest, EveryMapLoadsAndIsHandedToTheSpawner)
 {
+    engine::LogCapture log;
     Boot({{"MapConfig", {{"MapSelection", GetParam().first}}}});
     LevelMapsManager& maps = *LevelMapsManager::Instance();
     EXPECT_EQ(maps.GetMapName(), GetParam().second);
+    const std::string initLine = std::string("Init : ") + GetParam().second;
+    EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(),
+                            [&](const engine::LogCapture::Line& line) { return line.text == initLine; }))
+        << "the spawner names the map it spawns on";
     MapInfo* info = SpawnManager::Instance()->references.mapInfo;
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(&info->gameObject(), maps.CurrentMap());

@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/core/Preferences.h"
+#include "game/services/Nimbra.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -17,6 +19,8 @@
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
 #include "tests/game/match/MatchFixture.h"
+
+#include <algorithm>
 
 using namespace game;
 
@@ -108,6 +112,58 @@ TEST_F(MatchFlowTest, ThePlayersDeathPlacesItAndCountsAPlayedMatchOnly)
     Match().InterstitialEndGame(true);
     ASSERT_TRUE(engine_->RunUntil([&] { return HomeAgain(loads); }, 300));
 }
+
+// The end of every match moves the adaptive level by the player's place (or death) and tells the SDK that a
+// game finished, which is what its game count (and so the extra-time cap) counts.
+class MatchEndReportTest : public MatchFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(MatchEndReportTest, MovesTheAdaptiveLevelAndCountsAFinishedGame)
+{
+    const bool dead = GetParam();
+    const std::string levelKey = "Marlux_AdaptiveDifficulty_difficultyLevel";
+    engine::Preferences::SetInt(levelKey, 2);
+    Boot({{"AdaptiveDifficultyConfig", {{"isEnabled", true}}}});
+    ASSERT_EQ(Nimbra::GetGameCount(), 0);
+    Match().GameStart();
+    Match().KillCount = 2;
+    MinionManager& registry = *MinionManager::Instance();
+    const int loads = gameLoads_;
+    if (dead) {
+        Match().OnDead(registry.GetLeader(1)->Body());
+    } else {
+        Match().GameOver(false);
+    }
+    const int place = Match().EndPosition;
+    const int size = registry.GetTeamSize(1);
+    ASSERT_TRUE(engine_->RunUntil([&] { return HomeAgain(loads); }, 300));
+
+    int expected = 2 - 3; // a death
+    if (!dead)
+        expected = 2 + (place <= 3 ? 3 : place <= 7 ? -1 : -2);
+    EXPECT_EQ(engine::Preferences::GetInt(levelKey, -1), std::max(0, expected));
+
+    EXPECT_EQ(Nimbra::GetGameCount(), 1);
+    std::vector<nlohmann::json> finished;
+    for (const auto& event : AnalyticsLog::Read(sdk_->Analytics().File()))
+        if (event.value("name", "") == "game_finished")
+            finished.push_back(event);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0]["levelComplete"], !dead);
+    EXPECT_EQ(finished[0]["score"], size);
+    EXPECT_EQ(finished[0]["level"], "0"); // the star level, without the new-maps cycle
+    const nlohmann::json& p = finished[0]["properties"];
+    EXPECT_EQ(p["race_position"], place);
+    EXPECT_EQ(p["kills"], 2);
+    EXPECT_EQ(p["consecutive_wins"], place == 1 ? 1 : 0);
+    // The upgrade economy is on by default, so stars do not stand for rank and the place's stars are sent.
+    ASSERT_FALSE(ABTestLoader::Instance()->StarConfig.UseStarsForRank);
+    const std::vector<int>& stars = ABTestLoader::Instance()->StarConfig.StarRewards;
+    EXPECT_EQ(p.value("reward", -1), place <= int(stars.size()) ? stars[size_t(place - 1)] : 1);
+    EXPECT_FALSE(p.contains("current_map"));
+    EXPECT_EQ(p["extra_time"], false);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeadOrTimedOut, MatchEndReportTest, ::testing::Bool());
 
 struct InterstitialCase {
     const char* availability;

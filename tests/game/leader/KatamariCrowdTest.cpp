@@ -1,0 +1,56 @@
+#include "LeaderTestScene.h"
+
+#include "engine/nav/NavMeshBuilder.h"
+#include "engine/physics/CircleCollider2D.h"
+
+namespace game::test {
+
+class KatamariCrowdTest : public LeaderScene {
+protected:
+    MinionBase& Member(engine::Vec2 at)
+    {
+        MinionBase& m = Pedestrian(at);
+        m.EnrollInTeam(1, 0, -1, "", true, 1, false, false);
+        return m;
+    }
+    static bool ColliderOn(MinionBase& m) { return m.references.circleCollider->enabled(); }
+};
+
+// Hidden in the ball, the player's members have no collider and follow it through buildings. When the ball
+// goes they come back with their colliders, those left inside a building at their leader; one made a victim
+// meanwhile becomes a pedestrian that can be picked up again.
+TEST_F(KatamariCrowdTest, HiddenMembersComeBackOnTheStreetsWithTheirColliders)
+{
+    engine::NavMapDesc map;
+    map.boundsMin = {-50, -50};
+    map.boundsMax = {50, 50};
+    map.buildings.push_back(engine::NavObstacle::Box({20, 0}, {5, 5}));
+    engine::NavBuildSettings settings;
+    settings.agentRadius = Navigation::kWalkerClearance;
+    navigation->World().SetMesh(engine::NavMeshBuilder::Build(map, settings));
+
+    MinionLeader& player = Leader({0, 0});
+    Leader({-40, 40});
+    MinionBase& onStreet = Member({-3, 0});
+    MinionBase& inBuilding = Member({-3, 2});
+    MinionBase& victim = Member({-3, -2});
+    StartMatch();
+    match->LaunchKatamari(0);
+    Run(1);
+    ASSERT_TRUE(player.KatamariMode);
+    ASSERT_FALSE(ColliderOn(inBuilding));
+    inBuilding.transform().SetPosition(engine::ToWorld({20, 1}));
+    victim.SetVictim(true);
+    EXPECT_EQ(victim.GetTeamID(), 0);
+    EXPECT_TRUE(ColliderOn(victim)) << "a pedestrian without a collider could never be picked up";
+
+    const engine::Vec2 street = PlanePosition(onStreet);
+    match->CancelKatamari();
+    Run(2);
+    EXPECT_TRUE(ColliderOn(onStreet));
+    EXPECT_TRUE(ColliderOn(inBuilding));
+    EXPECT_LT((PlanePosition(onStreet) - street).Magnitude(), 1.0f) << "a member on the street stays where it is";
+    EXPECT_LT((PlanePosition(inBuilding) - player.PositionCached).Magnitude(), 1.5f);
+}
+
+} // namespace game::test
