@@ -44,6 +44,7 @@
 #include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
 #include "game/crowd/BountyManager.h"
+#include "game/crowd/KatamariBall.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/VictimDetector.h"
@@ -301,7 +302,9 @@ void GameManager::RealGameStart()
     if (Config<BountyConfig>().BountyEnabled)
         if (BountyManager* bounty = BountyManager::Instance())
             bounty->SetBounty();
-    // Start magnet (upgrades), kill-streak bar colour (HUD) and the katamari ball's preparation join here.
+    // Start magnet (upgrades) and kill-streak bar colour (HUD) join here.
+    if (KatamariBall* ball = KatamariBall::Instance())
+        ball->Init();
     // Start-bigger offers, pitstop and chest-room keys join here with their managers.
     // Coins OnStartGameplay joins here with its manager.
     if (ObjectSpawnController* pickups = ObjectSpawnController::Instance())
@@ -571,9 +574,14 @@ void GameManager::IncrementKillCount(int n)
 void GameManager::LaunchKatamari(float delayToHide)
 {
     PlaySound("KatamariActivate");
-    // The katamari ball's Show() (with its crowd-dependent scale) and the looping move sound join here with
-    // the katamari ball.
+    KatamariBall* ball = KatamariBall::Instance();
+    if (ball) {
+        ball->StartMoveSound();
+        ball->SetScale(KatamariBall::ScaleForCrowd(TeamSize(1)));
+    }
     ++InvincibleModeCount;
+    if (ball)
+        ball->Show();
     IsKatamariActive = true;
     RaiseKatamariIterations();
     if (MinionManager* registry = MinionManager::Instance())
@@ -586,6 +594,10 @@ void GameManager::CancelKatamari()
     _katamariCancel.Stop();
     if (!IsKatamariActive)
         return;
+    if (KatamariBall* ball = KatamariBall::Instance()) {
+        ball->StopMoveSound();
+        ball->Hide();
+    }
     IsKatamariActive = false;
     if (MinionManager* registry = MinionManager::Instance())
         if (MinionLeader* player = registry->GetLeader(1))
