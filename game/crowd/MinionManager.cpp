@@ -18,6 +18,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Localization.h"
+#include "game/crowd/KatamariBall.h"
 #include "game/crowd/MatchView.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/MinionBase.h"
@@ -379,10 +380,14 @@ MinionBase* MinionManager::GetMinionFromCollider(engine::Collider2D& collider)
 
 void MinionManager::KatamariModeForTeam(int teamID, float delayToHide)
 {
+    // The player's members stay visible: the katamari ball draws them on its surface. Without a ball in the
+    // scene they vanish into it as before.
+    const bool rolledUp = teamID == 1 && KatamariBall::Instance();
     for (const MinionDatas& e : GetMinionsDatas(teamID))
         if (MinionBase* member = e.minion.Get()) {
             member->SetColliderEnabled(false);
-            member->HideSkin(delayToHide);
+            if (!rolledUp)
+                member->HideSkin(delayToHide);
         }
 }
 

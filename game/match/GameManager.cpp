@@ -29,6 +29,7 @@
 #include "game/config/SoundConfig.h"
 #include "game/config/StarsConfig.h"
 #include "game/config/ThreeSkullConfig.h"
+#include "game/crowd/KatamariBall.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
@@ -394,7 +395,14 @@ void GameManager::IncrementKillCount(int n)
 void GameManager::LaunchKatamari(float delayToHide)
 {
     PlaySound("KatamariActivate");
+    KatamariBall* ball = KatamariBall::Instance();
+    if (ball) {
+        ball->StartMoveSound();
+        ball->SetScale(KatamariBall::ScaleForCrowd(TeamSize(1)));
+    }
     ++InvincibleModeCount;
+    if (ball)
+        ball->Show();
     IsKatamariActive = true;
     RaiseKatamariIterations();
     if (MinionManager* registry = MinionManager::Instance())
@@ -407,6 +415,10 @@ void GameManager::CancelKatamari()
     _katamariCancel.Stop();
     if (!IsKatamariActive)
         return;
+    if (KatamariBall* ball = KatamariBall::Instance()) {
+        ball->StopMoveSound();
+        ball->Hide();
+    }
     IsKatamariActive = false;
     if (MinionManager* registry = MinionManager::Instance())
         if (MinionLeader* player = registry->GetLeader(1))

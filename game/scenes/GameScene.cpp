@@ -21,6 +21,7 @@
 #include "game/crowd/Autopilot.h"
 #include "game/crowd/BountyUIManager.h"
 #include "game/crowd/JoystickView.h"
+#include "game/crowd/KatamariBall.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
 #include "game/crowd/VictimDetector.h"
@@ -158,6 +159,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
         return registry ? registry->GetTeamSize(teamId) : 0;
     };
     AddManager<VictimDetector>(scene, pieces, "VictimDetector");
+    KatamariBall::Create(scene);
     AddManager<IncrementalManager>(scene, pieces, "IncrementalManager");
     AddManager<KillStreakBar>(scene, pieces, "KillStreakBar");
     AddManager<MatchScreensStandIn>(scene, pieces, "MatchScreensStandIn");

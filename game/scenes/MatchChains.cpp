@@ -15,6 +15,7 @@
 #include "game/config/ItemsConfig.h"
 #include "game/config/RemoteAIConfig.h"
 #include "game/crowd/BountyManager.h"
+#include "game/crowd/KatamariBall.h"
 #include "game/crowd/MinionManager.h"
 #include "game/crowd/VictimDetector.h"
 #include "game/match/CameraFollow.h"
@@ -94,6 +95,10 @@ void DeclareMatchChains(GameManager& match)
         if (Config<BountyConfig>().BountyEnabled)
             if (BountyManager* bounty = BountyManager::Instance())
                 bounty->SetBounty();
+    });
+    start.Add("katamari ball", [] {
+        if (KatamariBall* ball = KatamariBall::Instance())
+            ball->Init();
     });
     // Start magnet (upgrades), start-bigger offers, pitstop and chest-room keys add their steps here.
     start.Add("pickups", [] {
