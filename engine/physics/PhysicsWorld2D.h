@@ -35,8 +35,9 @@ public:
     /// The newest world still alive, or null.
     static PhysicsWorld2D* Current();
 
-    /// One step of dt seconds: picks up node moves, steps, writes moved bodies back to their nodes, delivers
-    /// contacts, then tells routines waiting for a physics step. Nothing happens for dt <= 0.
+    /// One step of dt seconds: picks up node moves (kinematic bodies are swept, see Rigidbody2D.h), steps,
+    /// writes moved bodies back to their nodes, delivers contacts, then tells routines waiting for a physics
+    /// step. Nothing happens for dt <= 0.
     void Simulate(float dt);
     /// Teleports every body whose node moved since the last sync (Simulate does this first).
     void SyncTransforms();

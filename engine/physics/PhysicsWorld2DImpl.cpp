@@ -342,7 +342,39 @@ void PhysicsWorld2DImpl::EndContact(b2Contact* contact)
         _exits.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b), trigger});
 }
 
-void PhysicsWorld2DImpl::Sync()
+bool PhysicsWorld2DImpl::StartSweep(BodyRecord& rec, b2Vec2 target, float angle, float dt)
+{
+    b2Body* body = rec.body;
+    const b2Vec2 delta = target - body->GetPosition();
+    const float turn = std::remainder(angle - body->GetAngle(), 2.0f * b2_pi);
+    // What one step can carry, with room for the body's own velocity: anything further is a jump.
+    constexpr float kReach = 0.9f * b2_maxTranslation, kTurn = 0.9f * b2_maxRotation;
+    if (delta.LengthSquared() > kReach * kReach || std::fabs(turn) > kTurn)
+        return false;
+    rec.swept = true;
+    rec.ownVelocity = body->GetLinearVelocity();
+    rec.ownAngularVelocity = body->GetAngularVelocity();
+    rec.sweepEndsAtNode = rec.ownVelocity == b2Vec2(0, 0) && rec.ownAngularVelocity == 0;
+    rec.sweepTarget = target;
+    rec.sweepAngle = body->GetAngle() + turn;
+    const float inv = 1.0f / dt;
+    // On top of its own velocity: as if it had been teleported and then stepped.
+    body->SetLinearVelocity(rec.ownVelocity + inv * delta);
+    if (turn != 0)
+        body->SetAngularVelocity(rec.ownAngularVelocity + inv * turn);
+    _swept.push_back(&rec);
+    return true;
+}
+
+void PhysicsWorld2DImpl::EndSweeps()
+{
+    for (BodyRecord* rec : _swept) {
+        rec->body->SetLinearVelocity(rec->ownVelocity);
+        rec->body->SetAngularVelocity(rec->ownAngularVelocity);
+    }
+}
+
+void PhysicsWorld2DImpl::Sync(float sweepDt)
 {
     FreezeContacts();
     for (BodyRecord* rec : records) {
@@ -356,8 +388,14 @@ void PhysicsWorld2DImpl::Sync()
             b2Body* body = rec->body;
             if (SameAngle(angle, body->GetAngle()))
                 angle = body->GetAngle();
-            if (pos != body->GetPosition() || angle != body->GetAngle())
-                body->SetTransform(pos, angle);
+            if (pos != body->GetPosition() || angle != body->GetAngle()) {
+                const bool sweep = sweepDt > 0 && body->GetType() == b2_kinematicBody && body->IsEnabled() &&
+                                   StartSweep(*rec, pos, angle, sweepDt);
+                if (sweep)
+                    angle = rec->sweepAngle;
+                else
+                    body->SetTransform(pos, angle);
+            }
             rec->syncedPosition = pos;
             rec->syncedAngle = angle;
             for (Collider2D* c : rec->colliders) {
@@ -404,9 +442,12 @@ void PhysicsWorld2DImpl::Simulate(float dt)
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     const auto t0 = Clock::now();
-    Sync();
+    Sync(dt);
     for (Rigidbody2D* rb : pendingMoves) {
-        rb->_velocityBeforeMove = FromB2(rb->_body->GetLinearVelocity());
+        BodyRecord& rec = *rb->_record;
+        // A move replaces a sweep toward the node: from where the body is to where it was asked to go.
+        rb->_velocityBeforeMove = FromB2(rec.swept ? rec.ownVelocity : rb->_body->GetLinearVelocity());
+        rec.sweepEndsAtNode = false;
         b2Vec2 delta = ToB2(rb->_moveTarget) - rb->_body->GetPosition();
         if (delta.LengthSquared() > 0.9f * b2_maxTranslation * 0.9f * b2_maxTranslation) {
             // Box2D moves a body at most b2_maxTranslation per step; a longer move is a jump, not a sweep.
@@ -423,12 +464,16 @@ void PhysicsWorld2DImpl::Simulate(float dt)
     _stepping = false;
     const auto t2 = Clock::now();
     ++steps;
+    EndSweeps();
     for (Rigidbody2D* rb : pendingMoves) {
         rb->_body->SetLinearVelocity(ToB2(rb->_velocityBeforeMove));
         rb->_movePending = false;
     }
     pendingMoves.clear();
     WriteBack();
+    for (BodyRecord* rec : _swept)
+        rec->swept = false;
+    _swept.clear();
     const auto t3 = Clock::now();
     Gather();
     const auto t4 = Clock::now();
@@ -446,6 +491,13 @@ void PhysicsWorld2DImpl::WriteBack()
             continue;
         const b2Vec2& pos = body->GetPosition();
         float angle = body->GetAngle();
+        if (rec->swept && rec->sweepEndsAtNode && b2DistanceSquared(pos, rec->sweepTarget) < 1e-8f &&
+            std::fabs(angle - rec->sweepAngle) < 1e-5f) {
+            // Swept to its node, give or take rounding: the node is already there and keeps its stamp.
+            rec->syncedPosition = pos;
+            rec->syncedAngle = angle;
+            continue;
+        }
         bool turned = angle != rec->syncedAngle;
         if (pos == rec->syncedPosition && !turned)
             continue;

@@ -45,6 +45,14 @@ struct BodyRecord {
     float syncedAngle = 0;
     std::vector<Collider2D*> colliders;
     size_t index = 0;                 // in PhysicsWorld2DImpl::records
+    // A kinematic body whose node moved by less than a step can carry it is swept there by velocity during
+    // the step, not teleported, so Box2D sees a motion it can predict instead of a jump (see Sync).
+    bool swept = false;
+    bool sweepEndsAtNode = false;     // its own velocities are zero and no MovePosition replaced the sweep
+    b2Vec2 sweepTarget{0, 0};         // where the step should leave it
+    float sweepAngle = 0;
+    b2Vec2 ownVelocity{0, 0};         // the body's velocities before the sweep, restored after the step
+    float ownAngularVelocity = 0;
 };
 
 class PhysicsWorld2DImpl : public b2ContactListener, public b2ContactFilter {
@@ -61,7 +69,9 @@ public:
     void ApplyBodyType(Rigidbody2D& rb);
     void UpdateMass(BodyRecord& rec);
 
-    void Sync();
+    /// Hands node moves to the bodies. Outside a step (sweepDt 0) every moved body is teleported; before a
+    /// step of sweepDt seconds, small moves of kinematic bodies become velocities for that step.
+    void Sync(float sweepDt = 0);
     void Simulate(float dt);
     /// Called before anything that frees contacts or moves a body while contacts are being delivered: the
     /// points of every event not yet delivered are read now, while their contacts still hold them.
@@ -94,6 +104,8 @@ private:
     void CreateFixture(Collider2D& c, BodyRecord& rec);
     void DestroyFixture(Collider2D& c);
     void RebindSubtree(GameObject& root);
+    bool StartSweep(BodyRecord& rec, b2Vec2 target, float angle, float dt);
+    void EndSweeps();
     void WriteBack();
     void Gather();
     void Deliver();
@@ -140,6 +152,7 @@ private:
         b2Vec2 velocityA, velocityB; // before the solver: the speed of the impact
     };
     bool _stepping = false;
+    std::vector<BodyRecord*> _swept; // records swept in the step being made
     std::vector<Begun> _begun;
     std::vector<const b2Contact*> _begunTable; // open addressing over _begun, rebuilt per step
     int _begunShift = 64;

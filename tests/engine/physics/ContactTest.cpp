@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/LayerMask.h"
@@ -304,6 +305,45 @@ TEST_F(PhysicsScene, TransformsAndBodiesStayInStep)
     Rb(k).MovePosition({20, 20}); // beyond Box2D's reach in one step: a jump
     engine.RunFrames(1);
     EXPECT_NEAR(k.transform().position().x, 20, 1e-4);
+}
+
+// A walker moves its node a little every frame: the step carries its kinematic body there by velocity (what it
+// hits feels the speed, the node keeps its stamp), where a teleport would leave it standing in what it hit.
+TEST_F(PhysicsScene, KinematicNodeMovesAreSweptAndJumpsTeleported)
+{
+    GameObject& k = Make("k", {0, 0}, Body::Kinematic);
+    GameObject& d = Make("d", {1.3f, 0}, Body::Dynamic);
+    engine.RunFrames(1);
+    for (int i = 1; i <= 4 && LogOf(d).collisions.empty(); ++i) {
+        k.transform().SetPosition({0.3f * static_cast<float>(i), 0, 0}); // 9 units/s
+        const uint32_t stamp = k.transform().changeStamp();
+        engine.RunFrames(1);
+        EXPECT_EQ(k.transform().changeStamp(), stamp) << "the body ended on its node: nothing written back";
+        EXPECT_NEAR(Rb(k).position().x, 0.3f * static_cast<float>(i), 1e-4f);
+        EXPECT_EQ(Rb(k).velocity(), Vec2{}) << "the sweep's velocity lasts one step";
+    }
+    ASSERT_EQ(Count("d CollisionEnter k"), 1u);
+    EXPECT_NEAR(std::fabs(LogOf(d).collisions[0].relativeVelocity.x), 9, 0.5f);
+    EXPECT_GT(Rb(d).velocity().x, 1) << "pushed away, not just separated";
+
+    // A move further than a step carries is a jump: no speed, and what is there is met standing still.
+    GameObject& e = Make("e", {10, 0}, Body::Dynamic);
+    engine.RunFrames(1);
+    k.transform().SetPosition({9.2f, 0, 0});
+    engine.RunFrames(1);
+    EXPECT_EQ(Rb(k).position(), (Vec2{9.2f, 0}));
+    ASSERT_EQ(Count("e CollisionEnter k"), 1u);
+    EXPECT_NEAR(LogOf(e).collisions[0].relativeVelocity.x, 0, 1e-4f);
+
+    // Its own velocity still counts on top of the node's move, as after a teleport.
+    Rb(k).SetVelocity({3, 0});
+    k.transform().SetPosition({-20, 0, 5}); // clear of the others
+    engine.RunFrames(1);
+    k.transform().SetPosition({k.transform().position().x + 0.5f, 0, 5});
+    const float moved = k.transform().position().x;
+    engine.RunFrames(1);
+    EXPECT_NEAR(k.transform().position().x, moved + 3.0f / 30, 1e-4f);
+    EXPECT_NEAR(Rb(k).velocity().x, 3, 1e-5f);
 }
 
 TEST_F(PhysicsScene, WorldMadeLaterAdoptsWaitingComponents)
