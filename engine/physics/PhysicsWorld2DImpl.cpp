@@ -154,6 +154,7 @@ void PhysicsWorld2DImpl::RemoveBody(Rigidbody2D& rb)
     for (Collider2D* c : colliders)
         RemoveCollider(*c);
     rb._velocity = FromB2(rec->body->GetLinearVelocity());
+    rb._angularVelocity = rec->body->GetAngularVelocity() * kRad2Deg;
     rb._world = nullptr;
     rb._record = nullptr;
     rb._body = nullptr;
@@ -550,18 +551,16 @@ inline bool Receives(const Collider2D& c)
     return receives;
 }
 
-/// Calls fn for every live component of go while go stays active; handlers may add components or destroy go.
-/// The receiving collider and its body are engine components that never handle contacts: skipped unread.
+/// Calls fn for every live component of go that handles contacts, while go stays active; handlers may add
+/// components or destroy go.
 template <typename F>
-void SendTo(GameObject& go, const Component* skipA, const Component* skipB, F&& fn)
+void SendTo(GameObject& go, F&& fn)
 {
-    const auto& comps = go.components();
-    for (size_t i = 0; i < comps.size(); ++i) {
-        Component* comp = comps[i].get();
-        if (comp == skipA || comp == skipB)
-            continue;
+    const std::vector<Component*>& handlers = go.contactHandlers();
+    for (size_t i = 0; i < handlers.size(); ++i) {
         if (!go.activeInHierarchy())
             return;
+        Component* comp = handlers[i];
         if (comp->IsAlive())
             fn(*comp);
     }
@@ -831,19 +830,18 @@ void PhysicsWorld2DImpl::PrefetchReceivers(size_t i) const
     });
     each(5, [](const Collider2D& c) {
         const GameObject& go = c.gameObject();
-        Prefetch(go.components().data());
+        Prefetch(go.contactHandlers().data());
         Prefetch(go.LifetimeToken().get());
     });
     each(3, [](const Collider2D& c) {
-        const auto& comps = c.gameObject().components();
-        for (size_t k = 0; k < comps.size() && k < 4; ++k)
-            Prefetch(comps[k].get());
+        const auto& handlers = c.gameObject().contactHandlers();
+        for (size_t k = 0; k < handlers.size() && k < 2; ++k)
+            Prefetch(handlers[k]);
     });
     each(1, [](const Collider2D& c) {
-        const auto& comps = c.gameObject().components();
-        for (size_t k = 0; k < comps.size() && k < 4; ++k)
-            if (comps[k].get() != &c)
-                Prefetch(comps[k]->LifetimeToken().get());
+        const auto& handlers = c.gameObject().contactHandlers();
+        for (size_t k = 0; k < handlers.size() && k < 2; ++k)
+            Prefetch(handlers[k]->LifetimeToken().get());
     });
 }
 
@@ -871,9 +869,9 @@ void PhysicsWorld2DImpl::DeliverExit(Collider2D* a, Collider2D* b, bool trigger)
                 comp.OnCollisionExit2D(col);
         };
         Rigidbody2D* rb = self.attachedRigidbody();
-        SendTo(self.gameObject(), &self, rb, send);
+        SendTo(self.gameObject(), send);
         if (rb && &rb->gameObject() != &self.gameObject())
-            SendTo(rb->gameObject(), &self, rb, send);
+            SendTo(rb->gameObject(), send);
     }
 }
 
@@ -912,9 +910,9 @@ void PhysicsWorld2DImpl::Deliver()
                     else
                         comp.OnTriggerStay2D(other);
                 };
-                SendTo(self.gameObject(), &self, rb, send);
+                SendTo(self.gameObject(), send);
                 if (rb && &rb->gameObject() != &self.gameObject())
-                    SendTo(rb->gameObject(), &self, rb, send);
+                    SendTo(rb->gameObject(), send);
                 continue;
             }
             Collision2D col;
@@ -934,9 +932,9 @@ void PhysicsWorld2DImpl::Deliver()
                 else
                     comp.OnCollisionStay2D(col);
             };
-            SendTo(self.gameObject(), &self, rb, send);
+            SendTo(self.gameObject(), send);
             if (rb && &rb->gameObject() != &self.gameObject())
-                SendTo(rb->gameObject(), &self, rb, send);
+                SendTo(rb->gameObject(), send);
         }
     }
     _delivering = false;

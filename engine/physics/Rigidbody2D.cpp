@@ -20,10 +20,16 @@ void Rigidbody2D::OnEnable()
 void Rigidbody2D::OnDisable()
 {
     StopWaiting(*this);
-    if (_body) {
-        _world->impl().FreezeContacts();
-        _body->SetEnabled(false); // ends its contacts; the colliders stay attached for a later enable
+    if (!_body)
+        return;
+    if (!gameObject().activeInHierarchy()) {
+        // An inactive object (a pooled body, one being destroyed) leaves the world and the physics records
+        // altogether, so that steps never walk it; its settings and velocity come back with it.
+        _world->impl().RemoveBody(*this);
+        return;
     }
+    _world->impl().FreezeContacts();
+    _body->SetEnabled(false); // ends its contacts; the colliders stay attached for a later enable
 }
 
 void Rigidbody2D::OnDestroy() { Leave(); }

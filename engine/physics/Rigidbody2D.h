@@ -13,7 +13,8 @@
 // cost Box2D a re-insertion of the body and a pair search each time, so move a walking kinematic body through
 // its node (or MovePosition) and keep the jumps for spawns. After the step, every moving body writes its
 // position (and its rotation when it turned) back to its node. SyncTransforms teleports.
-// Settings made before the body is in a world are kept and applied when it joins one.
+// While its object is inactive the body is out of the world altogether; settings made outside a world are kept
+// and applied when it joins one.
 
 #include <cstdint>
 

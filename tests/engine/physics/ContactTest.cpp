@@ -346,6 +346,35 @@ TEST_F(PhysicsScene, KinematicNodeMovesAreSweptAndJumpsTeleported)
     EXPECT_NEAR(Rb(k).velocity().x, 3, 1e-5f);
 }
 
+// A pooled object is out of the world while inactive: no body, no record, nothing stepped; its contacts end
+// for the other side, and its body comes back with the velocity it had.
+TEST_F(PhysicsScene, InactiveObjectsLeaveTheWorldAndComeBack)
+{
+    GameObject& a = Make("a", {0, 0}, Body::Dynamic);
+    GameObject& b = Make("b", {0.8f, 0}, Body::Dynamic);
+    Rb(a).SetVelocity({0, 2});
+    engine.RunFrames(1);
+    ASSERT_EQ(Count("a CollisionEnter b"), 1u);
+    ASSERT_EQ(world->bodyCount(), 2);
+
+    b.SetActive(false);
+    EXPECT_EQ(world->bodyCount(), 1);
+    EXPECT_FALSE(Rb(b).InWorld());
+    engine.RunFrames(1);
+    EXPECT_EQ(Count("a CollisionExit b"), 1u);
+    EXPECT_EQ(Count("b CollisionExit a"), 0u) << "an inactive object hears nothing";
+
+    const Vec2 v = Rb(a).velocity();
+    a.SetActive(false);
+    EXPECT_EQ(world->bodyCount(), 0);
+    engine.RunFrames(2);
+    a.SetActive(true);
+    b.SetActive(true);
+    EXPECT_EQ(world->bodyCount(), 2);
+    EXPECT_EQ(Rb(a).velocity(), v);
+    EXPECT_TRUE(a.GetComponent<CircleCollider2D>()->InWorld());
+}
+
 TEST_F(PhysicsScene, WorldMadeLaterAdoptsWaitingComponents)
 {
     world.reset();
