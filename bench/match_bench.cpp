@@ -175,15 +175,19 @@ public:
     }
 
     /// Brings the bodies level with the game's (untimed); the next Step then carries them to the game's poses.
-    void Track(const b2World& game, float dt)
+    /// The game's sensor bodies (walkers, which our layer moves and touches itself) are plain kinematic
+    /// bodies here, left to Box2D.
+    void Track(const engine::PhysicsWorld2DImpl& impl, float dt)
     {
         ++_stamp;
         bool setUp = false;
+        const b2World& game = impl.world;
         _world.SetContinuousPhysics(game.GetContinuousPhysics());
         _world.SetAllowSleeping(game.GetAllowSleeping());
         _world.SetWarmStarting(game.GetWarmStarting());
-        for (const b2Body* g = game.GetBodyList(); g; g = g->GetNext()) {
-            if (!g->IsEnabled())
+        for (const engine::BodyRecord* rec : impl.records) {
+            const b2Body* g = rec->body;
+            if (!g->IsEnabled() && !rec->sensor)
                 continue; // not live: an ideal game keeps it out of the world
             auto it = _twins.find(g);
             if (it != _twins.end() && !SameShapes(*g, *it->second.bare)) {
@@ -262,6 +266,7 @@ private:
         def.type = g.GetType();
         def.position = g.GetPosition();
         def.angle = g.GetAngle();
+        def.enabled = true;
         def.linearDamping = g.GetLinearDamping();
         def.angularDamping = g.GetAngularDamping();
         def.allowSleep = g.IsSleepingAllowed();
@@ -357,7 +362,7 @@ void BM_Population(benchmark::State& state)
     double gameMs = 0, bareMs = 0, b2StepMs = 0, physicsMs = 0, bodies = 0, contacts = 0, wholeMean = 0, p99 = 0;
     double bareBodies = 0, bareContacts = 0;
     int64_t samples = 0;
-    double liveBodies = 0, awake = 0, bareAwake = 0;
+    double liveBodies = 0, awake = 0, bareAwake = 0, sensors = 0, sensorPairs = 0;
     std::unique_ptr<BareTracker> bare;
     sim::SimOptions options;
     options.progress = false;
@@ -376,7 +381,7 @@ void BM_Population(benchmark::State& state)
             bare = std::make_unique<BareTracker>(world->layerCollisionMatrix());
         const b2World& game = world->impl().world;
         const auto& p = world->lastProfile();
-        bare->Track(game, 1.0f / 30);
+        bare->Track(world->impl(), 1.0f / 30);
         auto t0 = Clock::now();
         bare->Step(1.0f / 30, world->velocityIterations(), world->positionIterations());
         auto t1 = Clock::now();
@@ -385,10 +390,14 @@ void BM_Population(benchmark::State& state)
         b2StepMs += p.step;
         physicsMs += p.sync + p.step + p.writeBack + p.gather + p.deliver;
         bodies += game.GetBodyCount();
-        for (const b2Body* b = game.GetBodyList(); b; b = b->GetNext()) {
-            liveBodies += b->IsEnabled() ? 1 : 0;
-            awake += b->IsEnabled() && b->IsAwake() && b->GetType() != b2_staticBody ? 1 : 0;
+        for (const engine::BodyRecord* rec : world->impl().records) {
+            const b2Body* b = rec->body;
+            const bool live = b->IsEnabled() || rec->sensor;
+            liveBodies += live ? 1 : 0;
+            awake += live && b->IsAwake() && b->GetType() != b2_staticBody ? 1 : 0;
+            sensors += rec->sensor ? 1 : 0;
         }
+        sensorPairs += p.sensorPairs;
         bareAwake += bare->Awake();
         contacts += game.GetContactCount();
         bareBodies += bare->Bodies();
@@ -412,6 +421,8 @@ void BM_Population(benchmark::State& state)
     state.counters["bodies"] = bodies / n;
     state.counters["live_bodies"] = liveBodies / n;
     state.counters["awake"] = awake / n;
+    state.counters["sensor_bodies"] = sensors / n;
+    state.counters["sensor_pairs"] = sensorPairs / n; // touching pairs our layer found for them
     state.counters["bare_awake"] = bareAwake / n;
     state.counters["contacts"] = contacts / n;
     state.counters["bare_bodies"] = bareBodies / n; // equal to live_bodies: the twin world is complete

@@ -86,6 +86,9 @@ void PhysicsWorld2D::SetLayerCollisionMatrix(const LayerCollisionMatrix& matrix)
 }
 const LayerCollisionMatrix& PhysicsWorld2D::layerCollisionMatrix() const { return _impl->matrix; }
 
+void PhysicsWorld2D::SetSensorBodies(bool enabled) { _impl->sensorBodies = enabled; }
+bool PhysicsWorld2D::sensorBodies() const { return _impl->sensorBodies; }
+
 Collider2D* PhysicsWorld2D::ColliderOf(const void* fixture)
 {
     return fixture ? reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(static_cast<const b2Fixture*>(fixture))->GetUserData().pointer)
@@ -98,7 +101,7 @@ int PhysicsWorld2D::bodyCount() const { return _impl->world.GetBodyCount(); }
 
 int PhysicsWorld2D::touchingContactCount() const
 {
-    int n = 0;
+    int n = static_cast<int>(_impl->SensorPairCount());
     for (const b2Contact* c = _impl->world.GetContactList(); c; c = c->GetNext())
         n += c->IsTouching() ? 1 : 0;
     return n;
@@ -190,6 +193,22 @@ struct SegmentQuery : b2RayCastCallback {
     }
 };
 
+/// Sensor bodies have no broad-phase proxies: their fixtures are offered to a query's callback here, after
+/// Box2D's own, those whose box overlaps aabb.
+template <typename F>
+void EachSensorFixture(const PhysicsWorld2DImpl& impl, const b2AABB& aabb, F&& fn)
+{
+    for (const BodyRecord* rec : impl.sensorRecords) {
+        const b2Transform& xf = rec->body->GetTransform();
+        for (b2Fixture* f = rec->body->GetFixtureList(); f; f = f->GetNext()) {
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, xf, 0);
+            if (b2TestOverlap(box, aabb))
+                fn(f);
+        }
+    }
+}
+
 } // namespace
 
 void PhysicsWorld2D::OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<Collider2D*>& out) const
@@ -209,6 +228,7 @@ void PhysicsWorld2D::OverlapCircleAll(Vec2 center, float radius, uint32_t layerM
     box.lowerBound = circle.m_p - b2Vec2(radius, radius);
     box.upperBound = circle.m_p + b2Vec2(radius, radius);
     _impl->world.QueryAABB(&q, box);
+    EachSensorFixture(*_impl, box, [&](b2Fixture* f) { q.ReportFixture(f); });
 }
 
 std::vector<Collider2D*> PhysicsWorld2D::OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask) const
@@ -232,6 +252,7 @@ std::vector<Collider2D*> PhysicsWorld2D::OverlapBoxAll(Vec2 center, Vec2 size, f
     b2AABB aabb;
     box.ComputeAABB(&aabb, q.identity, 0);
     _impl->world.QueryAABB(&q, aabb);
+    EachSensorFixture(*_impl, aabb, [&](b2Fixture* f) { q.ReportFixture(f); });
     return out;
 }
 
@@ -250,6 +271,7 @@ std::vector<RaycastHit2D> PhysicsWorld2D::LinecastAll(Vec2 start, Vec2 end, uint
     point.lowerBound = inside.point - b2Vec2(b2_epsilon, b2_epsilon);
     point.upperBound = inside.point + b2Vec2(b2_epsilon, b2_epsilon);
     _impl->world.QueryAABB(&inside, point);
+    EachSensorFixture(*_impl, point, [&](b2Fixture* f) { inside.ReportFixture(f); });
 
     if (length > 1e-6f) {
         SegmentQuery seg;
@@ -258,6 +280,18 @@ std::vector<RaycastHit2D> PhysicsWorld2D::LinecastAll(Vec2 start, Vec2 end, uint
         seg.startInside = out.size();
         seg.out = &out;
         _impl->world.RayCast(&seg, ToB2(start), ToB2(end));
+        b2RayCastInput ray;
+        ray.p1 = ToB2(start);
+        ray.p2 = ToB2(end);
+        ray.maxFraction = 1;
+        b2AABB span;
+        span.lowerBound = b2Min(ray.p1, ray.p2);
+        span.upperBound = b2Max(ray.p1, ray.p2);
+        EachSensorFixture(*_impl, span, [&](b2Fixture* f) {
+            b2RayCastOutput hit;
+            if (f->RayCast(&hit, ray, 0))
+                seg.ReportFixture(f, ray.p1 + hit.fraction * (ray.p2 - ray.p1), hit.normal, hit.fraction);
+        });
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });

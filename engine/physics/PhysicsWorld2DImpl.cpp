@@ -5,6 +5,7 @@
 #include <cassert>
 #include <chrono>
 
+#include "engine/physics/SensorBroadPhase.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Routine.h"
 
@@ -34,10 +35,38 @@ size_t BegunSlot(const void* c, int shift)
 
 bool Walked(const b2Body* b) { return b->GetType() != b2_staticBody && b->IsAwake() && b->IsEnabled(); }
 
+/// Whether two fixtures' shapes overlap, as Box2D decides it for a sensor contact (b2TestOverlap), with the
+/// common case of two circles done directly.
+bool ShapesOverlap(const b2Fixture& a, const b2Transform& xa, const b2Fixture& b, const b2Transform& xb)
+{
+    const b2Shape* sa = a.GetShape();
+    const b2Shape* sb = b.GetShape();
+    if (sa->GetType() == b2Shape::e_circle && sb->GetType() == b2Shape::e_circle) {
+        const b2Vec2 ca = b2Mul(xa, static_cast<const b2CircleShape*>(sa)->m_p);
+        const b2Vec2 cb = b2Mul(xb, static_cast<const b2CircleShape*>(sb)->m_p);
+        const float reach = sa->m_radius + sb->m_radius;
+        const float d2 = b2DistanceSquared(ca, cb);
+        if (d2 <= reach * reach)
+            return true;
+        return std::sqrt(d2) - reach < 10.0f * b2_epsilon; // b2TestOverlap's tolerance
+    }
+    return b2TestOverlap(sa, 0, sb, 0, xa, xb);
+}
+
+/// Hash of a pair of addresses, for finding last step's pairs.
+size_t PairSlot(const void* a, const void* b, int shift)
+{
+    const uint64_t h = (reinterpret_cast<uintptr_t>(a) * 0x9E3779B97F4A7C15ull) ^
+                       (reinterpret_cast<uintptr_t>(b) * 0xC2B2AE3D27D4EB4Full);
+    return shift >= 64 ? 0 : static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+constexpr float kSensorCell = 2.0f; // grid cell, world units: about one member's box
+
 
 } // namespace
 
-PhysicsWorld2DImpl::PhysicsWorld2DImpl(PhysicsWorld2D& o) : owner(o)
+PhysicsWorld2DImpl::PhysicsWorld2DImpl(PhysicsWorld2D& o) : owner(o), _sensorGrid(std::make_unique<SensorBroadPhase>())
 {
     world.SetContactListener(this);
     world.SetContactFilter(this);
@@ -106,6 +135,12 @@ BodyRecord* PhysicsWorld2DImpl::NewRecord(GameObject& node, Rigidbody2D* rb, b2B
 
 void PhysicsWorld2DImpl::DeleteRecord(BodyRecord* rec)
 {
+    if (rec->sensor) {
+        BodyRecord* last = sensorRecords.back();
+        sensorRecords[rec->sensorIndex] = last;
+        last->sensorIndex = rec->sensorIndex;
+        sensorRecords.pop_back();
+    }
     world.DestroyBody(rec->body);
     BodyRecord* last = records.back();
     records[rec->index] = last;
@@ -164,6 +199,18 @@ void PhysicsWorld2DImpl::RemoveBody(Rigidbody2D& rb)
     for (Collider2D* c : colliders)
         if (c->isActiveAndEnabled())
             AddCollider(*c);
+}
+
+void PhysicsWorld2DImpl::SetBodyEnabled(Rigidbody2D& rb, bool enabled)
+{
+    BodyRecord* rec = rb._record;
+    if (!rec)
+        return;
+    FreezeContacts();
+    if (!enabled && rec->sensor)
+        SetSensor(*rec, false); // a switched-off body is nobody's sensor; the next step may make it one again
+    else if (!rec->sensor)
+        rec->body->SetEnabled(enabled); // off: ends its contacts; the colliders stay attached for a later enable
 }
 
 void PhysicsWorld2DImpl::ApplyBodyType(Rigidbody2D& rb)
@@ -310,6 +357,7 @@ void PhysicsWorld2DImpl::DestroyFixture(Collider2D& c)
     if (!c._fixture)
         return;
     FreezeContacts();
+    EndSensorPairs(c);
     // Touching contacts of the fixture end here: EndContact records them as exits for the next delivery.
     c._record->body->DestroyFixture(c._fixture);
     c._fixture = nullptr;
@@ -343,14 +391,24 @@ void PhysicsWorld2DImpl::EndContact(b2Contact* contact)
         _exits.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b), trigger});
 }
 
+namespace {
+
+/// Whether one step can carry a body from where it is by delta and turn, with room for its own velocity:
+/// anything further is a jump.
+bool WithinReach(b2Vec2 delta, float turn)
+{
+    constexpr float kReach = 0.9f * b2_maxTranslation, kTurn = 0.9f * b2_maxRotation;
+    return delta.LengthSquared() <= kReach * kReach && std::fabs(turn) <= kTurn;
+}
+
+} // namespace
+
 bool PhysicsWorld2DImpl::StartSweep(BodyRecord& rec, b2Vec2 target, float angle, float dt)
 {
     b2Body* body = rec.body;
     const b2Vec2 delta = target - body->GetPosition();
     const float turn = std::remainder(angle - body->GetAngle(), 2.0f * b2_pi);
-    // What one step can carry, with room for the body's own velocity: anything further is a jump.
-    constexpr float kReach = 0.9f * b2_maxTranslation, kTurn = 0.9f * b2_maxRotation;
-    if (delta.LengthSquared() > kReach * kReach || std::fabs(turn) > kTurn)
+    if (!WithinReach(delta, turn))
         return false;
     rec.swept = true;
     rec.ownVelocity = body->GetLinearVelocity();
@@ -375,10 +433,54 @@ void PhysicsWorld2DImpl::EndSweeps()
     }
 }
 
+bool PhysicsWorld2DImpl::WantsSensor(const BodyRecord& rec) const
+{
+    if (!sensorBodies || !rec.rigidbody || rec.rigidbody->_type != RigidbodyType2D::Kinematic ||
+        !rec.rigidbody->isActiveAndEnabled())
+        return false;
+    for (const Collider2D* c : rec.colliders)
+        if (!c->_isTrigger)
+            return false;
+    return true;
+}
+
+void PhysicsWorld2DImpl::SetSensor(BodyRecord& rec, bool sensor)
+{
+    if (rec.sensor == sensor)
+        return;
+    FreezeContacts();
+    if (sensor) {
+        rec.sensor = true;
+        rec.sensorIndex = sensorRecords.size();
+        sensorRecords.push_back(&rec);
+        rec.sensorTargeted = rec.sensorMoved = false;
+        rec.sleepTime = 0;
+        rec.body->SetEnabled(false); // ends its Box2D contacts: exits at the next delivery
+        rec.body->SetAwake(true);
+        return;
+    }
+    for (Collider2D* c : rec.colliders)
+        EndSensorPairs(*c);
+    BodyRecord* last = sensorRecords.back();
+    sensorRecords[rec.sensorIndex] = last;
+    last->sensorIndex = rec.sensorIndex;
+    sensorRecords.pop_back();
+    rec.sensor = false;
+    rec.sensorIndex = SIZE_MAX;
+    rec.body->SetEnabled(rec.rigidbody && rec.rigidbody->isActiveAndEnabled());
+}
+
 void PhysicsWorld2DImpl::Sync(float sweepDt)
 {
     FreezeContacts();
     for (BodyRecord* rec : records) {
+        if (sweepDt > 0 && rec->rigidbody) {
+            // Types, triggers and switches change between steps; a body becomes a sensor body or stops being
+            // one here, before anything of this step is found.
+            const bool sensor = WantsSensor(*rec);
+            if (sensor != rec->sensor)
+                SetSensor(*rec, sensor);
+        }
         const Transform& t = rec->node->transform();
         uint32_t stamp = t.changeStamp();
         if (stamp != rec->stamp) {
@@ -389,7 +491,16 @@ void PhysicsWorld2DImpl::Sync(float sweepDt)
             b2Body* body = rec->body;
             if (SameAngle(angle, body->GetAngle()))
                 angle = body->GetAngle();
-            if (pos != body->GetPosition() || angle != body->GetAngle()) {
+            const float turn = std::remainder(angle - body->GetAngle(), 2.0f * b2_pi);
+            if (rec->sensor && sweepDt > 0 && WithinReach(pos - body->GetPosition(), turn)) {
+                // Moved during the step, as a swept body is: its contacts are found where it stands now.
+                rec->sensorTargeted = true;
+                rec->sensorTarget = pos;
+                rec->sensorTargetAngle = body->GetAngle() + turn;
+                angle = rec->sensorTargetAngle;
+                rec->sleepTime = 0;
+                body->SetAwake(true);
+            } else if (pos != body->GetPosition() || angle != body->GetAngle()) {
                 const bool sweep = sweepDt > 0 && body->GetType() == b2_kinematicBody && body->IsEnabled() &&
                                    StartSweep(*rec, pos, angle, sweepDt);
                 if (sweep)
@@ -446,6 +557,21 @@ void PhysicsWorld2DImpl::Simulate(float dt)
     Sync(dt);
     for (Rigidbody2D* rb : pendingMoves) {
         BodyRecord& rec = *rb->_record;
+        if (rec.sensor) {
+            rec.sensorMoved = true; // away from its node: written back
+            rec.sleepTime = 0;
+            rb->_body->SetAwake(true);
+            const b2Vec2 target = ToB2(rb->_moveTarget);
+            if (WithinReach(target - rb->_body->GetPosition(), 0)) {
+                rec.sensorTargeted = true;
+                rec.sensorTarget = target;
+                rec.sensorTargetAngle = rb->_body->GetAngle();
+            } else {
+                rec.sensorTargeted = false; // a jump, made before the step
+                rb->_body->SetTransform(target, rb->_body->GetAngle());
+            }
+            continue;
+        }
         // A move replaces a sweep toward the node: from where the body is to where it was asked to go.
         rb->_velocityBeforeMove = FromB2(rec.swept ? rec.ownVelocity : rb->_body->GetLinearVelocity());
         rec.sweepEndsAtNode = false;
@@ -460,14 +586,18 @@ void PhysicsWorld2DImpl::Simulate(float dt)
         rb->_body->SetAwake(true);
     }
     const auto t1 = Clock::now();
+    FindSensorContacts(); // where the step starts from, as Box2D's contact update does
+    const auto t1b = Clock::now();
     _stepping = true;
     world.Step(dt, velocityIterations, positionIterations);
     _stepping = false;
     const auto t2 = Clock::now();
     ++steps;
+    MoveSensorBodies(dt);
     EndSweeps();
     for (Rigidbody2D* rb : pendingMoves) {
-        rb->_body->SetLinearVelocity(ToB2(rb->_velocityBeforeMove));
+        if (!rb->_record->sensor)
+            rb->_body->SetLinearVelocity(ToB2(rb->_velocityBeforeMove));
         rb->_movePending = false;
     }
     pendingMoves.clear();
@@ -480,16 +610,145 @@ void PhysicsWorld2DImpl::Simulate(float dt)
     const auto t4 = Clock::now();
     Deliver();
     const auto t5 = Clock::now();
-    profile = {ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4), ms(t4, t5), _edgesWalked, _eventCount};
+    profile = {ms(t0, t1),         ms(t1b, t2),  ms(t2, t3), ms(t3, t4), ms(t4, t5), ms(t1, t1b),
+               _edgesWalked,       _eventCount, static_cast<int>(_sensorPairs.size())};
     RoutineScheduler::Current().NotifyPhysicsStep();
+}
+
+// The triggers of sensor bodies against the colliders of enabled dynamic bodies, with the poses the step starts
+// from: what Box2D's contact update at the start of its step would find for the same bodies. News for this
+// step's delivery: pairs that begin (enters), go on (stays, kept if a body is awake after the step) and end
+// (exits, delivered with the step's own).
+void PhysicsWorld2DImpl::FindSensorContacts()
+{
+    _sensorEnters.clear();
+    _sensorStays.clear();
+    if (sensorRecords.empty() && _sensorPairs.empty())
+        return;
+    SensorBroadPhase& grid = *_sensorGrid;
+    grid.Clear();
+    if (!sensorRecords.empty())
+        for (BodyRecord* rec : records) {
+            const b2Body* body = rec->body;
+            if (rec->sensor || !rec->rigidbody || body->GetType() != b2_dynamicBody || !body->IsEnabled())
+                continue;
+            for (Collider2D* c : rec->colliders)
+                if (c->_fixture)
+                    grid.Add({c, c->_fixture, c->_fixture->GetAABB(0), c->_filterLayer}); // as of its last move
+        }
+    grid.Build(kSensorCell);
+
+    // Last step's pairs, by their two addresses.
+    const size_t previous = _sensorPairs.size();
+    _sensorPairSeen.assign(previous, 0);
+    _sensorPairTable.assign(std::bit_ceil(previous * 2 + 2), UINT32_MAX);
+    const int shift = 64 - std::countr_zero(_sensorPairTable.size());
+    const size_t mask = _sensorPairTable.size() - 1;
+    for (uint32_t k = 0; k < previous; ++k) {
+        size_t i = PairSlot(_sensorPairs[k].sensor, _sensorPairs[k].other, shift);
+        while (_sensorPairTable[i] != UINT32_MAX)
+            i = (i + 1) & mask;
+        _sensorPairTable[i] = k;
+    }
+    auto find = [&](const Collider2D* a, const Collider2D* b) -> uint32_t {
+        for (size_t i = PairSlot(a, b, shift);; i = (i + 1) & mask) {
+            const uint32_t k = _sensorPairTable[i];
+            if (k == UINT32_MAX || (_sensorPairs[k].sensor == a && _sensorPairs[k].other == b))
+                return k;
+        }
+    };
+
+    _sensorPairsNext.clear();
+    for (BodyRecord* rec : sensorRecords) {
+        const b2Body* body = rec->body;
+        const b2Transform& xf = body->GetTransform();
+        const bool awake = body->IsAwake();
+        for (Collider2D* c : rec->colliders) {
+            const b2Fixture* f = c->_fixture;
+            if (!f)
+                continue;
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, xf, 0);
+            grid.Query(box, [&](const SensorBroadPhase::Target& t) {
+                if (!matrix.Collides(c->_filterLayer, t.layer))
+                    return;
+                const uint32_t known = find(c, t.collider);
+                const b2Body* other = t.fixture->GetBody();
+                // Box2D leaves a contact between two sleeping bodies as it was.
+                const bool touching = awake || other->IsAwake() ? ShapesOverlap(*f, xf, *t.fixture, other->GetTransform())
+                                                                 : known != UINT32_MAX;
+                if (!touching)
+                    return;
+                const SensorPair pair{c, t.collider};
+                _sensorPairsNext.push_back(pair);
+                if (known == UINT32_MAX) {
+                    _sensorEnters.push_back(pair);
+                } else {
+                    _sensorPairSeen[known] = 1;
+                    _sensorStays.push_back(pair);
+                }
+            });
+        }
+    }
+    for (size_t k = 0; k < previous; ++k)
+        if (!_sensorPairSeen[k])
+            _stepExits.push_back({_sensorPairs[k].sensor, _sensorPairs[k].other, true});
+    std::swap(_sensorPairs, _sensorPairsNext);
+}
+
+// A sensor body's step: to the pose its node or a MovePosition asked for, then on by its own velocity (as far
+// as Box2D would carry a body in one step), and asleep after b2_timeToSleep below Box2D's sleep tolerances.
+void PhysicsWorld2DImpl::MoveSensorBodies(float dt)
+{
+    for (BodyRecord* rec : sensorRecords) {
+        b2Body* body = rec->body;
+        const b2Vec2 v = body->GetLinearVelocity();
+        const float w = body->GetAngularVelocity();
+        const bool targeted = rec->sensorTargeted;
+        rec->sensorTargeted = false;
+        b2Vec2 p = targeted ? rec->sensorTarget : body->GetPosition();
+        float angle = targeted ? rec->sensorTargetAngle : body->GetAngle();
+        const bool moving = v != b2Vec2(0, 0) || w != 0;
+        if (moving) {
+            b2Vec2 translation = dt * v;
+            if (translation.LengthSquared() > b2_maxTranslation * b2_maxTranslation)
+                translation *= b2_maxTranslation / translation.Length();
+            p += translation;
+            angle += std::clamp(dt * w, -b2_maxRotation, b2_maxRotation);
+            rec->sensorMoved = true;
+        }
+        if (targeted || moving)
+            body->SetTransform(p, angle);
+        if (!body->IsAwake())
+            continue;
+        const bool still = v.LengthSquared() <= b2_linearSleepTolerance * b2_linearSleepTolerance &&
+                           w * w <= b2_angularSleepTolerance * b2_angularSleepTolerance;
+        rec->sleepTime = targeted || !still ? 0 : rec->sleepTime + dt;
+        if (rec->sleepTime >= b2_timeToSleep)
+            body->SetAwake(false);
+    }
+}
+
+void PhysicsWorld2DImpl::EndSensorPairs(const Collider2D& c)
+{
+    auto ends = [&c](const SensorPair& p) { return p.sensor == &c || p.other == &c; };
+    for (const SensorPair& p : _sensorPairs)
+        if (ends(p))
+            _exits.push_back({Ref<Collider2D>(p.sensor), Ref<Collider2D>(p.other), true});
+    std::erase_if(_sensorPairs, ends);
 }
 
 void PhysicsWorld2DImpl::WriteBack()
 {
     for (BodyRecord* rec : records) {
         b2Body* body = rec->body;
-        if (!rec->rigidbody || !body->IsAwake() || !body->IsEnabled())
+        if (rec->sensor) {
+            if (!rec->sensorMoved)
+                continue; // where its node put it
+            rec->sensorMoved = false;
+        } else if (!rec->rigidbody || !body->IsAwake() || !body->IsEnabled()) {
             continue;
+        }
         const b2Vec2& pos = body->GetPosition();
         float angle = body->GetAngle();
         if (rec->swept && rec->sweepEndsAtNode && b2DistanceSquared(pos, rec->sweepTarget) < 1e-8f &&
@@ -768,6 +1027,19 @@ void PhysicsWorld2DImpl::Gather()
         if (began.contact->IsTouching())
             push(began.contact, Kind::Enter, &began);
     _begun.clear();
+    auto pushTrigger = [&](const SensorPair& pair, Kind kind) {
+        Event& e = _events.emplace_back();
+        e.a = pair.sensor;
+        e.b = pair.other;
+        e.contact = nullptr;
+        e.kind = kind;
+        e.trigger = true;
+        e.resolved = true;
+        e.pointCount = 0;
+    };
+    for (const SensorPair& pair : _sensorEnters)
+        pushTrigger(pair, Kind::Enter);
+    _sensorEnters.clear();
 
     WalkContactEdges();
     constexpr size_t kAhead = 8;
@@ -810,6 +1082,11 @@ void PhysicsWorld2DImpl::Gather()
             e.velocityB = mineIsA ? theirs : mine;
         }
     }
+    // A stay needs an awake body, as Box2D's do: judged after the step, like theirs.
+    for (const SensorPair& pair : _sensorStays)
+        if (pair.sensor->_record->body->IsAwake() || pair.other->_record->body->IsAwake())
+            pushTrigger(pair, Kind::Stay);
+    _sensorStays.clear();
 }
 
 // Each event reads both colliders, their objects, their components and all their lifetime tokens, spread over

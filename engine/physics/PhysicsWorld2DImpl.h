@@ -4,6 +4,8 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +18,7 @@
 namespace engine {
 
 class GameObject;
+class SensorBroadPhase;
 
 /// The body angle (radians, counter-clockwise seen from above) of a node rotation: minus its turn about y.
 inline float PlaneAngle(const Quat& q)
@@ -53,6 +56,17 @@ struct BodyRecord {
     float sweepAngle = 0;
     b2Vec2 ownVelocity{0, 0};         // the body's velocities before the sweep, restored after the step
     float ownAngularVelocity = 0;
+    // A sensor body: kinematic, enabled, every collider a trigger (a walking pedestrian). Box2D would give it
+    // an island and a broad-phase proxy of its own, only to find the dynamic bodies its triggers touch; here
+    // its b2Body is disabled (it keeps the pose, velocities and shapes) and this layer moves it and finds its
+    // contacts (SensorBroadPhase), delivered as Box2D's would be.
+    bool sensor = false;
+    bool sensorTargeted = false;      // a node move or MovePosition to make during this step
+    bool sensorMoved = false;         // the step moved it away from its node: written back
+    b2Vec2 sensorTarget{0, 0};
+    float sensorTargetAngle = 0;
+    float sleepTime = 0;              // seconds standing still, as Box2D counts them before a body sleeps
+    size_t sensorIndex = SIZE_MAX;    // in PhysicsWorld2DImpl::sensorRecords
 };
 
 class PhysicsWorld2DImpl : public b2ContactListener, public b2ContactFilter {
@@ -66,6 +80,8 @@ public:
     void RebuildCollider(Collider2D& c);
     BodyRecord* EnsureBody(Rigidbody2D& rb);
     void RemoveBody(Rigidbody2D& rb);
+    /// The component was switched on or off (its object active).
+    void SetBodyEnabled(Rigidbody2D& rb, bool enabled);
     void ApplyBodyType(Rigidbody2D& rb);
     void UpdateMass(BodyRecord& rec);
 
@@ -81,6 +97,8 @@ public:
             ResolveRemaining();
     }
 
+    size_t SensorPairCount() const { return _sensorPairs.size(); }
+
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
     /// Layers, not Box2D's 16 category bits: the game uses layer 30. The layer rides in the filter's groupIndex.
@@ -89,6 +107,8 @@ public:
     PhysicsWorld2D& owner;
     b2World world{b2Vec2(0, 0)};
     std::vector<BodyRecord*> records;
+    std::vector<BodyRecord*> sensorRecords; // records that are sensor bodies, in no particular order
+    bool sensorBodies = true;               // off: sensor bodies are left to Box2D (tests compare the two)
     std::unordered_map<const GameObject*, BodyRecord*> staticRecords;
     std::vector<Collider2D*> childColliders; // colliders whose node is not their body's node
     std::vector<Rigidbody2D*> pendingMoves;
@@ -105,6 +125,11 @@ private:
     void DestroyFixture(Collider2D& c);
     void RebindSubtree(GameObject& root);
     bool StartSweep(BodyRecord& rec, b2Vec2 target, float angle, float dt);
+    bool WantsSensor(const BodyRecord& rec) const;
+    void SetSensor(BodyRecord& rec, bool sensor);
+    void FindSensorContacts();
+    void MoveSensorBodies(float dt);
+    void EndSensorPairs(const Collider2D& c);
     void EndSweeps();
     void WriteBack();
     void Gather();
@@ -153,6 +178,17 @@ private:
     };
     bool _stepping = false;
     std::vector<BodyRecord*> _swept; // records swept in the step being made
+    // Touching pairs of a sensor body's trigger and a dynamic body's collider as of the last step, and this
+    // step's news about them. Raw pointers are safe: a collider leaving the world ends its pairs at once.
+    struct SensorPair {
+        Collider2D* sensor;
+        Collider2D* other;
+    };
+    std::vector<SensorPair> _sensorPairs, _sensorPairsNext;
+    std::vector<SensorPair> _sensorEnters, _sensorStays;
+    std::vector<uint32_t> _sensorPairTable; // open addressing over _sensorPairs, by the pair's addresses
+    std::vector<uint8_t> _sensorPairSeen;
+    std::unique_ptr<SensorBroadPhase> _sensorGrid;
     std::vector<Begun> _begun;
     std::vector<const b2Contact*> _begunTable; // open addressing over _begun, rebuilt per step
     int _begunShift = 64;

@@ -11,7 +11,7 @@ void Rigidbody2D::OnEnable()
 {
     if (PhysicsWorld2D* world = PhysicsWorld2D::Current()) {
         world->impl().EnsureBody(*this);
-        _body->SetEnabled(true);
+        world->impl().SetBodyEnabled(*this, true);
     } else {
         WaitForWorld(*this);
     }
@@ -28,8 +28,7 @@ void Rigidbody2D::OnDisable()
         _world->impl().RemoveBody(*this);
         return;
     }
-    _world->impl().FreezeContacts();
-    _body->SetEnabled(false); // ends its contacts; the colliders stay attached for a later enable
+    _world->impl().SetBodyEnabled(*this, false);
 }
 
 void Rigidbody2D::OnDestroy() { Leave(); }

@@ -12,7 +12,8 @@
 // 81 degrees), on top of its own velocity, which is back afterwards; anything else is teleported. Teleports
 // cost Box2D a re-insertion of the body and a pair search each time, so move a walking kinematic body through
 // its node (or MovePosition) and keep the jumps for spawns. After the step, every moving body writes its
-// position (and its rotation when it turned) back to its node. SyncTransforms teleports.
+// position (and its rotation when it turned) back to its node. SyncTransforms teleports. A kinematic body whose
+// colliders are all triggers is a sensor body (PhysicsWorld2D.h): moved by the layer itself, the same way.
 // While its object is inactive the body is out of the world altogether; settings made outside a world are kept
 // and applied when it joins one.
 

@@ -375,6 +375,89 @@ TEST_F(PhysicsScene, InactiveObjectsLeaveTheWorldAndComeBack)
     EXPECT_TRUE(a.GetComponent<CircleCollider2D>()->InWorld());
 }
 
+// Walkers (kinematic triggers moved through their nodes) among a drifting crowd, played once with the layer's
+// own sensor bodies and once with everything left to Box2D: every step must deliver the same enters, stays and
+// exits, through a walker that stands (and sleeps), one that joins the crowd and leaves it, one that jumps,
+// and a trigger switched off and on.
+TEST(SensorBodiesTest, DeliverWhatBox2DWould)
+{
+    int sensorPairs = 0;
+    auto play = [&sensorPairs](bool sensorBodies) {
+        std::vector<std::vector<std::string>> steps;
+        std::vector<std::string> log;
+        auto world = std::make_unique<PhysicsWorld2D>();
+        world->SetSensorBodies(sensorBodies);
+        world->SetLayerCollisionMatrix(LayerCollisionMatrix::Game());
+        Engine engine{EngineSettings{1.0 / 30}};
+        engine.scenes().Register(1, "sensors", [](Scene&) {});
+        engine.scenes().LoadSceneImmediately(1);
+        Scene& scene = *engine.scenes().ActiveScene();
+        scene.CreateGameObject("stepper").AddComponent<WorldStepper>(*world);
+        auto make = [&](const std::string& name, Vec2 p, bool walker, float radius) -> GameObject& {
+            GameObject& go = scene.CreateGameObject(name);
+            go.layer = walker ? LayerMask::kMinionTeamNeutral : LayerMask::kMinion;
+            go.transform().SetPosition(ToWorld(p));
+            go.AddComponent<Rigidbody2D>(walker ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic)
+                .SetFreezeRotation(true);
+            go.AddComponent<CircleCollider2D>(radius).SetIsTrigger(walker);
+            go.AddComponent<ContactLog>(log, name);
+            return go;
+        };
+        std::vector<GameObject*> walkers;
+        std::vector<Vec2> heading;
+        for (int i = 0; i < 24; ++i) {
+            const float a = 0.7f * static_cast<float>(i);
+            walkers.push_back(&make("w" + std::to_string(i), {static_cast<float>(i % 6) * 3 - 8, static_cast<float>(i / 6) * 3 - 5}, true, 0.5f));
+            heading.push_back(Vec2{std::cos(a), std::sin(a)} * (i == 5 ? 0.0f : 4.0f)); // w5 stands
+        }
+        for (int i = 0; i < 16; ++i) {
+            GameObject& m = make("m" + std::to_string(i), {static_cast<float>(i % 4) * 4 - 6, static_cast<float>(i / 4) * 4 - 6}, false, 0.5f + 0.1f * static_cast<float>(i % 3));
+            m.GetComponent<Rigidbody2D>()->SetVelocity({1.5f * std::sin(static_cast<float>(i)), 1.5f * std::cos(static_cast<float>(i))});
+        }
+        for (int frame = 0; frame < 150; ++frame) {
+            for (size_t i = 0; i < walkers.size(); ++i) {
+                Transform& t = walkers[i]->transform();
+                Vec3 p = t.position() + ToWorld(heading[i] * (1.0f / 30));
+                if (std::fabs(p.x) > 10) heading[i].x = -heading[i].x;
+                if (std::fabs(p.z) > 10) heading[i].y = -heading[i].y;
+                if (heading[i] != Vec2{})
+                    t.SetPosition(p);
+            }
+            if (frame == 40)
+                walkers[3]->GetComponent<Rigidbody2D>()->SetKinematic(false); // joins: a body of its own
+            if (frame == 41)
+                walkers[3]->GetComponent<CircleCollider2D>()->SetIsTrigger(false);
+            if (frame == 80) {
+                walkers[3]->GetComponent<CircleCollider2D>()->SetIsTrigger(true);
+                walkers[3]->GetComponent<Rigidbody2D>()->SetKinematic(true); // back to walking
+            }
+            if (frame == 100) // a jump: teleported, met where it lands
+                walkers[10]->transform().SetPosition(-walkers[10]->transform().position());
+            if (frame == 60)
+                walkers[7]->GetComponent<CircleCollider2D>()->SetEnabled(false);
+            if (frame == 70)
+                walkers[7]->GetComponent<CircleCollider2D>()->SetEnabled(true);
+            engine.Step();
+            std::sort(log.begin(), log.end());
+            steps.push_back(log);
+            log.clear();
+            sensorPairs += world->lastProfile().sensorPairs;
+        }
+        return steps;
+    };
+    const auto box2d = play(false);
+    EXPECT_EQ(sensorPairs, 0);
+    const auto ours = play(true);
+    EXPECT_GT(sensorPairs, 100) << "the walkers were sensor bodies";
+    ASSERT_EQ(ours.size(), box2d.size());
+    size_t events = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_EQ(ours[i], box2d[i]) << "step " << i;
+        events += ours[i].size();
+    }
+    EXPECT_GT(events, 300u) << "the walkers should meet the crowd";
+}
+
 TEST_F(PhysicsScene, WorldMadeLaterAdoptsWaitingComponents)
 {
     world.reset();
