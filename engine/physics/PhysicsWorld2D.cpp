@@ -86,7 +86,13 @@ void PhysicsWorld2D::SetLayerCollisionMatrix(const LayerCollisionMatrix& matrix)
 }
 const LayerCollisionMatrix& PhysicsWorld2D::layerCollisionMatrix() const { return _impl->matrix; }
 
-void PhysicsWorld2D::SetSensorBodies(bool enabled) { _impl->sensorBodies = enabled; }
+void PhysicsWorld2D::SetSensorBodies(bool enabled)
+{
+    if (_impl->sensorBodies == enabled)
+        return;
+    _impl->sensorBodies = enabled;
+    _impl->RecheckAll();
+}
 bool PhysicsWorld2D::sensorBodies() const { return _impl->sensorBodies; }
 
 Collider2D* PhysicsWorld2D::ColliderOf(const void* fixture)
@@ -193,22 +199,6 @@ struct SegmentQuery : b2RayCastCallback {
     }
 };
 
-/// Sensor bodies have no broad-phase proxies: their fixtures are offered to a query's callback here, after
-/// Box2D's own, those whose box overlaps aabb.
-template <typename F>
-void EachSensorFixture(const PhysicsWorld2DImpl& impl, const b2AABB& aabb, F&& fn)
-{
-    for (const BodyRecord* rec : impl.sensorRecords) {
-        const b2Transform& xf = rec->body->GetTransform();
-        for (b2Fixture* f = rec->body->GetFixtureList(); f; f = f->GetNext()) {
-            b2AABB box;
-            f->GetShape()->ComputeAABB(&box, xf, 0);
-            if (b2TestOverlap(box, aabb))
-                fn(f);
-        }
-    }
-}
-
 } // namespace
 
 void PhysicsWorld2D::OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<Collider2D*>& out) const
@@ -224,11 +214,12 @@ void PhysicsWorld2D::OverlapCircleAll(Vec2 center, float radius, uint32_t layerM
     q.identity.SetIdentity();
     q.mask = layerMask;
     q.out = &out;
+    _impl->Join();
     b2AABB box;
     box.lowerBound = circle.m_p - b2Vec2(radius, radius);
     box.upperBound = circle.m_p + b2Vec2(radius, radius);
     _impl->world.QueryAABB(&q, box);
-    EachSensorFixture(*_impl, box, [&](b2Fixture* f) { q.ReportFixture(f); });
+    _impl->EachSensorFixture(box, [&](b2Fixture* f) { q.ReportFixture(f); });
 }
 
 std::vector<Collider2D*> PhysicsWorld2D::OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask) const
@@ -251,8 +242,9 @@ std::vector<Collider2D*> PhysicsWorld2D::OverlapBoxAll(Vec2 center, Vec2 size, f
     q.out = &out;
     b2AABB aabb;
     box.ComputeAABB(&aabb, q.identity, 0);
+    _impl->Join();
     _impl->world.QueryAABB(&q, aabb);
-    EachSensorFixture(*_impl, aabb, [&](b2Fixture* f) { q.ReportFixture(f); });
+    _impl->EachSensorFixture(aabb, [&](b2Fixture* f) { q.ReportFixture(f); });
     return out;
 }
 
@@ -262,6 +254,7 @@ std::vector<RaycastHit2D> PhysicsWorld2D::LinecastAll(Vec2 start, Vec2 end, uint
     Vec2 d = end - start;
     float length = d.Magnitude();
 
+    _impl->Join();
     StartInsideQuery inside;
     inside.point = ToB2(start);
     inside.mask = layerMask;
@@ -271,7 +264,7 @@ std::vector<RaycastHit2D> PhysicsWorld2D::LinecastAll(Vec2 start, Vec2 end, uint
     point.lowerBound = inside.point - b2Vec2(b2_epsilon, b2_epsilon);
     point.upperBound = inside.point + b2Vec2(b2_epsilon, b2_epsilon);
     _impl->world.QueryAABB(&inside, point);
-    EachSensorFixture(*_impl, point, [&](b2Fixture* f) { inside.ReportFixture(f); });
+    _impl->EachSensorFixture(point, [&](b2Fixture* f) { inside.ReportFixture(f); });
 
     if (length > 1e-6f) {
         SegmentQuery seg;
@@ -287,7 +280,7 @@ std::vector<RaycastHit2D> PhysicsWorld2D::LinecastAll(Vec2 start, Vec2 end, uint
         b2AABB span;
         span.lowerBound = b2Min(ray.p1, ray.p2);
         span.upperBound = b2Max(ray.p1, ray.p2);
-        EachSensorFixture(*_impl, span, [&](b2Fixture* f) {
+        _impl->EachSensorFixture(span, [&](b2Fixture* f) {
             b2RayCastOutput hit;
             if (f->RayCast(&hit, ray, 0))
                 seg.ReportFixture(f, ray.p1 + hit.fraction * (ray.p2 - ray.p1), hit.normal, hit.fraction);

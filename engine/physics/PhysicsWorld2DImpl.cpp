@@ -61,12 +61,13 @@ size_t PairSlot(const void* a, const void* b, int shift)
     return shift >= 64 ? 0 : static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
-constexpr float kSensorCell = 2.0f; // grid cell, world units: about one member's box
+constexpr float kSensorCell = 4.0f; // grid cell, world units: a few members' boxes
 
 
 } // namespace
 
-PhysicsWorld2DImpl::PhysicsWorld2DImpl(PhysicsWorld2D& o) : owner(o), _sensorGrid(std::make_unique<SensorBroadPhase>())
+PhysicsWorld2DImpl::PhysicsWorld2DImpl(PhysicsWorld2D& o)
+    : owner(o), _sensorGrid(std::make_unique<SensorBroadPhase>())
 {
     world.SetContactListener(this);
     world.SetContactFilter(this);
@@ -119,8 +120,8 @@ BodyRecord* PhysicsWorld2DImpl::NewRecord(GameObject& node, Rigidbody2D* rb, b2B
         def.angularDamping = rb->_angularDrag;
         def.gravityScale = rb->_gravityScale;
         def.fixedRotation = rb->_freezeRotation;
-        def.enabled = rb->isActiveAndEnabled();
     }
+    def.enabled = false; // until Join
     auto* rec = new BodyRecord;
     rec->body = world.CreateBody(&def);
     rec->rigidbody = rb;
@@ -130,11 +131,43 @@ BodyRecord* PhysicsWorld2DImpl::NewRecord(GameObject& node, Rigidbody2D* rb, b2B
     rec->syncedAngle = def.angle;
     rec->index = records.size();
     records.push_back(rec);
+    if (!rb || rb->isActiveAndEnabled()) {
+        rec->joining = true;
+        rec->joinIndex = _joining.size();
+        _joining.push_back(rec);
+    }
     return rec;
+}
+
+void PhysicsWorld2DImpl::Join()
+{
+    if (_joining.empty())
+        return;
+    std::vector<BodyRecord*> joining;
+    std::swap(joining, _joining);
+    for (BodyRecord* rec : joining) {
+        rec->joining = false;
+        rec->joinIndex = SIZE_MAX;
+        if (WantsSensor(*rec))
+            SetSensor(*rec, true);
+        else
+            rec->body->SetEnabled(true);
+    }
+    joining.clear();
+    if (_joining.empty())
+        std::swap(joining, _joining); // keep the storage
 }
 
 void PhysicsWorld2DImpl::DeleteRecord(BodyRecord* rec)
 {
+    if (rec->recheck)
+        std::erase(_recheck, rec);
+    if (rec->joining) {
+        BodyRecord* last = _joining.back();
+        _joining[rec->joinIndex] = last;
+        last->joinIndex = rec->joinIndex;
+        _joining.pop_back();
+    }
     if (rec->sensor) {
         BodyRecord* last = sensorRecords.back();
         sensorRecords[rec->sensorIndex] = last;
@@ -207,7 +240,16 @@ void PhysicsWorld2DImpl::SetBodyEnabled(Rigidbody2D& rb, bool enabled)
     if (!rec)
         return;
     FreezeContacts();
-    if (!enabled && rec->sensor)
+    Recheck(*rec);
+    if (rec->joining) {
+        if (!enabled) { // switched off before it joined: it waits for the next enable
+            BodyRecord* last = _joining.back();
+            _joining[rec->joinIndex] = last;
+            last->joinIndex = rec->joinIndex;
+            _joining.pop_back();
+            rec->joining = false;
+        }
+    } else if (!enabled && rec->sensor)
         SetSensor(*rec, false); // a switched-off body is nobody's sensor; the next step may make it one again
     else if (!rec->sensor)
         rec->body->SetEnabled(enabled); // off: ends its contacts; the colliders stay attached for a later enable
@@ -218,6 +260,7 @@ void PhysicsWorld2DImpl::ApplyBodyType(Rigidbody2D& rb)
     if (!rb._body)
         return;
     FreezeContacts();
+    Recheck(*rb._record);
     rb._body->SetType(rb._type == RigidbodyType2D::Kinematic ? b2_kinematicBody : b2_dynamicBody);
     UpdateMass(*rb._record);
 }
@@ -346,6 +389,9 @@ void PhysicsWorld2DImpl::CreateFixture(Collider2D& c, BodyRecord& rec)
     c._filterLayer = c.gameObject().layer;
     def.filter.groupIndex = static_cast<int16>(c._filterLayer);
     c._fixture = rec.body->CreateFixture(&def);
+    Recheck(rec);
+    if (rec.sensor)
+        _sensorQueryDirty = true;
     c._builtScale = {scale.x, 0, scale.y};
     c._builtLocalPos = {local.x, 0, local.y};
     c._builtLocalAngle = localAngle;
@@ -358,6 +404,9 @@ void PhysicsWorld2DImpl::DestroyFixture(Collider2D& c)
         return;
     FreezeContacts();
     EndSensorPairs(c);
+    Recheck(*c._record);
+    if (c._record->sensor)
+        _sensorQueryDirty = true;
     // Touching contacts of the fixture end here: EndContact records them as exits for the next delivery.
     c._record->body->DestroyFixture(c._fixture);
     c._fixture = nullptr;
@@ -449,6 +498,7 @@ void PhysicsWorld2DImpl::SetSensor(BodyRecord& rec, bool sensor)
     if (rec.sensor == sensor)
         return;
     FreezeContacts();
+    _sensorQueryDirty = true;
     if (sensor) {
         rec.sensor = true;
         rec.sensorIndex = sensorRecords.size();
@@ -473,14 +523,20 @@ void PhysicsWorld2DImpl::SetSensor(BodyRecord& rec, bool sensor)
 void PhysicsWorld2DImpl::Sync(float sweepDt)
 {
     FreezeContacts();
+    Join();
+    // Types, triggers and switches change between steps; a body becomes a sensor body or stops being one
+    // here, before anything of this step is found.
+    for (size_t i = 0; i < _recheck.size(); ++i) { // SetSensor may add records to recheck
+        BodyRecord* rec = _recheck[i];
+        rec->recheck = false;
+        const bool sensor = WantsSensor(*rec);
+        if (sensor != rec->sensor)
+            SetSensor(*rec, sensor);
+    }
+    _recheck.clear();
+    if (!sensorRecords.empty())
+        _sensorQueryDirty = true; // node moves: cheaper to rebuild than to track
     for (BodyRecord* rec : records) {
-        if (sweepDt > 0 && rec->rigidbody) {
-            // Types, triggers and switches change between steps; a body becomes a sensor body or stops being
-            // one here, before anything of this step is found.
-            const bool sensor = WantsSensor(*rec);
-            if (sensor != rec->sensor)
-                SetSensor(*rec, sensor);
-        }
         const Transform& t = rec->node->transform();
         uint32_t stamp = t.changeStamp();
         if (stamp != rec->stamp) {
@@ -717,8 +773,10 @@ void PhysicsWorld2DImpl::MoveSensorBodies(float dt)
             angle += std::clamp(dt * w, -b2_maxRotation, b2_maxRotation);
             rec->sensorMoved = true;
         }
-        if (targeted || moving)
+        if (targeted || moving) {
             body->SetTransform(p, angle);
+            _sensorQueryDirty = true;
+        }
         if (!body->IsAwake())
             continue;
         const bool still = v.LengthSquared() <= b2_linearSleepTolerance * b2_linearSleepTolerance &&
@@ -726,6 +784,21 @@ void PhysicsWorld2DImpl::MoveSensorBodies(float dt)
         rec->sleepTime = targeted || !still ? 0 : rec->sleepTime + dt;
         if (rec->sleepTime >= b2_timeToSleep)
             body->SetAwake(false);
+    }
+}
+
+void PhysicsWorld2DImpl::RebuildSensorBoxes()
+{
+    _sensorQueryDirty = false;
+    _sensorBoxes.clear();
+    for (const BodyRecord* rec : sensorRecords) {
+        const b2Transform& xf = rec->body->GetTransform();
+        for (const Collider2D* c : rec->colliders)
+            if (b2Fixture* f = c->_fixture) {
+                b2AABB box;
+                f->GetShape()->ComputeAABB(&box, xf, 0);
+                _sensorBoxes.push_back({box, f});
+            }
     }
 }
 

@@ -13,12 +13,12 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/SensorBroadPhase.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
 
 class GameObject;
-class SensorBroadPhase;
 
 /// The body angle (radians, counter-clockwise seen from above) of a node rotation: minus its turn about y.
 inline float PlaneAngle(const Quat& q)
@@ -48,6 +48,10 @@ struct BodyRecord {
     float syncedAngle = 0;
     std::vector<Collider2D*> colliders;
     size_t index = 0;                 // in PhysicsWorld2DImpl::records
+    // New bodies are made disabled and join Box2D's broad-phase at the next sync or query (Join): a pool made
+    // and put away within a frame then never costs a proxy made and destroyed.
+    bool joining = false;
+    size_t joinIndex = SIZE_MAX;      // in PhysicsWorld2DImpl::_joining
     // A kinematic body whose node moved by less than a step can carry it is swept there by velocity during
     // the step, not teleported, so Box2D sees a motion it can predict instead of a jump (see Sync).
     bool swept = false;
@@ -67,6 +71,7 @@ struct BodyRecord {
     float sensorTargetAngle = 0;
     float sleepTime = 0;              // seconds standing still, as Box2D counts them before a body sleeps
     size_t sensorIndex = SIZE_MAX;    // in PhysicsWorld2DImpl::sensorRecords
+    bool recheck = false;             // its type, triggers or switch changed: sensor body or not, next sync
 };
 
 class PhysicsWorld2DImpl : public b2ContactListener, public b2ContactFilter {
@@ -88,6 +93,27 @@ public:
     /// Hands node moves to the bodies. Outside a step (sweepDt 0) every moved body is teleported; before a
     /// step of sweepDt seconds, small moves of kinematic bodies become velocities for that step.
     void Sync(float sweepDt = 0);
+    /// Brings new bodies into the world proper (sensor bodies stay disabled); queries call it first.
+    void Join();
+    /// Calls fn(b2Fixture*) for every fixture of a sensor body whose box overlaps box; queries call it, as
+    /// sensor bodies have no broad-phase proxies.
+    template <typename F>
+    void EachSensorFixture(const b2AABB& box, F&& fn);
+    /// Whether the record is to be a sensor body is decided again at the next sync.
+    void Recheck(BodyRecord& rec)
+    {
+        if (rec.rigidbody && !rec.recheck) {
+            rec.recheck = true;
+            _recheck.push_back(&rec);
+        }
+    }
+    void RecheckAll()
+    {
+        for (BodyRecord* rec : records)
+            Recheck(*rec);
+    }
+    /// A sensor body was moved outside the layer's own passes (Rigidbody2D::SetPosition and the like).
+    void SensorPosesChanged() { _sensorQueryDirty = true; }
     void Simulate(float dt);
     /// Called before anything that frees contacts or moves a body while contacts are being delivered: the
     /// points of every event not yet delivered are read now, while their contacts still hold them.
@@ -189,6 +215,17 @@ private:
     std::vector<uint32_t> _sensorPairTable; // open addressing over _sensorPairs, by the pair's addresses
     std::vector<uint8_t> _sensorPairSeen;
     std::unique_ptr<SensorBroadPhase> _sensorGrid;
+    // The sensor bodies' fixtures with their boxes, for queries: a handful a frame, so a scan of a flat array
+    // rebuilt when a sensor body moved beats a grid rebuilt as often.
+    struct SensorBox {
+        b2AABB box;
+        b2Fixture* fixture;
+    };
+    std::vector<SensorBox> _sensorBoxes;
+    bool _sensorQueryDirty = true;
+    void RebuildSensorBoxes();
+    std::vector<BodyRecord*> _joining;
+    std::vector<BodyRecord*> _recheck;
     std::vector<Begun> _begun;
     std::vector<const b2Contact*> _begunTable; // open addressing over _begun, rebuilt per step
     int _begunShift = 64;
@@ -210,5 +247,17 @@ private:
     bool _frozen = false;       // every remaining event's points are read
     size_t _deliverIndex = 0;   // the event being delivered
 };
+
+template <typename F>
+void PhysicsWorld2DImpl::EachSensorFixture(const b2AABB& box, F&& fn)
+{
+    if (sensorRecords.empty())
+        return;
+    if (_sensorQueryDirty)
+        RebuildSensorBoxes();
+    for (const SensorBox& s : _sensorBoxes)
+        if (b2TestOverlap(s.box, box))
+            fn(s.fixture);
+}
 
 } // namespace engine

@@ -113,6 +113,7 @@ void Rigidbody2D::SetPosition(Vec2 p)
     if (_body) {
         _world->impl().FreezeContacts();
         _body->SetTransform(ToB2(p), _body->GetAngle());
+        _world->impl().SensorPosesChanged();
         _record->stamp = t.changeStamp();
         _record->syncedPosition = ToB2(p);
     }
@@ -131,6 +132,7 @@ void Rigidbody2D::SetRotation(float degrees)
     if (_body) {
         _world->impl().FreezeContacts();
         _body->SetTransform(_body->GetPosition(), radians);
+        _world->impl().SensorPosesChanged();
         _record->stamp = t.changeStamp();
         _record->syncedAngle = radians;
     }

@@ -12,9 +12,10 @@ constexpr int kMaxCellsPerSide = 512; // a wider spread gets larger cells rather
 
 void SensorBroadPhase::CellRange(const b2AABB& box, int& x0, int& y0, int& x1, int& y1) const
 {
+    // Truncation is flooring for the non-negative offsets inside the grid; below it, -1 marks "before".
     auto cell = [&](float v, float origin, int count) {
-        const float c = std::floor((v - origin) * _inverseCell);
-        return static_cast<int>(std::clamp(c, -1.0f, static_cast<float>(count)));
+        const float c = (v - origin) * _inverseCell;
+        return c < 0 ? -1 : c >= static_cast<float>(count) ? count : static_cast<int>(c);
     };
     x0 = std::max(cell(box.lowerBound.x, _origin.x, _columns), 0);
     y0 = std::max(cell(box.lowerBound.y, _origin.y, _rows), 0);
