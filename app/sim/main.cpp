@@ -13,8 +13,10 @@ namespace {
 {
     std::fprintf(code ? stderr : stdout,
                  "usage: throng-sim [--matches N] [--seed S] [--map NAME] [--config FILE] [--population K]\n"
-                 "                  [--json] [--data-dir DIR] [--fps F] [--match-seconds S] [--quiet] [--trace]\n"
-                 "--map takes one name or a comma-separated list that the matches take in turn.\n");
+                 "                  [--json] [--data-dir DIR] [--fps F] [--match-seconds S] [--check-every N]\n"
+                 "                  [--quiet] [--trace]\n"
+                 "--map takes one name or a comma-separated list that the matches take in turn.\n"
+                 "--check-every N checks every body every N frames (default 10; 1: every frame).\n");
     std::exit(code);
 }
 
@@ -60,6 +62,8 @@ int main(int argc, char** argv)
             options.fps = number(1);
         else if (a == "--match-seconds")
             options.matchSeconds = static_cast<int>(number(1));
+        else if (a == "--check-every")
+            options.checkEvery = static_cast<int>(number(1));
         else if (a == "--quiet")
             options.progress = false;
         else if (a == "--trace")
