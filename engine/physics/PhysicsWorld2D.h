@@ -96,7 +96,7 @@ public:
     struct Profile {
         double sync = 0, step = 0, writeBack = 0, gather = 0, deliver = 0;
         double sensors = 0;  // finding the contacts of the sensor bodies (their moves are in writeBack)
-        int edgesWalked = 0; // contact edges visited looking for stays
+        int edgesWalked = 0; // contacts looked at for stays (Box2D's touching solid ones and its triggers)
         int events = 0;      // enters and stays delivered (each to both sides)
         int sensorPairs = 0; // touching pairs of a sensor body's trigger and a dynamic body's collider
     };

@@ -33,7 +33,6 @@ size_t BegunSlot(const void* c, int shift)
     return shift >= 64 ? 0 : static_cast<size_t>((reinterpret_cast<uintptr_t>(c) * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
-bool Walked(const b2Body* b) { return b->GetType() != b2_staticBody && b->IsAwake() && b->IsEnabled(); }
 
 /// Whether two fixtures' shapes overlap, as Box2D decides it for a sensor contact (b2TestOverlap), with the
 /// common case of two circles done directly.
@@ -419,13 +418,34 @@ bool PhysicsWorld2DImpl::ShouldCollide(b2Fixture* a, b2Fixture* b)
 
 void PhysicsWorld2DImpl::BeginContact(b2Contact* contact)
 {
+    if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) {
+        _touchingTriggerIndex.emplace(contact, _touchingTriggers.size());
+        _touchingTriggers.push_back(contact);
+    }
     if (_stepping)
         _begun.push_back({contact, contact->GetFixtureA()->GetBody()->GetLinearVelocity(),
                           contact->GetFixtureB()->GetBody()->GetLinearVelocity()});
 }
 
+void PhysicsWorld2DImpl::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifold*/)
+{
+    // Box2D's contact update calls this for every touching solid contact with an awake body: the step's
+    // stays (and enters, told apart later), found without walking any body's contact list.
+    if (_stepping)
+        _touched.push_back(contact);
+}
+
 void PhysicsWorld2DImpl::EndContact(b2Contact* contact)
 {
+    if (auto it = _touchingTriggerIndex.find(contact); it != _touchingTriggerIndex.end()) {
+        const size_t i = it->second;
+        _touchingTriggerIndex.erase(it);
+        if (i + 1 != _touchingTriggers.size()) {
+            _touchingTriggers[i] = _touchingTriggers.back();
+            _touchingTriggerIndex[_touchingTriggers[i]] = i;
+        }
+        _touchingTriggers.pop_back();
+    }
     Collider2D* a = PhysicsWorld2D::ColliderOf(contact->GetFixtureA());
     Collider2D* b = PhysicsWorld2D::ColliderOf(contact->GetFixtureB());
     if (!a || !b)
@@ -846,16 +866,6 @@ void PhysicsWorld2DImpl::WriteBack()
     }
 }
 
-uint32_t PhysicsWorld2DImpl::WalkerIndex(const b2Body* b) const
-{
-    const size_t mask = _walkerTable.size() - 1;
-    for (size_t i = BegunSlot(b, _walkerShift);; i = (i + 1) & mask) {
-        const uint32_t w = _walkerTable[i];
-        if (w == kNotWalker || _walkers[w] == b)
-            return w;
-    }
-}
-
 bool PhysicsWorld2DImpl::BeganThisStep(const b2Contact* c) const
 {
     if (_begunTable.empty())
@@ -960,102 +970,6 @@ Collision2D& Collision2D::operator=(const Collision2D& other)
     return *this;
 }
 
-// Stays are found on the edge lists of the moving, awake bodies; a contact between two such bodies is taken from
-// the lower-addressed one only. Following a linked list stalls on every node, so several bodies' lists are
-// walked side by side, each node fetched one round before it is read. Fills _foundSorted in record order.
-void PhysicsWorld2DImpl::WalkContactEdges()
-{
-    _walkers.clear();
-    _walkerVelocity.clear();
-    for (BodyRecord* rec : records) {
-        b2Body* body = rec->body;
-        if (rec->rigidbody && Walked(body) && body->GetContactList()) {
-            _walkers.push_back(body);
-            _walkerVelocity.push_back(body->GetLinearVelocity());
-        }
-    }
-    _found.clear();
-    // Which bodies walk, by address: answering that from the other body itself would cost a cache miss per edge.
-    const uint32_t walkerCount = static_cast<uint32_t>(_walkers.size());
-    _walkerTable.assign(std::bit_ceil(size_t(walkerCount) * 2 + 2), kNotWalker);
-    _walkerShift = 64 - std::countr_zero(_walkerTable.size());
-    const size_t walkerMask = _walkerTable.size() - 1;
-    for (uint32_t w = 0; w < walkerCount; ++w) {
-        size_t i = BegunSlot(_walkers[w], _walkerShift);
-        while (_walkerTable[i] != kNotWalker)
-            i = (i + 1) & walkerMask;
-        _walkerTable[i] = w;
-    }
-
-    // Each lane follows one body's list in two stages, each fetching what the next one reads: an edge is read
-    // (its next edge and its contact's flags are fetched) and then its contact is decided.
-    struct Lane {
-        uint32_t walker;
-        b2ContactEdge* edge; // fetched
-        Found candidate;     // this body reports it if it touches; its flags fetched
-    };
-    constexpr size_t kLanes = 16;
-    Lane lanes[kLanes];
-    size_t live = 0;
-    uint32_t next = 0;
-    auto start = [&](Lane& lane) {
-        if (next == walkerCount)
-            return false;
-        lane.walker = next;
-        lane.edge = _walkers[next]->GetContactList();
-        lane.candidate.contact = nullptr;
-        ++next;
-        Prefetch(lane.edge);
-        return true;
-    };
-    while (live < kLanes && start(lanes[live]))
-        ++live;
-    int walked = 0;
-    while (live > 0) {
-        for (size_t i = 0; i < live;) {
-            Lane& lane = lanes[i];
-            if (lane.candidate.contact) {
-                if (lane.candidate.contact->IsTouching() && !BeganThisStep(lane.candidate.contact))
-                    _found.push_back(lane.candidate);
-                lane.candidate.contact = nullptr;
-            }
-            if (b2ContactEdge* edge = lane.edge) {
-                lane.edge = edge->next;
-                if (lane.edge)
-                    Prefetch(lane.edge);
-                ++walked;
-                // A contact between two walking bodies is reported by the lower-addressed one; the table says
-                // whether the other walks without fetching it.
-                if (_walkers[lane.walker] < edge->other || WalkerIndex(edge->other) == kNotWalker) {
-                    lane.candidate = {lane.walker, edge->contact};
-                    Prefetch(reinterpret_cast<const char*>(edge->contact) + 8); // its flags, in Box2D 2.4
-                }
-                ++i;
-                continue;
-            }
-            if (lane.candidate.contact) {
-                ++i; // this body's last contact is still on its way
-                continue;
-            }
-            if (start(lane))
-                ++i;
-            else
-                lane = lanes[--live]; // the moved lane takes its turn in this round
-        }
-    }
-    _edgesWalked = walked;
-
-    // Back into record order (a stable counting sort), so stays arrive as they would walking one list at a time.
-    _walkerStart.assign(walkerCount + 1, 0);
-    for (const Found& f : _found)
-        ++_walkerStart[f.walker + 1];
-    for (uint32_t w = 0; w < walkerCount; ++w)
-        _walkerStart[w + 1] += _walkerStart[w];
-    _foundSorted.resize(_walkerStart[walkerCount]);
-    for (const Found& f : _found)
-        _foundSorted[_walkerStart[f.walker]++] = f;
-}
-
 void PhysicsWorld2DImpl::Gather()
 {
     _events.clear();
@@ -1114,22 +1028,23 @@ void PhysicsWorld2DImpl::Gather()
         pushTrigger(pair, Kind::Enter);
     _sensorEnters.clear();
 
-    WalkContactEdges();
+    // Solid stays: what Box2D's contact update found touching, less what began in this step.
     constexpr size_t kAhead = 8;
-    const size_t n = _foundSorted.size();
+    const size_t n = _touched.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {
-            const char* ahead = reinterpret_cast<const char*>(_foundSorted[i + kAhead].contact);
+            const char* ahead = reinterpret_cast<const char*>(_touched[i + kAhead]);
             Prefetch(ahead + 96);  // the fixtures, in Box2D 2.4's b2Contact; a wrong guess only costs the hint
             Prefetch(ahead + 160); // the manifold's point count
         }
         if (i + kAhead / 2 < n) {
-            const b2Contact* c = _foundSorted[i + kAhead / 2].contact;
+            const b2Contact* c = _touched[i + kAhead / 2];
             Prefetch(c->GetFixtureA());
             Prefetch(c->GetFixtureB());
         }
-        const Found& f = _foundSorted[i];
-        b2Contact* c = f.contact;
+        b2Contact* c = _touched[i];
+        if (BeganThisStep(c))
+            continue;
         b2Fixture* fa = c->GetFixtureA();
         b2Fixture* fb = c->GetFixtureB();
         Collider2D* a = PhysicsWorld2D::ColliderOf(fa);
@@ -1141,19 +1056,34 @@ void PhysicsWorld2DImpl::Gather()
         e.b = b;
         e.contact = c;
         e.kind = Kind::Stay;
-        e.trigger = fa->IsSensor() || fb->IsSensor();
-        e.resolved = e.trigger;
+        e.trigger = false;
+        e.resolved = false;
+        e.pointCount = static_cast<uint8_t>(c->GetManifold()->pointCount);
+        e.velocityA = fa->GetBody()->GetLinearVelocity(); // a static or sleeping body's is zero
+        e.velocityB = fb->GetBody()->GetLinearVelocity();
+    }
+    _edgesWalked = static_cast<int>(n + _touchingTriggers.size());
+    _touched.clear();
+    // Box2D's own trigger contacts (those not of sensor bodies): the touching ones with an awake body.
+    for (b2Contact* c : _touchingTriggers) {
+        if (BeganThisStep(c) || !c->IsTouching())
+            continue;
+        b2Fixture* fa = c->GetFixtureA();
+        b2Fixture* fb = c->GetFixtureB();
+        if (!fa->GetBody()->IsAwake() && !fb->GetBody()->IsAwake())
+            continue;
+        Collider2D* a = PhysicsWorld2D::ColliderOf(fa);
+        Collider2D* b = PhysicsWorld2D::ColliderOf(fb);
+        if (!a || !b)
+            continue;
+        Event& e = _events.emplace_back();
+        e.a = a;
+        e.b = b;
+        e.contact = c;
+        e.kind = Kind::Stay;
+        e.trigger = true;
+        e.resolved = true;
         e.pointCount = 0;
-        if (!e.trigger) {
-            e.pointCount = static_cast<uint8_t>(c->GetManifold()->pointCount);
-            // A body that does not walk is static or asleep, and so still.
-            const bool mineIsA = fa->GetBody() == _walkers[f.walker];
-            const uint32_t other = WalkerIndex(mineIsA ? fb->GetBody() : fa->GetBody());
-            const b2Vec2 mine = _walkerVelocity[f.walker];
-            const b2Vec2 theirs = other == kNotWalker ? b2Vec2(0, 0) : _walkerVelocity[other];
-            e.velocityA = mineIsA ? mine : theirs;
-            e.velocityB = mineIsA ? theirs : mine;
-        }
     }
     // A stay needs an awake body, as Box2D's do: judged after the step, like theirs.
     for (const SensorPair& pair : _sensorStays)

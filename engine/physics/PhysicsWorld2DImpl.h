@@ -127,6 +127,7 @@ public:
 
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
     /// Layers, not Box2D's 16 category bits: the game uses layer 30. The layer rides in the filter's groupIndex.
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 
@@ -161,7 +162,6 @@ private:
     void Gather();
     void Deliver();
     bool BeganThisStep(const b2Contact* c) const;
-    void WalkContactEdges();
     void ResolveRemaining();
     void PrefetchReceivers(size_t event) const;
 
@@ -181,13 +181,6 @@ private:
     };
     friend struct Collision2D;
     static void Resolve(Event& e);
-    /// A touching contact found on a walked body's edge list; `walker` orders them as the records are.
-    struct Found {
-        uint32_t walker;
-        b2Contact* contact;
-    };
-    static constexpr uint32_t kNotWalker = UINT32_MAX;
-    uint32_t WalkerIndex(const b2Body* b) const;
     struct Exit {
         Ref<Collider2D> a, b;
         bool trigger;
@@ -236,13 +229,9 @@ private:
     std::vector<StepExit> _stepExits;
     std::vector<StepExit> _stepExitsDelivering;
     std::vector<Event> _events;
-    std::vector<b2Body*> _walkers;        // bodies whose contact edges are walked for stays, in record order
-    std::vector<b2Vec2> _walkerVelocity;  // theirs after the step
-    std::vector<uint32_t> _walkerTable;   // open addressing over _walkers by address
-    int _walkerShift = 64;
-    std::vector<Found> _found;
-    std::vector<Found> _foundSorted;
-    std::vector<uint32_t> _walkerStart;
+    std::vector<b2Contact*> _touched;                // solid contacts Box2D updated touching this step
+    std::vector<b2Contact*> _touchingTriggers;       // Box2D's touching trigger contacts, in no set order
+    std::unordered_map<const b2Contact*, size_t> _touchingTriggerIndex;
     bool _delivering = false;
     bool _frozen = false;       // every remaining event's points are read
     size_t _deliverIndex = 0;   // the event being delivered
