@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/physics/CircleCollider2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/Managers/GameManager.h"
@@ -26,6 +27,7 @@ std::string Describe(const game::MinionBase& body)
 
 constexpr float kBuildingMargin = -0.25f; // a body may overlap a wall by its own radius, not stand inside
 constexpr float kGridCell = 8;            // world units
+constexpr float kReappearGrace = 3;       // seconds a body back out of the katamari has to leave a building
 
 } // namespace
 
@@ -83,6 +85,7 @@ void InvariantChecker::Reset()
     _lastCreated = -1;
     _sinceFull = 0;
     _outsideFor.clear();
+    _reappearedFor.clear();
 }
 
 std::optional<InvariantFailure> InvariantChecker::CheckRegistry(int64_t frame) const
@@ -189,6 +192,23 @@ std::optional<InvariantFailure> InvariantChecker::Check(engine::Scene& scene, in
         for (game::MinionBase* body : bodies) {
             if (!body->isActiveAndEnabled())
                 continue;
+            // A body without its collider (rolled into the player's katamari) passes through buildings by
+            // design, and may get it back inside one: the solver then pushes it out against its crowd, which
+            // leans on it, so it is judged again a while after the collider is back.
+            if (const engine::CircleCollider2D* collider = body->references.circleCollider.Get();
+                collider && !collider->isActiveAndEnabled()) {
+                _outsideFor.erase(body);
+                _reappearedFor[body] = 0;
+                continue;
+            }
+            if (auto it = _reappearedFor.find(body); it != _reappearedFor.end()) {
+                it->second += elapsed;
+                if (it->second < kReappearGrace) {
+                    _outsideFor.erase(body);
+                    continue;
+                }
+                _reappearedFor.erase(it);
+            }
             engine::Vec2 p = engine::ToPlane(body->transform().position());
             bool wrong = !map->data.Contains(p) || _buildings.Inside(p);
             // First found wrong, it counts from this frame: a sampled check may be late, never early.
