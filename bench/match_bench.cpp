@@ -5,10 +5,11 @@
 //   BM_FullMatch        a default match: simulation cost per frame and the whole match as a multiple of real time.
 //   BM_SeeThroughInMatch  the transparency manager's search against the frame of play it follows.
 //   BM_Population/K     K = 1, 2, 4 times the default neutrals. For each frame of play between 15 and 40 match
-//                       seconds, a bare Box2D world is made to mirror the game's world (same bodies, shapes,
-//                       types, filters, masses, positions and velocities) and stepped once, right after the
-//                       game's frame; ratio = our whole frame / that bare step. ms_b2step is the game world's
-//                       own b2World::Step inside the frame, a second baseline.
+//                       seconds, a bare Box2D world holding the game's live bodies (BareTracker: same shapes,
+//                       types, filters and masses, moved by velocities to the game's poses, stepping warm) is
+//                       stepped once, right after the game's frame; ratio = our whole frame / that bare step.
+//                       ms_b2step is the game world's own b2World::Step inside the frame, a second baseline.
+//   BM_Scaling/K        K = 1 … 32: whole-match mean, p99 and worst frame after the first second of play.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTHRONG_BENCHMARKS=ON -DTHRONG_TESTS=OFF
 //   cmake --build build/bench --target match_bench && build/bench/bench/match_bench
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -182,35 +184,52 @@ void BM_SeeThroughInMatch(benchmark::State& state)
 }
 BENCHMARK(BM_SeeThroughInMatch)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
-/// A plain b2World kept equal to the game's world: same bodies, fixtures, filters and state, no listener, and
-/// the game's layer matrix as its only filter (the layer rides in groupIndex).
-class BareMirror : public b2ContactFilter {
+/// The honest floor: a plain b2World holding the game's live (enabled) bodies, with the same shapes, types,
+/// filters, masses and damping and the game's layer matrix as its only filter (the layer rides in groupIndex),
+/// and no listener. It steps warm from frame to frame and is moved the way an ideal game would move it: every
+/// body is given the velocity that carries it to where the game's body now is, nothing is teleported unless
+/// the game's body jumped further than a step can carry it. Its own set-up (new bodies, changed filters or
+/// types, jumps, and the pair search they call for) is done by Track, outside the timed step.
+class BareTracker : public b2ContactFilter {
 public:
-    explicit BareMirror(const engine::LayerCollisionMatrix& matrix) : _matrix(matrix) { _world.SetContactFilter(this); }
-    ~BareMirror() override { _world.SetContactFilter(nullptr); }
+    explicit BareTracker(const engine::LayerCollisionMatrix& matrix) : _matrix(matrix)
+    {
+        _world.SetContactFilter(this);
+    }
+    ~BareTracker() override { _world.SetContactFilter(nullptr); }
 
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override
     {
         return _matrix.Collides(a->GetFilterData().groupIndex, b->GetFilterData().groupIndex);
     }
 
-    void Mirror(const b2World& game)
+    /// Brings the bodies level with the game's (untimed); the next Step then carries them to the game's poses.
+    /// The game's sensor bodies (walkers, which our layer moves and touches itself) are plain kinematic
+    /// bodies here, left to Box2D.
+    void Track(const engine::PhysicsWorld2DImpl& impl, float dt)
     {
         ++_stamp;
+        bool setUp = false;
+        const b2World& game = impl.world;
         _world.SetContinuousPhysics(game.GetContinuousPhysics());
         _world.SetAllowSleeping(game.GetAllowSleeping());
         _world.SetWarmStarting(game.GetWarmStarting());
-        for (const b2Body* g = game.GetBodyList(); g; g = g->GetNext()) {
+        for (const engine::BodyRecord* rec : impl.records) {
+            const b2Body* g = rec->body;
+            if (!g->IsEnabled() && !rec->sensor)
+                continue; // not live: an ideal game keeps it out of the world
             auto it = _twins.find(g);
             if (it != _twins.end() && !SameShapes(*g, *it->second.bare)) {
                 _world.DestroyBody(it->second.bare);
                 _twins.erase(it);
                 it = _twins.end();
             }
-            if (it == _twins.end())
+            if (it == _twins.end()) {
                 it = _twins.emplace(g, Twin{Copy(*g), 0}).first;
+                setUp = true;
+            }
             it->second.stamp = _stamp;
-            Match(*g, *it->second.bare);
+            setUp |= Follow(*g, *it->second.bare, dt);
         }
         for (auto it = _twins.begin(); it != _twins.end();) {
             if (it->second.stamp != _stamp) {
@@ -220,6 +239,8 @@ public:
                 ++it;
             }
         }
+        if (setUp)
+            _world.Step(0, 1, 1); // the pair search for what was added or moved by hand; solves nothing
     }
 
     void Step(float dt, int velocityIterations, int positionIterations)
@@ -228,6 +249,13 @@ public:
     }
     int Bodies() const { return _world.GetBodyCount(); }
     int Contacts() const { return _world.GetContactCount(); }
+    int Awake() const
+    {
+        int n = 0;
+        for (const b2Body* b = _world.GetBodyList(); b; b = b->GetNext())
+            n += b->IsAwake() && b->GetType() != b2_staticBody ? 1 : 0;
+        return n;
+    }
 
 private:
     struct Twin {
@@ -267,15 +295,13 @@ private:
         def.type = g.GetType();
         def.position = g.GetPosition();
         def.angle = g.GetAngle();
-        def.linearVelocity = g.GetLinearVelocity();
-        def.angularVelocity = g.GetAngularVelocity();
+        def.enabled = true;
         def.linearDamping = g.GetLinearDamping();
         def.angularDamping = g.GetAngularDamping();
         def.allowSleep = g.IsSleepingAllowed();
         def.awake = g.IsAwake();
         def.fixedRotation = g.IsFixedRotation();
         def.bullet = g.IsBullet();
-        def.enabled = g.IsEnabled();
         def.gravityScale = g.GetGravityScale();
         b2Body* b = _world.CreateBody(&def);
         auto fixtures = Fixtures(g);
@@ -299,34 +325,56 @@ private:
         return b;
     }
 
-    static void Match(const b2Body& g, b2Body& b)
+    /// Matches settings and sets the velocities that carry b to g's pose in one step of dt; returns whether
+    /// anything needing a pair search changed (a filter, a type, a jump).
+    static bool Follow(const b2Body& g, b2Body& b, float dt)
     {
-        if (b.GetType() != g.GetType())
+        bool setUp = false;
+        if (b.GetType() != g.GetType()) {
             b.SetType(g.GetType());
-        if (b.IsEnabled() != g.IsEnabled())
-            b.SetEnabled(g.IsEnabled());
-        if (b.GetPosition() != g.GetPosition() || b.GetAngle() != g.GetAngle())
-            b.SetTransform(g.GetPosition(), g.GetAngle());
+            setUp = true;
+        }
         b.SetLinearDamping(g.GetLinearDamping());
         if (g.GetType() == b2_dynamicBody && b.GetMass() != g.GetMass()) {
             b2MassData mass;
             g.GetMassData(&mass);
             b.SetMassData(&mass);
         }
-        b.SetAwake(g.IsAwake()); // before the velocities: falling asleep clears them
-        b.SetLinearVelocity(g.GetLinearVelocity());
-        b.SetAngularVelocity(g.GetAngularVelocity());
         auto gf = Fixtures(g);
         int i = 0;
         for (b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext(), ++i) {
             const b2Filter& want = gf[static_cast<size_t>(i)]->GetFilterData();
             const b2Filter& have = f->GetFilterData();
             if (want.groupIndex != have.groupIndex || want.categoryBits != have.categoryBits ||
-                want.maskBits != have.maskBits)
+                want.maskBits != have.maskBits) {
                 f->SetFilterData(want);
-            if (f->IsSensor() != gf[static_cast<size_t>(i)]->IsSensor())
+                setUp = true;
+            }
+            if (f->IsSensor() != gf[static_cast<size_t>(i)]->IsSensor()) {
                 f->SetSensor(gf[static_cast<size_t>(i)]->IsSensor());
+                setUp = true;
+            }
         }
+        if (g.GetType() == b2_staticBody) {
+            if (b.GetPosition() != g.GetPosition() || b.GetAngle() != g.GetAngle()) {
+                b.SetTransform(g.GetPosition(), g.GetAngle());
+                setUp = true;
+            }
+            return setUp;
+        }
+        const b2Vec2 delta = g.GetPosition() - b.GetPosition();
+        const float turn = std::remainder(g.GetAngle() - b.GetAngle(), 2.0f * b2_pi);
+        if (delta.LengthSquared() > 0.81f * b2_maxTranslation * b2_maxTranslation ||
+            std::fabs(turn) > 0.9f * b2_maxRotation) {
+            b.SetTransform(g.GetPosition(), g.GetAngle()); // the game's body jumped: so does its twin
+            b.SetLinearVelocity(b2Vec2(0, 0));
+            b.SetAngularVelocity(0);
+            return true;
+        }
+        // Zero velocities do not wake a sleeping twin; Box2D puts a still one to sleep as it would the game's.
+        b.SetLinearVelocity((1.0f / dt) * delta);
+        b.SetAngularVelocity(g.IsFixedRotation() ? 0.0f : turn / dt);
+        return setUp;
     }
 
     const engine::LayerCollisionMatrix& _matrix;
@@ -343,7 +391,8 @@ void BM_Population(benchmark::State& state)
     double gameMs = 0, bareMs = 0, b2StepMs = 0, physicsMs = 0, bodies = 0, contacts = 0, wholeMean = 0, p99 = 0;
     double bareBodies = 0, bareContacts = 0;
     int64_t samples = 0;
-    std::unique_ptr<BareMirror> bare;
+    double liveBodies = 0, awake = 0, bareAwake = 0, sensors = 0, sensorPairs = 0;
+    std::unique_ptr<BareTracker> bare;
     sim::SimOptions options;
     options.dataDir = dir.Path();
     options.progress = false;
@@ -359,10 +408,10 @@ void BM_Population(benchmark::State& state)
         if (t < kFrom || t >= kTo)
             return;
         if (!bare)
-            bare = std::make_unique<BareMirror>(world->layerCollisionMatrix());
+            bare = std::make_unique<BareTracker>(world->layerCollisionMatrix());
         const b2World& game = world->impl().world;
         const auto& p = world->lastProfile();
-        bare->Mirror(game);
+        bare->Track(world->impl(), 1.0f / 30);
         auto t0 = Clock::now();
         bare->Step(1.0f / 30, world->velocityIterations(), world->positionIterations());
         auto t1 = Clock::now();
@@ -371,6 +420,15 @@ void BM_Population(benchmark::State& state)
         b2StepMs += p.step;
         physicsMs += p.sync + p.step + p.writeBack + p.gather + p.deliver;
         bodies += game.GetBodyCount();
+        for (const engine::BodyRecord* rec : world->impl().records) {
+            const b2Body* b = rec->body;
+            const bool live = b->IsEnabled() || rec->sensor;
+            liveBodies += live ? 1 : 0;
+            awake += live && b->IsAwake() && b->GetType() != b2_staticBody ? 1 : 0;
+            sensors += rec->sensor ? 1 : 0;
+        }
+        sensorPairs += p.sensorPairs;
+        bareAwake += bare->Awake();
         contacts += game.GetContactCount();
         bareBodies += bare->Bodies();
         bareContacts += bare->Contacts();
@@ -391,8 +449,13 @@ void BM_Population(benchmark::State& state)
     const double it = static_cast<double>(state.iterations());
     state.counters["K"] = k;
     state.counters["bodies"] = bodies / n;
+    state.counters["live_bodies"] = liveBodies / n;
+    state.counters["awake"] = awake / n;
+    state.counters["sensor_bodies"] = sensors / n;
+    state.counters["sensor_pairs"] = sensorPairs / n; // touching pairs our layer found for them
+    state.counters["bare_awake"] = bareAwake / n;
     state.counters["contacts"] = contacts / n;
-    state.counters["bare_bodies"] = bareBodies / n; // equal to bodies: the mirror is complete
+    state.counters["bare_bodies"] = bareBodies / n; // equal to live_bodies: the twin world is complete
     state.counters["bare_contacts"] = bareContacts / n;
     state.counters["ms_frame"] = gameMs / n;
     state.counters["ms_bare"] = bareMs / n;
@@ -405,6 +468,54 @@ void BM_Population(benchmark::State& state)
     state.counters["samples"] = static_cast<double>(samples);
 }
 BENCHMARK(BM_Population)->Arg(1)->Arg(2)->Arg(4)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
+
+/// Whole matches at K times the default neutrals: does the frame follow the live world (which stops growing
+/// once the map is full) or everything created? Worst frame counted from the first second of play on, when
+/// the start-up (map, navigation, the first neutrals) is over.
+void BM_Scaling(benchmark::State& state)
+{
+    const double k = static_cast<double>(state.range(0));
+    DataDir dir("scaling");
+    std::vector<double> ms;
+    double worstAfterStart = 0, startMax = 0;
+    sim::SimOptions options;
+    options.progress = false;
+    options.checkInvariants = false;
+    options.population = static_cast<float>(k);
+    options.onFrame = [&](engine::Engine&, double frameMs) {
+        ms.push_back(frameMs);
+        game::TimerManager* timer = game::TimerManager::Instance();
+        if (timer && timer->GetPlayedTime() >= 1.0f)
+            worstAfterStart = std::max(worstAfterStart, frameMs);
+        else
+            startMax = std::max(startMax, frameMs);
+    };
+    sim::MatchRunner runner(options);
+    uint64_t seed = 1;
+    double mean = 0, p99 = 0, bodies = 0, wall = 0, played = 0;
+    for (auto _ : state) {
+        dir.Renew();
+        ms.clear();
+        sim::MatchResult r = runner.PlayMatch(seed++);
+        if (!r.failure.empty())
+            state.SkipWithError(r.failure.c_str());
+        mean += r.frameMs.mean;
+        p99 = std::max(p99, r.frameMs.p99);
+        bodies += r.bodies;
+        wall += r.wallSeconds;
+        played += r.duration;
+        state.SetIterationTime(r.wallSeconds);
+    }
+    const double it = static_cast<double>(state.iterations());
+    state.counters["K"] = k;
+    state.counters["frame_mean_ms"] = mean / it;
+    state.counters["frame_p99_ms"] = p99;
+    state.counters["frame_max_after_1s_ms"] = worstAfterStart;
+    state.counters["frame_max_first_1s_ms"] = startMax;
+    state.counters["bodies_created"] = bodies / it;
+    state.counters["x_realtime"] = played / wall;
+}
+BENCHMARK(BM_Scaling)->RangeMultiplier(2)->Range(1, 32)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -2,8 +2,10 @@
 // 1,500 kinematic trigger pedestrians wandering, 10 crowds of dynamic members pulled toward moving leaders, 100
 // static buildings; 1/30 s steps at 3/2 iterations. Both worlds are stepped alternately, so drift in machine
 // speed hits both alike. Reported per step: ns per body for our layer (steering through the components, sync,
-// step, write-back, contact delivery to every component) and for the bare world (the same steering on b2Body),
-// and their ratio.
+// step, write-back, contact delivery to every component) and for the bare world (the same steering on b2Body:
+// velocities set, nothing teleported, its set-up outside the timed steps), and their ratio. The second argument
+// says whether the layer makes the pedestrians sensor bodies (1, as the game does) or leaves them to Box2D like
+// the bare world does (0): the layer's own overhead on the same Box2D work.
 //
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTHRONG_BENCHMARKS=ON
 //   cmake --build build-bench --target physics_bench && build-bench/bench/physics_bench
@@ -103,8 +105,9 @@ public:
 
 class LayerScene {
 public:
-    explicit LayerScene(const Layout& layout) : _layout(layout), _walkers(layout.walkers)
+    LayerScene(const Layout& layout, bool sensorBodies) : _layout(layout), _walkers(layout.walkers)
     {
+        _world.SetSensorBodies(sensorBodies);
         _engine.scenes().Register(1, "bench", [](Scene&) {});
         _engine.scenes().LoadSceneImmediately(1);
         Scene& s = *_engine.scenes().ActiveScene();
@@ -265,7 +268,7 @@ void BM_CrowdScene(benchmark::State& state)
 {
     const int members = static_cast<int>(state.range(0));
     Layout layout(members);
-    auto layer = std::make_unique<LayerScene>(layout);
+    auto layer = std::make_unique<LayerScene>(layout, state.range(1) != 0);
     auto bare = std::make_unique<BareScene>(layout);
     for (int i = 0; i < 90; ++i) { // let the crowds pack around their leaders
         layer->Step();
@@ -290,6 +293,7 @@ void BM_CrowdScene(benchmark::State& state)
         sum.writeBack += p.writeBack;
         sum.gather += p.gather;
         sum.deliver += p.deliver;
+        sum.sensors += p.sensors;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
     const double bodies = layer->Bodies();
@@ -305,13 +309,19 @@ void BM_CrowdScene(benchmark::State& state)
     state.counters["ms_writeback"] = sum.writeBack / n;
     state.counters["ms_gather"] = sum.gather / n;
     state.counters["ms_deliver"] = sum.deliver / n;
+    state.counters["ms_sensors"] = sum.sensors / n;
     state.counters["ms_bare"] = bareNs / n / 1e6;
     state.counters["edges"] = layer->Profile().edgesWalked;
     state.counters["events"] = layer->Profile().events;
     benchmark::DoNotOptimize(ContactCounter::count);
 }
 
-BENCHMARK(BM_CrowdScene)->Arg(1000)->Arg(3000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_CrowdScene)
+    ->ArgsProduct({{1000, 3000, 5000}, {1, 0}})
+    ->ArgNames({"members", "sensors"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3);
 
 } // namespace
 

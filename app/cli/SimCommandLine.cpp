@@ -7,8 +7,11 @@ namespace {
 
 const char* const kUsage =
     "usage: throng-sim [--matches N] [--seed S] [--map NAME[,NAME...]] [--config FILE] [--population K]\n"
-    "                  [--json] [--data-dir DIR] [--fps F] [--match-seconds S] [--quiet] [--trace]\n"
+    "                  [--json] [--data-dir DIR] [--fps F] [--match-seconds S] [--check-every N]\n"
+    "                  [--quiet] [--trace]\n"
     "--map takes one name or a comma-separated list that the matches take in turn.\n"
+    "--check-every N checks every body every N frames (default 10; 1: every frame); the team registry's rules\n"
+    "are checked every frame either way.\n"
     "Exit status: 0 when every match ended with its rules kept and its progress saved; 1 when a match broke a\n"
     "rule, did not end, could not load its map or could not save; 2 for a bad command line, --config or --map.\n";
 
@@ -49,6 +52,9 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& args)
         } else if (a == "--fps") {
             if (auto fps = line.Number(SimOptions::kMinFps, SimOptions::kMaxFps, "(frames a match second)"))
                 o.fps = *fps;
+        } else if (a == "--check-every") {
+            if (auto n = line.Integer(1, 1'000'000))
+                o.checkEvery = static_cast<int>(*n);
         } else if (a == "--match-seconds") {
             if (auto s = line.Integer(1, SimOptions::kMaxMatchSeconds))
                 o.matchSeconds = static_cast<int>(*s);

@@ -1,6 +1,8 @@
 #include "Invariants.h"
 
-#include <map>
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/physics/CircleCollider2D.h"
@@ -23,16 +25,95 @@ std::string Describe(const game::MinionBase& body)
            std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
 }
 
+constexpr float kBuildingMargin = -0.25f; // a body may overlap a wall by its own radius, not stand inside
+constexpr float kGridCell = 8;            // world units
+constexpr float kReappearGrace = 3;       // seconds a body back out of the katamari has to leave a building
+
 } // namespace
+
+void BuildingGrid::Build(const game::MapData& data, float margin)
+{
+    _data = &data;
+    _margin = margin;
+    for (auto& cell : _cells)
+        cell.clear(); // keeps their storage for the next build
+    const engine::Vec2 h = data.HalfExtents();
+    _origin = -h;
+    _columns = std::max(1, static_cast<int>(std::ceil(2 * h.x / kGridCell)));
+    _rows = std::max(1, static_cast<int>(std::ceil(2 * h.y / kGridCell)));
+    _cells.resize(static_cast<size_t>(_columns) * static_cast<size_t>(_rows));
+    for (size_t i = 0; i < data.buildings.size(); ++i) {
+        const game::MapBox& b = data.buildings[i];
+        // The circle around the grown footprint holds it at any rotation.
+        const float r = 0.5f * b.size.Magnitude() + std::max(margin, 0.0f) * 1.5f;
+        const size_t x0 = Column(b.center.x - r), x1 = Column(b.center.x + r);
+        const size_t y0 = Row(b.center.y - r), y1 = Row(b.center.y + r);
+        for (size_t y = y0; y <= y1; ++y)
+            for (size_t x = x0; x <= x1; ++x)
+                _cells[y * static_cast<size_t>(_columns) + x].push_back(i);
+    }
+}
+
+size_t BuildingGrid::Column(float x) const
+{
+    return static_cast<size_t>(std::clamp(static_cast<int>(std::floor((x - _origin.x) / kGridCell)), 0, _columns - 1));
+}
+
+size_t BuildingGrid::Row(float y) const
+{
+    return static_cast<size_t>(std::clamp(static_cast<int>(std::floor((y - _origin.y) / kGridCell)), 0, _rows - 1));
+}
+
+bool BuildingGrid::Inside(engine::Vec2 p) const
+{
+    for (size_t i : _cells[Row(p.y) * static_cast<size_t>(_columns) + Column(p.x)]) {
+        const game::MapBox& b = _data->buildings[i];
+        engine::Vec2 d = p - b.center;
+        if (b.rotation != 0) {
+            const float a = -b.rotation * engine::kDeg2Rad;
+            d = {d.x * std::cos(a) - d.y * std::sin(a), d.x * std::sin(a) + d.y * std::cos(a)};
+        }
+        if (std::fabs(d.x) <= b.size.x * 0.5f + _margin && std::fabs(d.y) <= b.size.y * 0.5f + _margin)
+            return true;
+    }
+    return false;
+}
 
 void InvariantChecker::Reset()
 {
     _lastBodies = -1;
     _lastCreated = -1;
+    _sinceFull = 0;
     _outsideFor.clear();
+    _reappearedFor.clear();
 }
 
-std::optional<InvariantFailure> InvariantChecker::Check(engine::Scene& scene, int64_t frame, float dt)
+std::optional<InvariantFailure> InvariantChecker::CheckRegistry(int64_t frame) const
+{
+    auto fail = [frame](std::string rule) { return InvariantFailure{frame, std::move(rule)}; };
+    const game::MinionManager* registry = game::MinionManager::Instance();
+    // 3. Each team's size is the sum of its members' Value (until the final scores are frozen).
+    if (!registry->HasFinalScores())
+        for (int team = 1; team <= registry->GetNbTeam(); ++team) {
+            int sum = 0;
+            for (const game::MinionDatas& entry : registry->GetMinionsDatas(team))
+                sum += entry.minion ? entry.minion->Value : 0;
+            if (sum != registry->GetTeamSize(team))
+                return fail("team " + std::to_string(team) + " has size " + std::to_string(registry->GetTeamSize(team)) +
+                            " but its members weigh " + std::to_string(sum));
+        }
+
+    // 4. The ordered leader list is sorted by size, biggest first.
+    auto ordered = registry->GetOrderedLeaderList();
+    for (size_t i = 1; i < ordered.size(); ++i)
+        if (ordered[i - 1]->GetTeamSize() < ordered[i]->GetTeamSize())
+            return fail("the ordered leader list puts a team of " + std::to_string(ordered[i - 1]->GetTeamSize()) +
+                        " before one of " + std::to_string(ordered[i]->GetTeamSize()));
+
+    return std::nullopt;
+}
+
+std::optional<InvariantFailure> InvariantChecker::Check(engine::Scene& scene, int64_t frame, float dt, bool full)
 {
     auto fail = [frame](std::string rule) { return InvariantFailure{frame, std::move(rule)}; };
     game::MinionManager* registry = game::MinionManager::Instance();
@@ -40,6 +121,12 @@ std::optional<InvariantFailure> InvariantChecker::Check(engine::Scene& scene, in
     game::GameManager* match = game::GameManager::Instance();
     if (!registry || !spawner || !spawner->IsInitialized)
         return std::nullopt;
+    if (!full) {
+        _sinceFull += dt;
+        return CheckRegistry(frame);
+    }
+    const float elapsed = _sinceFull + dt; // the time rule 5 counts, since the last full check
+    _sinceFull = 0;
 
     std::vector<game::MinionBase*> bodies;
     scene.ForEachActiveComponent([&](engine::Component& c) {
@@ -53,7 +140,8 @@ std::optional<InvariantFailure> InvariantChecker::Check(engine::Scene& scene, in
             bodies.push_back(ref.Get());
 
     // 1. Every body is exactly one of: neutral, member of one team, leader.
-    std::map<const game::MinionBase*, int> memberships;
+    std::unordered_map<const game::MinionBase*, int> memberships;
+    memberships.reserve(bodies.size());
     for (int team = 1; team <= registry->GetNbTeam(); ++team)
         for (const game::MinionDatas& entry : registry->GetMinionsDatas(team)) {
             const game::MinionBase* m = entry.minion.Get();
@@ -94,43 +182,38 @@ std::optional<InvariantFailure> InvariantChecker::Check(engine::Scene& scene, in
     _lastBodies = count;
     _lastCreated = created;
 
-    // 3. Each team's size is the sum of its members' Value (until the final scores are frozen).
-    if (!registry->HasFinalScores())
-        for (int team = 1; team <= registry->GetNbTeam(); ++team) {
-            int sum = 0;
-            for (const game::MinionDatas& entry : registry->GetMinionsDatas(team))
-                sum += entry.minion ? entry.minion->Value : 0;
-            if (sum != registry->GetTeamSize(team))
-                return fail("team " + std::to_string(team) + " has size " + std::to_string(registry->GetTeamSize(team)) +
-                            " but its members weigh " + std::to_string(sum));
-        }
-
-    // 4. The ordered leader list is sorted by size, biggest first.
-    auto ordered = registry->GetOrderedLeaderList();
-    for (size_t i = 1; i < ordered.size(); ++i)
-        if (ordered[i - 1]->GetTeamSize() < ordered[i]->GetTeamSize())
-            return fail("the ordered leader list puts a team of " + std::to_string(ordered[i - 1]->GetTeamSize()) +
-                        " before one of " + std::to_string(ordered[i]->GetTeamSize()));
+    if (auto broken = CheckRegistry(frame))
+        return broken;
 
     // 5. Nothing stays off the map or inside a building for more than a second.
-    // Members hidden in the player's katamari ball have no collider and follow it through anything until it
-    // goes; the registry puts them back on the streets then.
-    const game::MinionLeader* player = registry->GetLeader(1);
-    const bool ballOut = player && player->KatamariMode;
     const game::MapInfo* map = spawner->references.mapInfo;
     if (map && match && match->GameRunning()) {
+        _buildings.Build(map->data, kBuildingMargin); // cheap, and never of a map that has gone
         for (game::MinionBase* body : bodies) {
             if (!body->isActiveAndEnabled())
                 continue;
-            const engine::CircleCollider2D* collider = body->references.circleCollider.Get();
-            if (ballOut && body->GetTeamID() == 1 && collider && !collider->enabled()) {
-                _outsideFor[body] = 0;
+            // A body without its collider (rolled into the player's katamari) passes through buildings by
+            // design, and may get it back inside one: the solver then pushes it out against its crowd, which
+            // leans on it, so it is judged again a while after the collider is back.
+            if (const engine::CircleCollider2D* collider = body->references.circleCollider.Get();
+                collider && !collider->isActiveAndEnabled()) {
+                _outsideFor.erase(body);
+                _reappearedFor[body] = 0;
                 continue;
             }
+            if (auto it = _reappearedFor.find(body); it != _reappearedFor.end()) {
+                it->second += elapsed;
+                if (it->second < kReappearGrace) {
+                    _outsideFor.erase(body);
+                    continue;
+                }
+                _reappearedFor.erase(it);
+            }
             engine::Vec2 p = engine::ToPlane(body->transform().position());
-            bool wrong = !map->data.Contains(p) || map->data.InsideBuilding(p, -0.25f);
+            bool wrong = !map->data.Contains(p) || _buildings.Inside(p);
+            // First found wrong, it counts from this frame: a sampled check may be late, never early.
             float& t = _outsideFor[body];
-            t = wrong ? t + dt : 0;
+            t = !wrong ? 0 : t > 0 ? t + elapsed : dt;
             if (t > 1.0f)
                 return fail(Describe(*body) + (map->data.Contains(p) ? " has been inside a building" : " has been off the map") +
                             " for more than a second");

@@ -291,8 +291,9 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
                 _options.onFrame(*engine, ms);
         }
         if (_options.checkInvariants && result.failure.empty() && match->GameRunning()) {
+            const bool full = engine->clock().frameCount % std::max(1, _options.checkEvery) == 0;
             if (auto broken = invariants.Check(*engine->scenes().ActiveScene(), engine->clock().frameCount,
-                                               engine->clock().deltaTime)) {
+                                               engine->clock().deltaTime, full)) {
                 result.failure = broken->rule;
                 result.failureFrame = broken->frame;
                 over = true;

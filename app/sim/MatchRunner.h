@@ -36,6 +36,8 @@ struct SimOptions {
     std::string dataDir; // empty: the user's data folder
     double fps = 30;
     bool checkInvariants = true;
+    int checkEvery = 10;       // frames from one full invariant check to the next (1: every frame); the
+                               // registry's cheap rules run every frame either way
     bool progress = true;      // progress on `diagnostics`: one updating line on a terminal, whole lines in a log
     bool trace = false;        // the player's position, crowd and stick every 3 match seconds, on stderr
     int maxMatchSeconds = 900; // match seconds after which a match is abandoned as stuck

@@ -86,6 +86,15 @@ void PhysicsWorld2D::SetLayerCollisionMatrix(const LayerCollisionMatrix& matrix)
 }
 const LayerCollisionMatrix& PhysicsWorld2D::layerCollisionMatrix() const { return _impl->matrix; }
 
+void PhysicsWorld2D::SetSensorBodies(bool enabled)
+{
+    if (_impl->sensorBodies == enabled)
+        return;
+    _impl->sensorBodies = enabled;
+    _impl->RecheckAll();
+}
+bool PhysicsWorld2D::sensorBodies() const { return _impl->sensorBodies; }
+
 Collider2D* PhysicsWorld2D::ColliderOf(const void* fixture)
 {
     return fixture ? reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(static_cast<const b2Fixture*>(fixture))->GetUserData().pointer)
@@ -98,7 +107,7 @@ int PhysicsWorld2D::bodyCount() const { return _impl->world.GetBodyCount(); }
 
 int PhysicsWorld2D::touchingContactCount() const
 {
-    int n = 0;
+    int n = static_cast<int>(_impl->SensorPairCount());
     for (const b2Contact* c = _impl->world.GetContactList(); c; c = c->GetNext())
         n += c->IsTouching() ? 1 : 0;
     return n;
@@ -205,10 +214,12 @@ void PhysicsWorld2D::OverlapCircleAll(Vec2 center, float radius, uint32_t layerM
     q.identity.SetIdentity();
     q.mask = layerMask;
     q.out = &out;
+    _impl->Join();
     b2AABB box;
     box.lowerBound = circle.m_p - b2Vec2(radius, radius);
     box.upperBound = circle.m_p + b2Vec2(radius, radius);
     _impl->world.QueryAABB(&q, box);
+    _impl->EachSensorFixture(box, [&](b2Fixture* f) { q.ReportFixture(f); });
 }
 
 std::vector<Collider2D*> PhysicsWorld2D::OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask) const
@@ -231,7 +242,9 @@ std::vector<Collider2D*> PhysicsWorld2D::OverlapBoxAll(Vec2 center, Vec2 size, f
     q.out = &out;
     b2AABB aabb;
     box.ComputeAABB(&aabb, q.identity, 0);
+    _impl->Join();
     _impl->world.QueryAABB(&q, aabb);
+    _impl->EachSensorFixture(aabb, [&](b2Fixture* f) { q.ReportFixture(f); });
     return out;
 }
 
@@ -241,6 +254,7 @@ std::vector<RaycastHit2D> PhysicsWorld2D::LinecastAll(Vec2 start, Vec2 end, uint
     Vec2 d = end - start;
     float length = d.Magnitude();
 
+    _impl->Join();
     StartInsideQuery inside;
     inside.point = ToB2(start);
     inside.mask = layerMask;
@@ -250,6 +264,7 @@ std::vector<RaycastHit2D> PhysicsWorld2D::LinecastAll(Vec2 start, Vec2 end, uint
     point.lowerBound = inside.point - b2Vec2(b2_epsilon, b2_epsilon);
     point.upperBound = inside.point + b2Vec2(b2_epsilon, b2_epsilon);
     _impl->world.QueryAABB(&inside, point);
+    _impl->EachSensorFixture(point, [&](b2Fixture* f) { inside.ReportFixture(f); });
 
     if (length > 1e-6f) {
         SegmentQuery seg;
@@ -258,6 +273,18 @@ std::vector<RaycastHit2D> PhysicsWorld2D::LinecastAll(Vec2 start, Vec2 end, uint
         seg.startInside = out.size();
         seg.out = &out;
         _impl->world.RayCast(&seg, ToB2(start), ToB2(end));
+        b2RayCastInput ray;
+        ray.p1 = ToB2(start);
+        ray.p2 = ToB2(end);
+        ray.maxFraction = 1;
+        b2AABB span;
+        span.lowerBound = b2Min(ray.p1, ray.p2);
+        span.upperBound = b2Max(ray.p1, ray.p2);
+        _impl->EachSensorFixture(span, [&](b2Fixture* f) {
+            b2RayCastOutput hit;
+            if (f->RayCast(&hit, ray, 0))
+                seg.ReportFixture(f, ray.p1 + hit.fraction * (ray.p2 - ray.p1), hit.normal, hit.fraction);
+        });
     }
     std::stable_sort(out.begin(), out.end(),
                      [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });

@@ -5,6 +5,11 @@
 //
 // The plane is world x/z: a 2D point (x, y) is the world point (x, 0, y). Rotation sign: see Rigidbody2D.h.
 //
+// Kinematic bodies whose colliders are all triggers (walking pedestrians) are sensor bodies: Box2D keeps their
+// shapes and poses but does not simulate them; this layer moves them and finds what their triggers touch with
+// a grid of its own, as Box2D's contact update would (same pairs, same steps, same enter/stay/exit), at a
+// fraction of what an island and a broad-phase proxy per walker cost Box2D every step.
+//
 // Contacts are gathered after Box2D's step and delivered once it has returned, never from inside Box2D: to
 // every live component of both objects (and of the body's object when a collider sits on a child), exits first,
 // then enters, then stays. A stay is reported for touching contacts that already touched before this step and
@@ -35,8 +40,9 @@ public:
     /// The newest world still alive, or null.
     static PhysicsWorld2D* Current();
 
-    /// One step of dt seconds: picks up node moves, steps, writes moved bodies back to their nodes, delivers
-    /// contacts, then tells routines waiting for a physics step. Nothing happens for dt <= 0.
+    /// One step of dt seconds: picks up node moves (kinematic bodies are swept, see Rigidbody2D.h), steps,
+    /// writes moved bodies back to their nodes, delivers contacts, then tells routines waiting for a physics
+    /// step. Nothing happens for dt <= 0.
     void Simulate(float dt);
     /// Teleports every body whose node moved since the last sync (Simulate does this first).
     void SyncTransforms();
@@ -45,6 +51,11 @@ public:
     void SetIterations(int velocityIterations, int positionIterations);
     int velocityIterations() const;
     int positionIterations() const;
+
+    /// Whether kinematic bodies of triggers are sensor bodies (the default) or left to Box2D like any other;
+    /// a change takes effect at the next step. Both deliver the same contacts: tests and benchmarks compare.
+    void SetSensorBodies(bool enabled);
+    bool sensorBodies() const;
 
     /// Replaces the layer matrix; every collider is refiltered.
     void SetLayerCollisionMatrix(const LayerCollisionMatrix& matrix);
@@ -84,13 +95,15 @@ public:
     /// Where the last Simulate spent its time, in milliseconds.
     struct Profile {
         double sync = 0, step = 0, writeBack = 0, gather = 0, deliver = 0;
-        int edgesWalked = 0; // contact edges visited looking for stays
+        double sensors = 0;  // finding the contacts of the sensor bodies (their moves are in writeBack)
+        int edgesWalked = 0; // contacts looked at for stays (Box2D's touching solid ones and its triggers)
         int events = 0;      // enters and stays delivered (each to both sides)
+        int sensorPairs = 0; // touching pairs of a sensor body's trigger and a dynamic body's collider
     };
     const Profile& lastProfile() const;
 
     int bodyCount() const;
-    /// Contacts that are touching right now (solid and trigger).
+    /// Contacts that are touching right now (solid and trigger, sensor bodies' included).
     int touchingContactCount() const;
     uint64_t stepCount() const;
 

@@ -5,6 +5,7 @@
 #include <cassert>
 #include <chrono>
 
+#include "engine/physics/SensorBroadPhase.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Routine.h"
 
@@ -30,12 +31,40 @@ size_t BegunSlot(const void* c, int shift)
     return shift >= 64 ? 0 : static_cast<size_t>((reinterpret_cast<uintptr_t>(c) * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
-bool Walked(const b2Body* b) { return b->GetType() != b2_staticBody && b->IsAwake() && b->IsEnabled(); }
+
+/// Whether two fixtures' shapes overlap, as Box2D decides it for a sensor contact (b2TestOverlap), with the
+/// common case of two circles done directly.
+bool ShapesOverlap(const b2Fixture& a, const b2Transform& xa, const b2Fixture& b, const b2Transform& xb)
+{
+    const b2Shape* sa = a.GetShape();
+    const b2Shape* sb = b.GetShape();
+    if (sa->GetType() == b2Shape::e_circle && sb->GetType() == b2Shape::e_circle) {
+        const b2Vec2 ca = b2Mul(xa, static_cast<const b2CircleShape*>(sa)->m_p);
+        const b2Vec2 cb = b2Mul(xb, static_cast<const b2CircleShape*>(sb)->m_p);
+        const float reach = sa->m_radius + sb->m_radius;
+        const float d2 = b2DistanceSquared(ca, cb);
+        if (d2 <= reach * reach)
+            return true;
+        return std::sqrt(d2) - reach < 10.0f * b2_epsilon; // b2TestOverlap's tolerance
+    }
+    return b2TestOverlap(sa, 0, sb, 0, xa, xb);
+}
+
+/// Hash of a pair of addresses, for finding last step's pairs.
+size_t PairSlot(const void* a, const void* b, int shift)
+{
+    const uint64_t h = (reinterpret_cast<uintptr_t>(a) * 0x9E3779B97F4A7C15ull) ^
+                       (reinterpret_cast<uintptr_t>(b) * 0xC2B2AE3D27D4EB4Full);
+    return shift >= 64 ? 0 : static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+constexpr float kSensorCell = 4.0f; // grid cell, world units: a few members' boxes
 
 
 } // namespace
 
-PhysicsWorld2DImpl::PhysicsWorld2DImpl(PhysicsWorld2D& o) : owner(o)
+PhysicsWorld2DImpl::PhysicsWorld2DImpl(PhysicsWorld2D& o)
+    : owner(o), _sensorGrid(std::make_unique<SensorBroadPhase>())
 {
     world.SetContactListener(this);
     world.SetContactFilter(this);
@@ -88,8 +117,8 @@ BodyRecord* PhysicsWorld2DImpl::NewRecord(GameObject& node, Rigidbody2D* rb, b2B
         def.angularDamping = rb->_angularDrag;
         def.gravityScale = rb->_gravityScale;
         def.fixedRotation = rb->_freezeRotation;
-        def.enabled = rb->isActiveAndEnabled();
     }
+    def.enabled = false; // until Join
     auto* rec = new BodyRecord;
     rec->body = world.CreateBody(&def);
     rec->rigidbody = rb;
@@ -99,11 +128,49 @@ BodyRecord* PhysicsWorld2DImpl::NewRecord(GameObject& node, Rigidbody2D* rb, b2B
     rec->syncedAngle = def.angle;
     rec->index = records.size();
     records.push_back(rec);
+    if (!rb || rb->isActiveAndEnabled()) {
+        rec->joining = true;
+        rec->joinIndex = _joining.size();
+        _joining.push_back(rec);
+    }
     return rec;
+}
+
+void PhysicsWorld2DImpl::Join()
+{
+    if (_joining.empty())
+        return;
+    std::vector<BodyRecord*> joining;
+    std::swap(joining, _joining);
+    for (BodyRecord* rec : joining) {
+        rec->joining = false;
+        rec->joinIndex = SIZE_MAX;
+        if (WantsSensor(*rec))
+            SetSensor(*rec, true);
+        else
+            rec->body->SetEnabled(true);
+    }
+    joining.clear();
+    if (_joining.empty())
+        std::swap(joining, _joining); // keep the storage
 }
 
 void PhysicsWorld2DImpl::DeleteRecord(BodyRecord* rec)
 {
+    if (rec->recheck)
+        std::erase(_recheck, rec);
+    if (rec->joining) {
+        BodyRecord* last = _joining.back();
+        _joining[rec->joinIndex] = last;
+        last->joinIndex = rec->joinIndex;
+        _joining.pop_back();
+    }
+    if (rec->sensor) {
+        BodyRecord* last = sensorRecords.back();
+        sensorRecords[rec->sensorIndex] = last;
+        last->sensorIndex = rec->sensorIndex;
+        sensorRecords.pop_back();
+    }
     world.DestroyBody(rec->body);
     BodyRecord* last = records.back();
     records[rec->index] = last;
@@ -152,6 +219,7 @@ void PhysicsWorld2DImpl::RemoveBody(Rigidbody2D& rb)
     for (Collider2D* c : colliders)
         RemoveCollider(*c);
     rb._velocity = FromB2(rec->body->GetLinearVelocity());
+    rb._angularVelocity = rec->body->GetAngularVelocity() * kRad2Deg;
     rb._world = nullptr;
     rb._record = nullptr;
     rb._body = nullptr;
@@ -163,11 +231,33 @@ void PhysicsWorld2DImpl::RemoveBody(Rigidbody2D& rb)
             AddCollider(*c);
 }
 
+void PhysicsWorld2DImpl::SetBodyEnabled(Rigidbody2D& rb, bool enabled)
+{
+    BodyRecord* rec = rb._record;
+    if (!rec)
+        return;
+    FreezeContacts();
+    Recheck(*rec);
+    if (rec->joining) {
+        if (!enabled) { // switched off before it joined: it waits for the next enable
+            BodyRecord* last = _joining.back();
+            _joining[rec->joinIndex] = last;
+            last->joinIndex = rec->joinIndex;
+            _joining.pop_back();
+            rec->joining = false;
+        }
+    } else if (!enabled && rec->sensor)
+        SetSensor(*rec, false); // a switched-off body is nobody's sensor; the next step may make it one again
+    else if (!rec->sensor)
+        rec->body->SetEnabled(enabled); // off: ends its contacts; the colliders stay attached for a later enable
+}
+
 void PhysicsWorld2DImpl::ApplyBodyType(Rigidbody2D& rb)
 {
     if (!rb._body)
         return;
     FreezeContacts();
+    Recheck(*rb._record);
     rb._body->SetType(rb._type == RigidbodyType2D::Kinematic ? b2_kinematicBody : b2_dynamicBody);
     UpdateMass(*rb._record);
 }
@@ -296,6 +386,9 @@ void PhysicsWorld2DImpl::CreateFixture(Collider2D& c, BodyRecord& rec)
     c._filterLayer = c.gameObject().layer;
     def.filter.groupIndex = static_cast<int16>(c._filterLayer);
     c._fixture = rec.body->CreateFixture(&def);
+    Recheck(rec);
+    if (rec.sensor)
+        _sensorQueryDirty = true;
     c._builtScale = {scale.x, 0, scale.y};
     c._builtLocalPos = {local.x, 0, local.y};
     c._builtLocalAngle = localAngle;
@@ -307,6 +400,10 @@ void PhysicsWorld2DImpl::DestroyFixture(Collider2D& c)
     if (!c._fixture)
         return;
     FreezeContacts();
+    EndSensorPairs(c);
+    Recheck(*c._record);
+    if (c._record->sensor)
+        _sensorQueryDirty = true;
     // Touching contacts of the fixture end here: EndContact records them as exits for the next delivery.
     c._record->body->DestroyFixture(c._fixture);
     c._fixture = nullptr;
@@ -319,13 +416,34 @@ bool PhysicsWorld2DImpl::ShouldCollide(b2Fixture* a, b2Fixture* b)
 
 void PhysicsWorld2DImpl::BeginContact(b2Contact* contact)
 {
+    if (contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) {
+        _touchingTriggerIndex.emplace(contact, _touchingTriggers.size());
+        _touchingTriggers.push_back(contact);
+    }
     if (_stepping)
         _begun.push_back({contact, contact->GetFixtureA()->GetBody()->GetLinearVelocity(),
                           contact->GetFixtureB()->GetBody()->GetLinearVelocity()});
 }
 
+void PhysicsWorld2DImpl::PreSolve(b2Contact* contact, const b2Manifold* /*oldManifold*/)
+{
+    // Box2D's contact update calls this for every touching solid contact with an awake body: the step's
+    // stays (and enters, told apart later), found without walking any body's contact list.
+    if (_stepping)
+        _touched.push_back(contact);
+}
+
 void PhysicsWorld2DImpl::EndContact(b2Contact* contact)
 {
+    if (auto it = _touchingTriggerIndex.find(contact); it != _touchingTriggerIndex.end()) {
+        const size_t i = it->second;
+        _touchingTriggerIndex.erase(it);
+        if (i + 1 != _touchingTriggers.size()) {
+            _touchingTriggers[i] = _touchingTriggers.back();
+            _touchingTriggerIndex[_touchingTriggers[i]] = i;
+        }
+        _touchingTriggers.pop_back();
+    }
     Collider2D* a = PhysicsWorld2D::ColliderOf(contact->GetFixtureA());
     Collider2D* b = PhysicsWorld2D::ColliderOf(contact->GetFixtureB());
     if (!a || !b)
@@ -340,9 +458,102 @@ void PhysicsWorld2DImpl::EndContact(b2Contact* contact)
         _exits.push_back({Ref<Collider2D>(a), Ref<Collider2D>(b), trigger});
 }
 
-void PhysicsWorld2DImpl::Sync()
+namespace {
+
+/// Whether one step can carry a body from where it is by delta and turn, with room for its own velocity:
+/// anything further is a jump.
+bool WithinReach(b2Vec2 delta, float turn)
+{
+    constexpr float kReach = 0.9f * b2_maxTranslation, kTurn = 0.9f * b2_maxRotation;
+    return delta.LengthSquared() <= kReach * kReach && std::fabs(turn) <= kTurn;
+}
+
+} // namespace
+
+bool PhysicsWorld2DImpl::StartSweep(BodyRecord& rec, b2Vec2 target, float angle, float dt)
+{
+    b2Body* body = rec.body;
+    const b2Vec2 delta = target - body->GetPosition();
+    const float turn = std::remainder(angle - body->GetAngle(), 2.0f * b2_pi);
+    if (!WithinReach(delta, turn))
+        return false;
+    rec.swept = true;
+    rec.ownVelocity = body->GetLinearVelocity();
+    rec.ownAngularVelocity = body->GetAngularVelocity();
+    rec.sweepEndsAtNode = rec.ownVelocity == b2Vec2(0, 0) && rec.ownAngularVelocity == 0;
+    rec.sweepTarget = target;
+    rec.sweepAngle = body->GetAngle() + turn;
+    const float inv = 1.0f / dt;
+    // On top of its own velocity: as if it had been teleported and then stepped.
+    body->SetLinearVelocity(rec.ownVelocity + inv * delta);
+    if (turn != 0)
+        body->SetAngularVelocity(rec.ownAngularVelocity + inv * turn);
+    _swept.push_back(&rec);
+    return true;
+}
+
+void PhysicsWorld2DImpl::EndSweeps()
+{
+    for (BodyRecord* rec : _swept) {
+        rec->body->SetLinearVelocity(rec->ownVelocity);
+        rec->body->SetAngularVelocity(rec->ownAngularVelocity);
+    }
+}
+
+bool PhysicsWorld2DImpl::WantsSensor(const BodyRecord& rec) const
+{
+    if (!sensorBodies || !rec.rigidbody || rec.rigidbody->_type != RigidbodyType2D::Kinematic ||
+        !rec.rigidbody->isActiveAndEnabled())
+        return false;
+    for (const Collider2D* c : rec.colliders)
+        if (!c->_isTrigger)
+            return false;
+    return true;
+}
+
+void PhysicsWorld2DImpl::SetSensor(BodyRecord& rec, bool sensor)
+{
+    if (rec.sensor == sensor)
+        return;
+    FreezeContacts();
+    _sensorQueryDirty = true;
+    if (sensor) {
+        rec.sensor = true;
+        rec.sensorIndex = sensorRecords.size();
+        sensorRecords.push_back(&rec);
+        rec.sensorTargeted = rec.sensorMoved = false;
+        rec.sleepTime = 0;
+        rec.body->SetEnabled(false); // ends its Box2D contacts: exits at the next delivery
+        rec.body->SetAwake(true);
+        return;
+    }
+    for (Collider2D* c : rec.colliders)
+        EndSensorPairs(*c);
+    BodyRecord* last = sensorRecords.back();
+    sensorRecords[rec.sensorIndex] = last;
+    last->sensorIndex = rec.sensorIndex;
+    sensorRecords.pop_back();
+    rec.sensor = false;
+    rec.sensorIndex = SIZE_MAX;
+    rec.body->SetEnabled(rec.rigidbody && rec.rigidbody->isActiveAndEnabled());
+}
+
+void PhysicsWorld2DImpl::Sync(float sweepDt)
 {
     FreezeContacts();
+    Join();
+    // Types, triggers and switches change between steps; a body becomes a sensor body or stops being one
+    // here, before anything of this step is found.
+    for (size_t i = 0; i < _recheck.size(); ++i) { // SetSensor may add records to recheck
+        BodyRecord* rec = _recheck[i];
+        rec->recheck = false;
+        const bool sensor = WantsSensor(*rec);
+        if (sensor != rec->sensor)
+            SetSensor(*rec, sensor);
+    }
+    _recheck.clear();
+    if (!sensorRecords.empty())
+        _sensorQueryDirty = true; // node moves: cheaper to rebuild than to track
     for (BodyRecord* rec : records) {
         const Transform& t = rec->node->transform();
         uint32_t stamp = t.changeStamp();
@@ -354,8 +565,23 @@ void PhysicsWorld2DImpl::Sync()
             b2Body* body = rec->body;
             if (SameAngle(angle, body->GetAngle()))
                 angle = body->GetAngle();
-            if (pos != body->GetPosition() || angle != body->GetAngle())
-                body->SetTransform(pos, angle);
+            const float turn = std::remainder(angle - body->GetAngle(), 2.0f * b2_pi);
+            if (rec->sensor && sweepDt > 0 && WithinReach(pos - body->GetPosition(), turn)) {
+                // Moved during the step, as a swept body is: its contacts are found where it stands now.
+                rec->sensorTargeted = true;
+                rec->sensorTarget = pos;
+                rec->sensorTargetAngle = body->GetAngle() + turn;
+                angle = rec->sensorTargetAngle;
+                rec->sleepTime = 0;
+                body->SetAwake(true);
+            } else if (pos != body->GetPosition() || angle != body->GetAngle()) {
+                const bool sweep = sweepDt > 0 && body->GetType() == b2_kinematicBody && body->IsEnabled() &&
+                                   StartSweep(*rec, pos, angle, sweepDt);
+                if (sweep)
+                    angle = rec->sweepAngle;
+                else
+                    body->SetTransform(pos, angle);
+            }
             rec->syncedPosition = pos;
             rec->syncedAngle = angle;
             for (Collider2D* c : rec->colliders) {
@@ -402,9 +628,27 @@ void PhysicsWorld2DImpl::Simulate(float dt)
     using Clock = std::chrono::steady_clock;
     auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
     const auto t0 = Clock::now();
-    Sync();
+    Sync(dt);
     for (Rigidbody2D* rb : pendingMoves) {
-        rb->_velocityBeforeMove = FromB2(rb->_body->GetLinearVelocity());
+        BodyRecord& rec = *rb->_record;
+        if (rec.sensor) {
+            rec.sensorMoved = true; // away from its node: written back
+            rec.sleepTime = 0;
+            rb->_body->SetAwake(true);
+            const b2Vec2 target = ToB2(rb->_moveTarget);
+            if (WithinReach(target - rb->_body->GetPosition(), 0)) {
+                rec.sensorTargeted = true;
+                rec.sensorTarget = target;
+                rec.sensorTargetAngle = rb->_body->GetAngle();
+            } else {
+                rec.sensorTargeted = false; // a jump, made before the step
+                rb->_body->SetTransform(target, rb->_body->GetAngle());
+            }
+            continue;
+        }
+        // A move replaces a sweep toward the node: from where the body is to where it was asked to go.
+        rb->_velocityBeforeMove = FromB2(rec.swept ? rec.ownVelocity : rb->_body->GetLinearVelocity());
+        rec.sweepEndsAtNode = false;
         b2Vec2 delta = ToB2(rb->_moveTarget) - rb->_body->GetPosition();
         if (delta.LengthSquared() > 0.9f * b2_maxTranslation * 0.9f * b2_maxTranslation) {
             // Box2D moves a body at most b2_maxTranslation per step; a longer move is a jump, not a sweep.
@@ -416,34 +660,195 @@ void PhysicsWorld2DImpl::Simulate(float dt)
         rb->_body->SetAwake(true);
     }
     const auto t1 = Clock::now();
+    FindSensorContacts(); // where the step starts from, as Box2D's contact update does
+    const auto t1b = Clock::now();
     _stepping = true;
     world.Step(dt, velocityIterations, positionIterations);
     _stepping = false;
     const auto t2 = Clock::now();
     ++steps;
+    MoveSensorBodies(dt);
+    EndSweeps();
     for (Rigidbody2D* rb : pendingMoves) {
-        rb->_body->SetLinearVelocity(ToB2(rb->_velocityBeforeMove));
+        if (!rb->_record->sensor)
+            rb->_body->SetLinearVelocity(ToB2(rb->_velocityBeforeMove));
         rb->_movePending = false;
     }
     pendingMoves.clear();
     WriteBack();
+    for (BodyRecord* rec : _swept)
+        rec->swept = false;
+    _swept.clear();
     const auto t3 = Clock::now();
     Gather();
     const auto t4 = Clock::now();
     Deliver();
     const auto t5 = Clock::now();
-    profile = {ms(t0, t1), ms(t1, t2), ms(t2, t3), ms(t3, t4), ms(t4, t5), _edgesWalked, _eventCount};
+    profile = {ms(t0, t1),         ms(t1b, t2),  ms(t2, t3), ms(t3, t4), ms(t4, t5), ms(t1, t1b),
+               _edgesWalked,       _eventCount, static_cast<int>(_sensorPairs.size())};
     RoutineScheduler::Current().NotifyPhysicsStep();
+}
+
+// The triggers of sensor bodies against the colliders of enabled dynamic bodies, with the poses the step starts
+// from: what Box2D's contact update at the start of its step would find for the same bodies. News for this
+// step's delivery: pairs that begin (enters), go on (stays, kept if a body is awake after the step) and end
+// (exits, delivered with the step's own).
+void PhysicsWorld2DImpl::FindSensorContacts()
+{
+    _sensorEnters.clear();
+    _sensorStays.clear();
+    if (sensorRecords.empty() && _sensorPairs.empty())
+        return;
+    SensorBroadPhase& grid = *_sensorGrid;
+    grid.Clear();
+    if (!sensorRecords.empty())
+        for (BodyRecord* rec : records) {
+            const b2Body* body = rec->body;
+            if (rec->sensor || !rec->rigidbody || body->GetType() != b2_dynamicBody || !body->IsEnabled())
+                continue;
+            for (Collider2D* c : rec->colliders)
+                if (c->_fixture)
+                    grid.Add({c, c->_fixture, c->_fixture->GetAABB(0), c->_filterLayer}); // as of its last move
+        }
+    grid.Build(kSensorCell);
+
+    // Last step's pairs, by their two addresses.
+    const size_t previous = _sensorPairs.size();
+    _sensorPairSeen.assign(previous, 0);
+    _sensorPairTable.assign(std::bit_ceil(previous * 2 + 2), UINT32_MAX);
+    const int shift = 64 - std::countr_zero(_sensorPairTable.size());
+    const size_t mask = _sensorPairTable.size() - 1;
+    for (uint32_t k = 0; k < previous; ++k) {
+        size_t i = PairSlot(_sensorPairs[k].sensor, _sensorPairs[k].other, shift);
+        while (_sensorPairTable[i] != UINT32_MAX)
+            i = (i + 1) & mask;
+        _sensorPairTable[i] = k;
+    }
+    auto find = [&](const Collider2D* a, const Collider2D* b) -> uint32_t {
+        for (size_t i = PairSlot(a, b, shift);; i = (i + 1) & mask) {
+            const uint32_t k = _sensorPairTable[i];
+            if (k == UINT32_MAX || (_sensorPairs[k].sensor == a && _sensorPairs[k].other == b))
+                return k;
+        }
+    };
+
+    _sensorPairsNext.clear();
+    for (BodyRecord* rec : sensorRecords) {
+        const b2Body* body = rec->body;
+        const b2Transform& xf = body->GetTransform();
+        const bool awake = body->IsAwake();
+        for (Collider2D* c : rec->colliders) {
+            const b2Fixture* f = c->_fixture;
+            if (!f)
+                continue;
+            b2AABB box;
+            f->GetShape()->ComputeAABB(&box, xf, 0);
+            grid.Query(box, [&](const SensorBroadPhase::Target& t) {
+                if (!matrix.Collides(c->_filterLayer, t.layer))
+                    return;
+                const uint32_t known = find(c, t.collider);
+                const b2Body* other = t.fixture->GetBody();
+                // Box2D leaves a contact between two sleeping bodies as it was.
+                const bool touching = awake || other->IsAwake() ? ShapesOverlap(*f, xf, *t.fixture, other->GetTransform())
+                                                                 : known != UINT32_MAX;
+                if (!touching)
+                    return;
+                const SensorPair pair{c, t.collider};
+                _sensorPairsNext.push_back(pair);
+                if (known == UINT32_MAX) {
+                    _sensorEnters.push_back(pair);
+                } else {
+                    _sensorPairSeen[known] = 1;
+                    _sensorStays.push_back(pair);
+                }
+            });
+        }
+    }
+    for (size_t k = 0; k < previous; ++k)
+        if (!_sensorPairSeen[k])
+            _stepExits.push_back({_sensorPairs[k].sensor, _sensorPairs[k].other, true});
+    std::swap(_sensorPairs, _sensorPairsNext);
+}
+
+// A sensor body's step: to the pose its node or a MovePosition asked for, then on by its own velocity (as far
+// as Box2D would carry a body in one step), and asleep after b2_timeToSleep below Box2D's sleep tolerances.
+void PhysicsWorld2DImpl::MoveSensorBodies(float dt)
+{
+    for (BodyRecord* rec : sensorRecords) {
+        b2Body* body = rec->body;
+        const b2Vec2 v = body->GetLinearVelocity();
+        const float w = body->GetAngularVelocity();
+        const bool targeted = rec->sensorTargeted;
+        rec->sensorTargeted = false;
+        b2Vec2 p = targeted ? rec->sensorTarget : body->GetPosition();
+        float angle = targeted ? rec->sensorTargetAngle : body->GetAngle();
+        const bool moving = v != b2Vec2(0, 0) || w != 0;
+        if (moving) {
+            b2Vec2 translation = dt * v;
+            if (translation.LengthSquared() > b2_maxTranslation * b2_maxTranslation)
+                translation *= b2_maxTranslation / translation.Length();
+            p += translation;
+            angle += std::clamp(dt * w, -b2_maxRotation, b2_maxRotation);
+            rec->sensorMoved = true;
+        }
+        if (targeted || moving) {
+            body->SetTransform(p, angle);
+            _sensorQueryDirty = true;
+        }
+        if (!body->IsAwake())
+            continue;
+        const bool still = v.LengthSquared() <= b2_linearSleepTolerance * b2_linearSleepTolerance &&
+                           w * w <= b2_angularSleepTolerance * b2_angularSleepTolerance;
+        rec->sleepTime = targeted || !still ? 0 : rec->sleepTime + dt;
+        if (rec->sleepTime >= b2_timeToSleep)
+            body->SetAwake(false);
+    }
+}
+
+void PhysicsWorld2DImpl::RebuildSensorBoxes()
+{
+    _sensorQueryDirty = false;
+    _sensorBoxes.clear();
+    for (const BodyRecord* rec : sensorRecords) {
+        const b2Transform& xf = rec->body->GetTransform();
+        for (const Collider2D* c : rec->colliders)
+            if (b2Fixture* f = c->_fixture) {
+                b2AABB box;
+                f->GetShape()->ComputeAABB(&box, xf, 0);
+                _sensorBoxes.push_back({box, f});
+            }
+    }
+}
+
+void PhysicsWorld2DImpl::EndSensorPairs(const Collider2D& c)
+{
+    auto ends = [&c](const SensorPair& p) { return p.sensor == &c || p.other == &c; };
+    for (const SensorPair& p : _sensorPairs)
+        if (ends(p))
+            _exits.push_back({Ref<Collider2D>(p.sensor), Ref<Collider2D>(p.other), true});
+    std::erase_if(_sensorPairs, ends);
 }
 
 void PhysicsWorld2DImpl::WriteBack()
 {
     for (BodyRecord* rec : records) {
         b2Body* body = rec->body;
-        if (!rec->rigidbody || !body->IsAwake() || !body->IsEnabled())
+        if (rec->sensor) {
+            if (!rec->sensorMoved)
+                continue; // where its node put it
+            rec->sensorMoved = false;
+        } else if (!rec->rigidbody || !body->IsAwake() || !body->IsEnabled()) {
             continue;
+        }
         const b2Vec2& pos = body->GetPosition();
         float angle = body->GetAngle();
+        if (rec->swept && rec->sweepEndsAtNode && b2DistanceSquared(pos, rec->sweepTarget) < 1e-8f &&
+            std::fabs(angle - rec->sweepAngle) < 1e-5f) {
+            // Swept to its node, give or take rounding: the node is already there and keeps its stamp.
+            rec->syncedPosition = pos;
+            rec->syncedAngle = angle;
+            continue;
+        }
         bool turned = angle != rec->syncedAngle;
         if (pos == rec->syncedPosition && !turned)
             continue;
@@ -456,16 +861,6 @@ void PhysicsWorld2DImpl::WriteBack()
         rec->stamp = t.changeStamp();
         rec->syncedPosition = pos;
         rec->syncedAngle = angle;
-    }
-}
-
-uint32_t PhysicsWorld2DImpl::WalkerIndex(const b2Body* b) const
-{
-    const size_t mask = _walkerTable.size() - 1;
-    for (size_t i = BegunSlot(b, _walkerShift);; i = (i + 1) & mask) {
-        const uint32_t w = _walkerTable[i];
-        if (w == kNotWalker || _walkers[w] == b)
-            return w;
     }
 }
 
@@ -496,18 +891,16 @@ inline bool Receives(const Collider2D& c)
     return receives;
 }
 
-/// Calls fn for every live component of go while go stays active; handlers may add components or destroy go.
-/// The receiving collider and its body are engine components that never handle contacts: skipped unread.
+/// Calls fn for every live component of go that handles contacts, while go stays active; handlers may add
+/// components or destroy go.
 template <typename F>
-void SendTo(GameObject& go, const Component* skipA, const Component* skipB, F&& fn)
+void SendTo(GameObject& go, F&& fn)
 {
-    const auto& comps = go.components();
-    for (size_t i = 0; i < comps.size(); ++i) {
-        Component* comp = comps[i].get();
-        if (comp == skipA || comp == skipB)
-            continue;
+    const std::vector<Component*>& handlers = go.contactHandlers();
+    for (size_t i = 0; i < handlers.size(); ++i) {
         if (!go.activeInHierarchy())
             return;
+        Component* comp = handlers[i];
         if (comp->IsAlive())
             fn(*comp);
     }
@@ -575,102 +968,6 @@ Collision2D& Collision2D::operator=(const Collision2D& other)
     return *this;
 }
 
-// Stays are found on the edge lists of the moving, awake bodies; a contact between two such bodies is taken from
-// the lower-addressed one only. Following a linked list stalls on every node, so several bodies' lists are
-// walked side by side, each node fetched one round before it is read. Fills _foundSorted in record order.
-void PhysicsWorld2DImpl::WalkContactEdges()
-{
-    _walkers.clear();
-    _walkerVelocity.clear();
-    for (BodyRecord* rec : records) {
-        b2Body* body = rec->body;
-        if (rec->rigidbody && Walked(body) && body->GetContactList()) {
-            _walkers.push_back(body);
-            _walkerVelocity.push_back(body->GetLinearVelocity());
-        }
-    }
-    _found.clear();
-    // Which bodies walk, by address: answering that from the other body itself would cost a cache miss per edge.
-    const uint32_t walkerCount = static_cast<uint32_t>(_walkers.size());
-    _walkerTable.assign(std::bit_ceil(size_t(walkerCount) * 2 + 2), kNotWalker);
-    _walkerShift = 64 - std::countr_zero(_walkerTable.size());
-    const size_t walkerMask = _walkerTable.size() - 1;
-    for (uint32_t w = 0; w < walkerCount; ++w) {
-        size_t i = BegunSlot(_walkers[w], _walkerShift);
-        while (_walkerTable[i] != kNotWalker)
-            i = (i + 1) & walkerMask;
-        _walkerTable[i] = w;
-    }
-
-    // Each lane follows one body's list in two stages, each fetching what the next one reads: an edge is read
-    // (its next edge and its contact's flags are fetched) and then its contact is decided.
-    struct Lane {
-        uint32_t walker;
-        b2ContactEdge* edge; // fetched
-        Found candidate;     // this body reports it if it touches; its flags fetched
-    };
-    constexpr size_t kLanes = 16;
-    Lane lanes[kLanes];
-    size_t live = 0;
-    uint32_t next = 0;
-    auto start = [&](Lane& lane) {
-        if (next == walkerCount)
-            return false;
-        lane.walker = next;
-        lane.edge = _walkers[next]->GetContactList();
-        lane.candidate.contact = nullptr;
-        ++next;
-        Prefetch(lane.edge);
-        return true;
-    };
-    while (live < kLanes && start(lanes[live]))
-        ++live;
-    int walked = 0;
-    while (live > 0) {
-        for (size_t i = 0; i < live;) {
-            Lane& lane = lanes[i];
-            if (lane.candidate.contact) {
-                if (lane.candidate.contact->IsTouching() && !BeganThisStep(lane.candidate.contact))
-                    _found.push_back(lane.candidate);
-                lane.candidate.contact = nullptr;
-            }
-            if (b2ContactEdge* edge = lane.edge) {
-                lane.edge = edge->next;
-                if (lane.edge)
-                    Prefetch(lane.edge);
-                ++walked;
-                // A contact between two walking bodies is reported by the lower-addressed one; the table says
-                // whether the other walks without fetching it.
-                if (_walkers[lane.walker] < edge->other || WalkerIndex(edge->other) == kNotWalker) {
-                    lane.candidate = {lane.walker, edge->contact};
-                    Prefetch(reinterpret_cast<const char*>(edge->contact) + 8); // its flags, in Box2D 2.4
-                }
-                ++i;
-                continue;
-            }
-            if (lane.candidate.contact) {
-                ++i; // this body's last contact is still on its way
-                continue;
-            }
-            if (start(lane))
-                ++i;
-            else
-                lane = lanes[--live]; // the moved lane takes its turn in this round
-        }
-    }
-    _edgesWalked = walked;
-
-    // Back into record order (a stable counting sort), so stays arrive as they would walking one list at a time.
-    _walkerStart.assign(walkerCount + 1, 0);
-    for (const Found& f : _found)
-        ++_walkerStart[f.walker + 1];
-    for (uint32_t w = 0; w < walkerCount; ++w)
-        _walkerStart[w + 1] += _walkerStart[w];
-    _foundSorted.resize(_walkerStart[walkerCount]);
-    for (const Found& f : _found)
-        _foundSorted[_walkerStart[f.walker]++] = f;
-}
-
 void PhysicsWorld2DImpl::Gather()
 {
     _events.clear();
@@ -715,23 +1012,37 @@ void PhysicsWorld2DImpl::Gather()
         if (began.contact->IsTouching())
             push(began.contact, Kind::Enter, &began);
     _begun.clear();
+    auto pushTrigger = [&](const SensorPair& pair, Kind kind) {
+        Event& e = _events.emplace_back();
+        e.a = pair.sensor;
+        e.b = pair.other;
+        e.contact = nullptr;
+        e.kind = kind;
+        e.trigger = true;
+        e.resolved = true;
+        e.pointCount = 0;
+    };
+    for (const SensorPair& pair : _sensorEnters)
+        pushTrigger(pair, Kind::Enter);
+    _sensorEnters.clear();
 
-    WalkContactEdges();
+    // Solid stays: what Box2D's contact update found touching, less what began in this step.
     constexpr size_t kAhead = 8;
-    const size_t n = _foundSorted.size();
+    const size_t n = _touched.size();
     for (size_t i = 0; i < n; ++i) {
         if (i + kAhead < n) {
-            const char* ahead = reinterpret_cast<const char*>(_foundSorted[i + kAhead].contact);
+            const char* ahead = reinterpret_cast<const char*>(_touched[i + kAhead]);
             Prefetch(ahead + 96);  // the fixtures, in Box2D 2.4's b2Contact; a wrong guess only costs the hint
             Prefetch(ahead + 160); // the manifold's point count
         }
         if (i + kAhead / 2 < n) {
-            const b2Contact* c = _foundSorted[i + kAhead / 2].contact;
+            const b2Contact* c = _touched[i + kAhead / 2];
             Prefetch(c->GetFixtureA());
             Prefetch(c->GetFixtureB());
         }
-        const Found& f = _foundSorted[i];
-        b2Contact* c = f.contact;
+        b2Contact* c = _touched[i];
+        if (BeganThisStep(c))
+            continue;
         b2Fixture* fa = c->GetFixtureA();
         b2Fixture* fb = c->GetFixtureB();
         Collider2D* a = PhysicsWorld2D::ColliderOf(fa);
@@ -743,20 +1054,40 @@ void PhysicsWorld2DImpl::Gather()
         e.b = b;
         e.contact = c;
         e.kind = Kind::Stay;
-        e.trigger = fa->IsSensor() || fb->IsSensor();
-        e.resolved = e.trigger;
-        e.pointCount = 0;
-        if (!e.trigger) {
-            e.pointCount = static_cast<uint8_t>(c->GetManifold()->pointCount);
-            // A body that does not walk is static or asleep, and so still.
-            const bool mineIsA = fa->GetBody() == _walkers[f.walker];
-            const uint32_t other = WalkerIndex(mineIsA ? fb->GetBody() : fa->GetBody());
-            const b2Vec2 mine = _walkerVelocity[f.walker];
-            const b2Vec2 theirs = other == kNotWalker ? b2Vec2(0, 0) : _walkerVelocity[other];
-            e.velocityA = mineIsA ? mine : theirs;
-            e.velocityB = mineIsA ? theirs : mine;
-        }
+        e.trigger = false;
+        e.resolved = false;
+        e.pointCount = static_cast<uint8_t>(c->GetManifold()->pointCount);
+        e.velocityA = fa->GetBody()->GetLinearVelocity(); // a static or sleeping body's is zero
+        e.velocityB = fb->GetBody()->GetLinearVelocity();
     }
+    _edgesWalked = static_cast<int>(n + _touchingTriggers.size());
+    _touched.clear();
+    // Box2D's own trigger contacts (those not of sensor bodies): the touching ones with an awake body.
+    for (b2Contact* c : _touchingTriggers) {
+        if (BeganThisStep(c) || !c->IsTouching())
+            continue;
+        b2Fixture* fa = c->GetFixtureA();
+        b2Fixture* fb = c->GetFixtureB();
+        if (!fa->GetBody()->IsAwake() && !fb->GetBody()->IsAwake())
+            continue;
+        Collider2D* a = PhysicsWorld2D::ColliderOf(fa);
+        Collider2D* b = PhysicsWorld2D::ColliderOf(fb);
+        if (!a || !b)
+            continue;
+        Event& e = _events.emplace_back();
+        e.a = a;
+        e.b = b;
+        e.contact = c;
+        e.kind = Kind::Stay;
+        e.trigger = true;
+        e.resolved = true;
+        e.pointCount = 0;
+    }
+    // A stay needs an awake body, as Box2D's do: judged after the step, like theirs.
+    for (const SensorPair& pair : _sensorStays)
+        if (pair.sensor->_record->body->IsAwake() || pair.other->_record->body->IsAwake())
+            pushTrigger(pair, Kind::Stay);
+    _sensorStays.clear();
 }
 
 // Each event reads both colliders, their objects, their components and all their lifetime tokens, spread over
@@ -777,19 +1108,18 @@ void PhysicsWorld2DImpl::PrefetchReceivers(size_t i) const
     });
     each(5, [](const Collider2D& c) {
         const GameObject& go = c.gameObject();
-        Prefetch(go.components().data());
+        Prefetch(go.contactHandlers().data());
         Prefetch(go.LifetimeToken().get());
     });
     each(3, [](const Collider2D& c) {
-        const auto& comps = c.gameObject().components();
-        for (size_t k = 0; k < comps.size() && k < 4; ++k)
-            Prefetch(comps[k].get());
+        const auto& handlers = c.gameObject().contactHandlers();
+        for (size_t k = 0; k < handlers.size() && k < 2; ++k)
+            Prefetch(handlers[k]);
     });
     each(1, [](const Collider2D& c) {
-        const auto& comps = c.gameObject().components();
-        for (size_t k = 0; k < comps.size() && k < 4; ++k)
-            if (comps[k].get() != &c)
-                Prefetch(comps[k]->LifetimeToken().get());
+        const auto& handlers = c.gameObject().contactHandlers();
+        for (size_t k = 0; k < handlers.size() && k < 2; ++k)
+            Prefetch(handlers[k]->LifetimeToken().get());
     });
 }
 
@@ -817,9 +1147,9 @@ void PhysicsWorld2DImpl::DeliverExit(Collider2D* a, Collider2D* b, bool trigger)
                 comp.OnCollisionExit2D(col);
         };
         Rigidbody2D* rb = self.attachedRigidbody();
-        SendTo(self.gameObject(), &self, rb, send);
+        SendTo(self.gameObject(), send);
         if (rb && &rb->gameObject() != &self.gameObject())
-            SendTo(rb->gameObject(), &self, rb, send);
+            SendTo(rb->gameObject(), send);
     }
 }
 
@@ -858,9 +1188,9 @@ void PhysicsWorld2DImpl::Deliver()
                     else
                         comp.OnTriggerStay2D(other);
                 };
-                SendTo(self.gameObject(), &self, rb, send);
+                SendTo(self.gameObject(), send);
                 if (rb && &rb->gameObject() != &self.gameObject())
-                    SendTo(rb->gameObject(), &self, rb, send);
+                    SendTo(rb->gameObject(), send);
                 continue;
             }
             Collision2D col;
@@ -880,9 +1210,9 @@ void PhysicsWorld2DImpl::Deliver()
                 else
                     comp.OnCollisionStay2D(col);
             };
-            SendTo(self.gameObject(), &self, rb, send);
+            SendTo(self.gameObject(), send);
             if (rb && &rb->gameObject() != &self.gameObject())
-                SendTo(rb->gameObject(), &self, rb, send);
+                SendTo(rb->gameObject(), send);
         }
     }
     _delivering = false;

@@ -4,6 +4,8 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/physics/SensorBroadPhase.h"
 #include "engine/scene/Ref.h"
 
 namespace engine {
@@ -45,6 +48,30 @@ struct BodyRecord {
     float syncedAngle = 0;
     std::vector<Collider2D*> colliders;
     size_t index = 0;                 // in PhysicsWorld2DImpl::records
+    // New bodies are made disabled and join Box2D's broad-phase at the next sync or query (Join): a pool made
+    // and put away within a frame then never costs a proxy made and destroyed.
+    bool joining = false;
+    size_t joinIndex = SIZE_MAX;      // in PhysicsWorld2DImpl::_joining
+    // A kinematic body whose node moved by less than a step can carry it is swept there by velocity during
+    // the step, not teleported, so Box2D sees a motion it can predict instead of a jump (see Sync).
+    bool swept = false;
+    bool sweepEndsAtNode = false;     // its own velocities are zero and no MovePosition replaced the sweep
+    b2Vec2 sweepTarget{0, 0};         // where the step should leave it
+    float sweepAngle = 0;
+    b2Vec2 ownVelocity{0, 0};         // the body's velocities before the sweep, restored after the step
+    float ownAngularVelocity = 0;
+    // A sensor body: kinematic, enabled, every collider a trigger (a walking pedestrian). Box2D would give it
+    // an island and a broad-phase proxy of its own, only to find the dynamic bodies its triggers touch; here
+    // its b2Body is disabled (it keeps the pose, velocities and shapes) and this layer moves it and finds its
+    // contacts (SensorBroadPhase), delivered as Box2D's would be.
+    bool sensor = false;
+    bool sensorTargeted = false;      // a node move or MovePosition to make during this step
+    bool sensorMoved = false;         // the step moved it away from its node: written back
+    b2Vec2 sensorTarget{0, 0};
+    float sensorTargetAngle = 0;
+    float sleepTime = 0;              // seconds standing still, as Box2D counts them before a body sleeps
+    size_t sensorIndex = SIZE_MAX;    // in PhysicsWorld2DImpl::sensorRecords
+    bool recheck = false;             // its type, triggers or switch changed: sensor body or not, next sync
 };
 
 class PhysicsWorld2DImpl : public b2ContactListener, public b2ContactFilter {
@@ -58,10 +85,35 @@ public:
     void RebuildCollider(Collider2D& c);
     BodyRecord* EnsureBody(Rigidbody2D& rb);
     void RemoveBody(Rigidbody2D& rb);
+    /// The component was switched on or off (its object active).
+    void SetBodyEnabled(Rigidbody2D& rb, bool enabled);
     void ApplyBodyType(Rigidbody2D& rb);
     void UpdateMass(BodyRecord& rec);
 
-    void Sync();
+    /// Hands node moves to the bodies. Outside a step (sweepDt 0) every moved body is teleported; before a
+    /// step of sweepDt seconds, small moves of kinematic bodies become velocities for that step.
+    void Sync(float sweepDt = 0);
+    /// Brings new bodies into the world proper (sensor bodies stay disabled); queries call it first.
+    void Join();
+    /// Calls fn(b2Fixture*) for every fixture of a sensor body whose box overlaps box; queries call it, as
+    /// sensor bodies have no broad-phase proxies.
+    template <typename F>
+    void EachSensorFixture(const b2AABB& box, F&& fn);
+    /// Whether the record is to be a sensor body is decided again at the next sync.
+    void Recheck(BodyRecord& rec)
+    {
+        if (rec.rigidbody && !rec.recheck) {
+            rec.recheck = true;
+            _recheck.push_back(&rec);
+        }
+    }
+    void RecheckAll()
+    {
+        for (BodyRecord* rec : records)
+            Recheck(*rec);
+    }
+    /// A sensor body was moved outside the layer's own passes (Rigidbody2D::SetPosition and the like).
+    void SensorPosesChanged() { _sensorQueryDirty = true; }
     void Simulate(float dt);
     /// Called before anything that frees contacts or moves a body while contacts are being delivered: the
     /// points of every event not yet delivered are read now, while their contacts still hold them.
@@ -71,14 +123,19 @@ public:
             ResolveRemaining();
     }
 
+    size_t SensorPairCount() const { return _sensorPairs.size(); }
+
     void BeginContact(b2Contact* contact) override;
     void EndContact(b2Contact* contact) override;
+    void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
     /// Layers, not Box2D's 16 category bits: the game uses layer 30. The layer rides in the filter's groupIndex.
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
 
     PhysicsWorld2D& owner;
     b2World world{b2Vec2(0, 0)};
     std::vector<BodyRecord*> records;
+    std::vector<BodyRecord*> sensorRecords; // records that are sensor bodies, in no particular order
+    bool sensorBodies = true;               // off: sensor bodies are left to Box2D (tests compare the two)
     std::unordered_map<const GameObject*, BodyRecord*> staticRecords;
     std::vector<Collider2D*> childColliders; // colliders whose node is not their body's node
     std::vector<Rigidbody2D*> pendingMoves;
@@ -94,11 +151,17 @@ private:
     void CreateFixture(Collider2D& c, BodyRecord& rec);
     void DestroyFixture(Collider2D& c);
     void RebindSubtree(GameObject& root);
+    bool StartSweep(BodyRecord& rec, b2Vec2 target, float angle, float dt);
+    bool WantsSensor(const BodyRecord& rec) const;
+    void SetSensor(BodyRecord& rec, bool sensor);
+    void FindSensorContacts();
+    void MoveSensorBodies(float dt);
+    void EndSensorPairs(const Collider2D& c);
+    void EndSweeps();
     void WriteBack();
     void Gather();
     void Deliver();
     bool BeganThisStep(const b2Contact* c) const;
-    void WalkContactEdges();
     void ResolveRemaining();
     void PrefetchReceivers(size_t event) const;
 
@@ -118,13 +181,6 @@ private:
     };
     friend struct Collision2D;
     static void Resolve(Event& e);
-    /// A touching contact found on a walked body's edge list; `walker` orders them as the records are.
-    struct Found {
-        uint32_t walker;
-        b2Contact* contact;
-    };
-    static constexpr uint32_t kNotWalker = UINT32_MAX;
-    uint32_t WalkerIndex(const b2Body* b) const;
     struct Exit {
         Ref<Collider2D> a, b;
         bool trigger;
@@ -140,6 +196,29 @@ private:
         b2Vec2 velocityA, velocityB; // before the solver: the speed of the impact
     };
     bool _stepping = false;
+    std::vector<BodyRecord*> _swept; // records swept in the step being made
+    // Touching pairs of a sensor body's trigger and a dynamic body's collider as of the last step, and this
+    // step's news about them. Raw pointers are safe: a collider leaving the world ends its pairs at once.
+    struct SensorPair {
+        Collider2D* sensor;
+        Collider2D* other;
+    };
+    std::vector<SensorPair> _sensorPairs, _sensorPairsNext;
+    std::vector<SensorPair> _sensorEnters, _sensorStays;
+    std::vector<uint32_t> _sensorPairTable; // open addressing over _sensorPairs, by the pair's addresses
+    std::vector<uint8_t> _sensorPairSeen;
+    std::unique_ptr<SensorBroadPhase> _sensorGrid;
+    // The sensor bodies' fixtures with their boxes, for queries: a handful a frame, so a scan of a flat array
+    // rebuilt when a sensor body moved beats a grid rebuilt as often.
+    struct SensorBox {
+        b2AABB box;
+        b2Fixture* fixture;
+    };
+    std::vector<SensorBox> _sensorBoxes;
+    bool _sensorQueryDirty = true;
+    void RebuildSensorBoxes();
+    std::vector<BodyRecord*> _joining;
+    std::vector<BodyRecord*> _recheck;
     std::vector<Begun> _begun;
     std::vector<const b2Contact*> _begunTable; // open addressing over _begun, rebuilt per step
     int _begunShift = 64;
@@ -150,16 +229,24 @@ private:
     std::vector<StepExit> _stepExits;
     std::vector<StepExit> _stepExitsDelivering;
     std::vector<Event> _events;
-    std::vector<b2Body*> _walkers;        // bodies whose contact edges are walked for stays, in record order
-    std::vector<b2Vec2> _walkerVelocity;  // theirs after the step
-    std::vector<uint32_t> _walkerTable;   // open addressing over _walkers by address
-    int _walkerShift = 64;
-    std::vector<Found> _found;
-    std::vector<Found> _foundSorted;
-    std::vector<uint32_t> _walkerStart;
+    std::vector<b2Contact*> _touched;                // solid contacts Box2D updated touching this step
+    std::vector<b2Contact*> _touchingTriggers;       // Box2D's touching trigger contacts, in no set order
+    std::unordered_map<const b2Contact*, size_t> _touchingTriggerIndex;
     bool _delivering = false;
     bool _frozen = false;       // every remaining event's points are read
     size_t _deliverIndex = 0;   // the event being delivered
 };
+
+template <typename F>
+void PhysicsWorld2DImpl::EachSensorFixture(const b2AABB& box, F&& fn)
+{
+    if (sensorRecords.empty())
+        return;
+    if (_sensorQueryDirty)
+        RebuildSensorBoxes();
+    for (const SensorBox& s : _sensorBoxes)
+        if (b2TestOverlap(s.box, box))
+            fn(s.fixture);
+}
 
 } // namespace engine

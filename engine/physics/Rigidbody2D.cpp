@@ -11,7 +11,7 @@ void Rigidbody2D::OnEnable()
 {
     if (PhysicsWorld2D* world = PhysicsWorld2D::Current()) {
         world->impl().EnsureBody(*this);
-        _body->SetEnabled(true);
+        world->impl().SetBodyEnabled(*this, true);
     } else {
         WaitForWorld(*this);
     }
@@ -20,10 +20,15 @@ void Rigidbody2D::OnEnable()
 void Rigidbody2D::OnDisable()
 {
     StopWaiting(*this);
-    if (_body) {
-        _world->impl().FreezeContacts();
-        _body->SetEnabled(false); // ends its contacts; the colliders stay attached for a later enable
+    if (!_body)
+        return;
+    if (!gameObject().activeInHierarchy()) {
+        // An inactive object (a pooled body, one being destroyed) leaves the world and the physics records
+        // altogether, so that steps never walk it; its settings and velocity come back with it.
+        _world->impl().RemoveBody(*this);
+        return;
     }
+    _world->impl().SetBodyEnabled(*this, false);
 }
 
 void Rigidbody2D::OnDestroy() { Leave(); }
@@ -108,6 +113,7 @@ void Rigidbody2D::SetPosition(Vec2 p)
     if (_body) {
         _world->impl().FreezeContacts();
         _body->SetTransform(ToB2(p), _body->GetAngle());
+        _world->impl().SensorPosesChanged();
         _record->stamp = t.changeStamp();
         _record->syncedPosition = ToB2(p);
     }
@@ -126,6 +132,7 @@ void Rigidbody2D::SetRotation(float degrees)
     if (_body) {
         _world->impl().FreezeContacts();
         _body->SetTransform(_body->GetPosition(), radians);
+        _world->impl().SensorPosesChanged();
         _record->stamp = t.changeStamp();
         _record->syncedAngle = radians;
     }

@@ -7,9 +7,15 @@
 // counter-clockwise as seen from above with x to the right and z up the screen; that is minus the node's turn
 // about world y (a node turned +90° about y faces +x, its body rotation is -90°).
 //
-// Node moves and the body: before each step, a body whose node moved since the last sync is teleported to it;
-// after the step, every moving body writes its position (and its rotation when it turned) back to its node.
-// Settings made before the body is in a world are kept and applied when it joins one.
+// Node moves and the body: before each step, a body whose node moved since the last sync is brought to it. A
+// kinematic body is swept there by velocity during the step when one step can carry it (up to 1.8 units and
+// 81 degrees), on top of its own velocity, which is back afterwards; anything else is teleported. Teleports
+// cost Box2D a re-insertion of the body and a pair search each time, so move a walking kinematic body through
+// its node (or MovePosition) and keep the jumps for spawns. After the step, every moving body writes its
+// position (and its rotation when it turned) back to its node. SyncTransforms teleports. A kinematic body whose
+// colliders are all triggers is a sensor body (PhysicsWorld2D.h): moved by the layer itself, the same way.
+// While its object is inactive the body is out of the world altogether; settings made outside a world are kept
+// and applied when it joins one.
 
 #include <cstdint>
 

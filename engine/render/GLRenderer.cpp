@@ -166,7 +166,7 @@ GLRenderer::GLRenderer(GraphicsContext& context) : _context(context)
     _animated = std::make_unique<Program>();
     _debug = std::make_unique<Program>();
     _ready = _static->Build(false) && _animated->Build(true) && _debug->Build(false, kDebugVertexShader, "debug vertex");
-    glGenBuffers(1, &_instanceBuffer);
+    glGenBuffers(kInstanceBuffers, _instanceBuffers);
     if (_ready)
         Log::Info("[GLRenderer] drawing with " + _context.DriverDescription());
 }
@@ -175,8 +175,8 @@ GLRenderer::~GLRenderer()
 {
     _context.MakeCurrent();
     _meshes.clear();
-    if (_instanceBuffer)
-        glDeleteBuffers(1, &_instanceBuffer);
+    if (_instanceBuffers[0])
+        glDeleteBuffers(kInstanceBuffers, _instanceBuffers);
     if (_debugBuffer)
         glDeleteBuffers(1, &_debugBuffer);
     if (_debugVao)
@@ -363,16 +363,19 @@ void GLRenderer::DrawList(const RenderList& list, const Camera& camera)
     if (batches.empty())
         return;
 
-    // One upload for the whole camera; each batch then points the instance attributes at its slice.
+    // One buffer for the whole camera; each batch then points the instance attributes at its slice.
     size_t total = 0;
     for (const RenderBatch* b : batches)
         total += b->instances.size();
-    glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+    const int slot = _nextInstanceBuffer;
+    _nextInstanceBuffer = (_nextInstanceBuffer + 1) % kInstanceBuffers;
+    const GLuint instanceBuffer = _instanceBuffers[slot];
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     const size_t bytes = total * sizeof(InstanceData);
-    if (bytes > _instanceCapacity) {
-        _instanceCapacity = std::max(bytes, _instanceCapacity * 2);
+    if (bytes > _instanceCapacity[slot]) { // grows, with room: the storage then stays
+        _instanceCapacity[slot] = std::max(bytes + bytes / 2, _instanceCapacity[slot] * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity[slot]), nullptr, GL_DYNAMIC_DRAW);
     }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceCapacity), nullptr, GL_STREAM_DRAW);
     std::vector<size_t> offsets;
     offsets.reserve(batches.size());
     size_t offset = 0;
@@ -444,7 +447,7 @@ void GLRenderer::DrawList(const RenderList& list, const Camera& camera)
         }
 
         glBindVertexArray(g->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         const auto base = offsets[i];
         for (GLuint c = 0; c < 4; ++c)
             glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),

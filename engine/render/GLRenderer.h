@@ -42,8 +42,13 @@ private:
     RenderList _list;
     std::unique_ptr<Program> _static, _animated, _debug;
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> _meshes;
-    unsigned _instanceBuffer = 0;
-    size_t _instanceCapacity = 0;
+    // Instance data goes to a ring of buffers whose storage is kept from frame to frame: reallocating it for
+    // every draw (or orphaning it, which software GL also turns into an allocation) cost page faults by the
+    // thousand. A buffer is written again only after the other two, so no draw still reading it is waited on.
+    static constexpr int kInstanceBuffers = 3;
+    unsigned _instanceBuffers[kInstanceBuffers] = {};
+    size_t _instanceCapacity[kInstanceBuffers] = {};
+    int _nextInstanceBuffer = 0;
     unsigned _debugVao = 0, _debugBuffer = 0; // the debug batch, made on its first draw
     bool _ready = false;
     int _framesSinceSweep = 0;

@@ -29,6 +29,10 @@ struct RenderSettings {
     Color ambientLight = Color(0.55f, 0.55f, 0.6f); // added to every lit surface
     Vec3 defaultSunDirection = Vec3(0.35f, -0.85f, 0.4f); // used when no Light is enabled
     float blobShadowAlpha = 0.35f;
+    /// Meshes with a low-detail stand-in that show fewer pixels tall than this are drawn with it, without a
+    /// blob shadow: a crowd seen from afar costs a fraction. At the game's cameras at rest every person is over
+    /// 30 pixels tall. 0: always full detail.
+    float lowDetailBelowPixels = 16;
     static RenderSettings& Current();
 };
 

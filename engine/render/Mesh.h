@@ -36,6 +36,9 @@ public:
     std::vector<uint32_t> indices;
     int frameVertexCount = 0;     // 0: not baked, every vertex belongs to the one frame
     std::vector<MeshAnimation> animations;
+    /// A cheaper stand-in (static, no blob shadow) drawn instead while the mesh shows fewer pixels tall than
+    /// RenderSettings::lowDetailBelowPixels; null: always this mesh.
+    std::shared_ptr<Mesh> lowDetail;
 
     int frameCount() const;
     bool animated() const { return frameVertexCount > 0 && frameCount() > 1; }

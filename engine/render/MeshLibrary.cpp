@@ -15,7 +15,12 @@ using Factory = std::function<std::shared_ptr<Mesh>()>;
 std::map<std::string, Factory>& Factories()
 {
     static std::map<std::string, Factory> factories = {
-        {"person", [] { return meshgen::Person(MeshLibrary::kPersonFramesPerCycle); }},
+        {"person",
+         [] {
+             auto person = meshgen::Person(MeshLibrary::kPersonFramesPerCycle);
+             person->lowDetail = meshgen::PersonLowDetail();
+             return person;
+         }},
         {"cube", [] { return meshgen::Cube(); }},
         {"particle", [] { return meshgen::Cube(); }},
         {"quad", [] { return meshgen::Quad("quad", Color::White()); }},
@@ -160,6 +165,18 @@ std::shared_ptr<Mesh> Person(int framesPerCycle)
     b.mesh().indices = firstIndices;
     b.mesh().frameVertexCount = perFrame;
     return b.Finish("person");
+}
+
+std::shared_ptr<Mesh> PersonLowDetail()
+{
+    // Body and head as two boxes, in the standing pose: what a person a dozen pixels tall shows. The bottoms
+    // face the ground and are left out.
+    MeshBuilder b;
+    b.color = Color::White();
+    b.Box({-0.3f, 0, -0.14f}, {0.3f, 1.42f, 0.14f}, MeshBuilder::kAllFaces & ~MeshBuilder::kNegY);
+    b.color = Color(1.0f, 0.93f, 0.85f);
+    b.Box({-0.15f, 1.46f, -0.15f}, {0.15f, 1.76f, 0.15f}, MeshBuilder::kAllFaces & ~MeshBuilder::kNegY);
+    return b.Finish("person (low detail)");
 }
 
 std::shared_ptr<Mesh> Cube()

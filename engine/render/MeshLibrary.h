@@ -29,6 +29,7 @@ public:
 /// Builders behind the library, public so that tools and tests can make variants.
 namespace meshgen {
 std::shared_ptr<Mesh> Person(int framesPerCycle);
+std::shared_ptr<Mesh> PersonLowDetail();
 std::shared_ptr<Mesh> Cube();
 std::shared_ptr<Mesh> Quad(const std::string& name, Color color);
 std::shared_ptr<Mesh> Street();

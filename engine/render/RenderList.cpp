@@ -1,6 +1,7 @@
 #include "engine/render/RenderList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Time.h"
@@ -73,8 +74,16 @@ void RenderList::Build(const Camera& camera, RenderStats& stats)
     const Frustum frustum = camera.frustum();
     const uint32_t mask = camera.cullingMask;
     const int64_t frame = Time::FrameCount();
-    const float shadowAlpha = RenderSettings::Current().blobShadowAlpha;
+    const RenderSettings& settings = RenderSettings::Current();
+    const float shadowAlpha = settings.blobShadowAlpha;
     std::shared_ptr<Mesh> disc;
+    // On-screen height of an upright object h units tall at depth d in front of the camera: h * pixelsPerUnit
+    // / d pixels; low detail below the setting's pixels, i.e. where h * pixelsPerUnit < pixels * d.
+    const Transform& eye = camera.transform();
+    const Vec3 eyePosition = eye.position(), eyeForward = eye.forward();
+    const float pixelsPerUnit = static_cast<float>(camera.pixelHeight()) /
+                                (2.0f * std::tan(0.5f * std::clamp(camera.fieldOfView, 1.0f, 179.0f) * kDeg2Rad));
+    const float lowDetailPixels = settings.lowDetailBelowPixels;
 
     for (MeshRenderer* r : MeshRenderer::All()) {
         ++stats.renderers;
@@ -90,6 +99,19 @@ void RenderList::Build(const Camera& camera, RenderStats& stats)
         }
         ++stats.visible;
         r->_lastVisibleFrame = frame;
+        if (const std::shared_ptr<Mesh>& low = r->mesh->lowDetail; low && lowDetailPixels > 0) {
+            const Vec3 at{model(0, 3), model(1, 3), model(2, 3)};
+            const float depth = Vec3::Dot(at - eyePosition, eyeForward);
+            const float scaleY = Vec3{model(0, 1), model(1, 1), model(2, 1)}.Magnitude();
+            const float height = r->mesh->bounds().size().y * scaleY;
+            if (depth > 0 && height * pixelsPerUnit < lowDetailPixels * depth) {
+                RenderBatch& b = BatchFor(low, r->material, r->tint.a < 1);
+                b.instances.emplace_back();
+                Store(b.instances.back(), model, r->tint, 0);
+                ++stats.lowDetail;
+                continue;
+            }
+        }
         RenderBatch& b = BatchFor(r->mesh, r->material, r->tint.a < 1);
         b.instances.emplace_back();
         Store(b.instances.back(), model, r->tint, r->CurrentFrame());

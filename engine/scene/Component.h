@@ -9,7 +9,9 @@
 //   OnDisable  each time it stops being enabled and active (and before OnDestroy)
 //   OnDestroy  once, at the end of the frame in which it or its object was destroyed
 
+#include <cstdint>
 #include <functional>
+#include <type_traits>
 
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
@@ -67,16 +69,60 @@ public:
     /// Destroys the object this component is on (and so the component) at the end of the frame.
     void DestroyGameObject();
 
+    /// What a component's type overrides, found when it is added (AddComponent): the scene's update lists and
+    /// the object's contact list hold only the components that act in that phase.
+    enum Phase : uint8_t { kUpdates = 1, kLateUpdates = 2, kHandlesContacts = 4 };
+    uint8_t phases() const { return _phases; }
+
 private:
     friend class GameObject;
     friend class Scene;
     GameObject* _owner = nullptr;
+    uint64_t _order = 0;     // creation order, across scenes; the update lists are sorted by it
+    uint8_t _phases = 0;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
     bool _enabledCalled = false; // OnEnable ran and OnDisable has not
     bool _pendingStart = false;
 };
+
+namespace detail {
+
+template <typename Signature>
+using ComponentHook = Signature Component::*;
+
+// Whether T overrides a hook of Component, read from the type of &T::hook: a hook T does not declare (nor any
+// base between) still names Component's. A hook T hides (protected or private) cannot be looked at from here;
+// it counts as overridden, which costs a visit, never a missed call.
+#define THRONG_OVERRIDES(T, hook, Signature)                                                                    \
+    [] {                                                                                                        \
+        if constexpr (requires { &T::hook; })                                                                   \
+            return !std::is_same_v<decltype(&T::hook), ComponentHook<Signature>>;                               \
+        else                                                                                                    \
+            return true;                                                                                        \
+    }()
+
+template <typename T>
+constexpr uint8_t PhasesOf()
+{
+    uint8_t phases = 0;
+    if (THRONG_OVERRIDES(T, Update, void()))
+        phases |= Component::kUpdates;
+    if (THRONG_OVERRIDES(T, LateUpdate, void()))
+        phases |= Component::kLateUpdates;
+    if (THRONG_OVERRIDES(T, OnTriggerEnter2D, void(Collider2D&)) ||
+        THRONG_OVERRIDES(T, OnTriggerStay2D, void(Collider2D&)) ||
+        THRONG_OVERRIDES(T, OnTriggerExit2D, void(Collider2D&)) ||
+        THRONG_OVERRIDES(T, OnCollisionEnter2D, void(const Collision2D&)) ||
+        THRONG_OVERRIDES(T, OnCollisionStay2D, void(const Collision2D&)) ||
+        THRONG_OVERRIDES(T, OnCollisionExit2D, void(const Collision2D&)))
+        phases |= Component::kHandlesContacts;
+    return phases;
+}
+#undef THRONG_OVERRIDES
+
+} // namespace detail
 
 /// A component that registers itself as T::Instance when it awakes, clears it when destroyed, and
 /// destroys itself (its whole object) when another copy already exists.

@@ -16,6 +16,8 @@ void GameObject::Attach(std::unique_ptr<Component> component)
     Component& c = *component;
     c._owner = this;
     _components.push_back(std::move(component));
+    if (c._phases & Component::kHandlesContacts)
+        _contactHandlers.push_back(&c);
     _scene->Register(c);
     if (activeInHierarchy())
         ActivateComponent(c);
@@ -33,6 +35,7 @@ void GameObject::ActivateComponent(Component& c)
     }
     if (c._enabled && !c._enabledCalled) {
         c._enabledCalled = true;
+        _scene->Enlist(c);
         c.OnEnable();
         if (!c._started && !c._pendingStart)
             _scene->QueueStart(c);
@@ -43,6 +46,7 @@ void GameObject::DeactivateComponent(Component& c)
 {
     if (c._enabledCalled) {
         c._enabledCalled = false;
+        _scene->Delist(c);
         c.OnDisable();
     }
 }

@@ -38,6 +38,7 @@ public:
     {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        static_cast<Component&>(ref)._phases = detail::PhasesOf<T>();
         Attach(std::move(component));
         return ref;
     }
@@ -92,6 +93,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    /// The components whose type handles contacts (enabled or not), in the order they were added: what the
+    /// physics world delivers to, so that it never visits the rest.
+    const std::vector<Component*>& contactHandlers() const { return _contactHandlers; }
 
     /// Destroys this object, its children and their components at the end of the frame.
     void Destroy();
@@ -111,6 +115,7 @@ private:
     Scene* _scene;
     Transform _transform;
     std::vector<std::unique_ptr<Component>> _components;
+    std::vector<Component*> _contactHandlers;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyQueued = false;

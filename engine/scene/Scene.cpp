@@ -1,6 +1,7 @@
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
+#include <cassert>
 #include <unordered_set>
 
 #include "engine/scene/Component.h"
@@ -21,9 +22,86 @@ GameObject& Scene::CreateGameObject(std::string objectName, Transform* parent)
     return object;
 }
 
+namespace {
+uint64_t g_nextOrder = 0; // creation order of components, shared by every scene so moved ones keep a place
+}
+
 bool Scene::IsLive(const Component& c) { return c.isActiveAndEnabled(); }
 
-void Scene::Register(Component& c) { _components.push_back(&c); }
+void Scene::Register(Component& c)
+{
+    c._order = ++g_nextOrder;
+    _components.push_back(&c);
+}
+
+size_t Scene::Live(const PhaseList& list)
+{
+    size_t n = 0;
+    for (const PhaseList::Entry& e : list.entries)
+        n += e.component ? 1 : 0;
+    return n;
+}
+
+void Scene::Insert(PhaseList& list, Component& c)
+{
+    auto it = std::lower_bound(list.entries.begin(), list.entries.end(), c._order,
+                               [](const PhaseList::Entry& e, uint64_t order) { return e.order < order; });
+    if (it != list.entries.end() && it->order == c._order) {
+        it->component = &c; // back in the hole it left during this pass
+        return;
+    }
+    const size_t at = static_cast<size_t>(it - list.entries.begin());
+    list.entries.insert(it, {c._order, &c});
+    if (list.cursor != SIZE_MAX && at <= list.cursor)
+        ++list.cursor;
+}
+
+bool Scene::Remove(PhaseList& list, Component& c)
+{
+    auto it = std::lower_bound(list.entries.begin(), list.entries.end(), c._order,
+                               [](const PhaseList::Entry& e, uint64_t order) { return e.order < order; });
+    if (it == list.entries.end() || it->component != &c)
+        return false;
+    if (list.cursor != SIZE_MAX) {
+        it->component = nullptr;
+        list.holes = true;
+    } else {
+        list.entries.erase(it);
+    }
+    return true;
+}
+
+template <typename F>
+void Scene::RunPass(PhaseList& list, F&& visit)
+{
+    assert(list.cursor == SIZE_MAX && "a pass of this scene is already running");
+    for (list.cursor = 0; list.cursor < list.entries.size(); ++list.cursor) {
+        Component* c = list.entries[list.cursor].component;
+        if (c && c->_started && IsLive(*c))
+            visit(*c);
+    }
+    list.cursor = SIZE_MAX;
+    if (list.holes) {
+        std::erase_if(list.entries, [](const PhaseList::Entry& e) { return !e.component; });
+        list.holes = false;
+    }
+}
+
+void Scene::Enlist(Component& c)
+{
+    if (c._phases & Component::kUpdates)
+        Insert(_updaters, c);
+    if (c._phases & Component::kLateUpdates)
+        Insert(_lateUpdaters, c);
+}
+
+void Scene::Delist(Component& c)
+{
+    if (c._phases & Component::kUpdates)
+        Remove(_updaters, c);
+    if (c._phases & Component::kLateUpdates)
+        Remove(_lateUpdaters, c);
+}
 
 void Scene::QueueStart(Component& c)
 {
@@ -80,24 +158,15 @@ void Scene::RunStarts()
     _pendingStart.clear();
 }
 
+// Components added this frame have not started, so they begin updating next frame.
 void Scene::RunUpdates()
 {
-    const size_t count = _components.size(); // components added this frame start updating next frame
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
-        if (c->_started && IsLive(*c))
-            c->Update();
-    }
+    RunPass(_updaters, [](Component& c) { c.Update(); });
 }
 
 void Scene::RunLateUpdates()
 {
-    const size_t count = _components.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = _components[i];
-        if (c->_started && IsLive(*c))
-            c->LateUpdate();
-    }
+    RunPass(_lateUpdaters, [](Component& c) { c.LateUpdate(); });
 }
 
 void Scene::QueueDestroy(GameObject& object)
@@ -132,6 +201,7 @@ void Scene::TearDown(Component& c)
 {
     if (c._enabledCalled) {
         c._enabledCalled = false;
+        c.gameObject().scene().Delist(c);
         c.OnDisable();
     }
     if (c._awoken)
@@ -170,6 +240,7 @@ void Scene::FlushDestroys()
         for (Component* c : components) {
             if (doomedObjects.count(&c->gameObject()))
                 continue;
+            std::erase(c->gameObject()._contactHandlers, c);
             auto& owned = c->gameObject()._components;
             std::erase_if(owned, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
@@ -224,9 +295,18 @@ void Scene::MoveObjectTo(GameObject& object, Scene& target)
         }
     std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return !o; });
     auto belongs = [&](Component* c) { return moving.count(&c->gameObject()) != 0; };
+    // Appended to the target: they take new places in creation order, after everything already there.
     for (Component* c : _components)
-        if (belongs(c))
+        if (belongs(c)) {
+            const bool updates = Remove(_updaters, *c);
+            const bool lateUpdates = Remove(_lateUpdaters, *c);
+            c->_order = ++g_nextOrder;
+            if (updates)
+                Insert(target._updaters, *c);
+            if (lateUpdates)
+                Insert(target._lateUpdaters, *c);
             target._components.push_back(c);
+        }
     for (Component* c : _pendingStart)
         if (belongs(c))
             target._pendingStart.push_back(c);

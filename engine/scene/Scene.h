@@ -1,7 +1,11 @@
 #pragma once
 // A loaded scene: owns its GameObjects (and through them their components) and runs their per-frame
-// passes in creation order.
+// passes in creation order. Each pass walks a list of its own: the components that are enabled, on an active
+// object, and whose type overrides that pass's hook, so a frame never visits a component that would not act
+// (an inactive pool, a body with only physics and drawing on it).
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,9 +58,35 @@ public:
     /// Moves a root object with its children and components into another scene.
     void MoveObjectTo(GameObject& object, Scene& target);
 
+    /// Components in this scene's Update and LateUpdate lists (enabled and active ones whose type has the hook).
+    size_t UpdateListSize() const { return Live(_updaters); }
+    size_t LateUpdateListSize() const { return Live(_lateUpdaters); }
+
 private:
     friend class GameObject;
     friend class Component;
+
+    /// One pass's components, sorted by creation order. One that leaves while its pass runs leaves a hole
+    /// (null) that is closed when the pass ends; one that joins behind the running entry waits for next frame,
+    /// one that joins ahead of it is visited in this pass, as walking every component would have done.
+    struct PhaseList {
+        struct Entry {
+            uint64_t order;
+            Component* component;
+        };
+        std::vector<Entry> entries;
+        size_t cursor = SIZE_MAX; // the entry being visited while the pass runs
+        bool holes = false;
+    };
+    static size_t Live(const PhaseList& list);
+    static void Insert(PhaseList& list, Component& c);
+    static bool Remove(PhaseList& list, Component& c);
+    template <typename F>
+    static void RunPass(PhaseList& list, F&& visit);
+    /// Called when a component's OnEnable is about to run, and when its OnDisable is.
+    void Enlist(Component& c);
+    void Delist(Component& c);
+
     static bool IsLive(const Component& c);
     void Register(Component& c);
     void QueueStart(Component& c);
@@ -68,7 +98,8 @@ private:
     int _buildIndex;
     std::string _name;
     std::vector<std::unique_ptr<GameObject>> _objects;
-    std::vector<Component*> _components;   // creation order, for the update passes
+    std::vector<Component*> _components;   // creation order
+    PhaseList _updaters, _lateUpdaters;
     std::vector<Component*> _pendingStart;
     std::vector<GameObject*> _destroyObjects;
     std::vector<Component*> _destroyComponents;

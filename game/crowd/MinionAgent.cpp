@@ -180,7 +180,7 @@ void MinionAgent::UpdateVelocity()
     if (_waypoints.empty() && !_computingPath)
         ResetDestination();
 
-    // Nodes of standing pedestrians are left alone: every write makes the physics world teleport the body.
+    // Nodes of standing pedestrians are left alone: every write makes the physics world move the body.
     const engine::Vec3 placed{_position.x, node.y, _position.y}; // the height is the spawner's
     if (node != placed) {
         transform().SetPosition(placed);

@@ -218,6 +218,11 @@ void MinionBase::SetVictim(bool isVictim)
 {
     if (!isVictim || _teamID <= 0)
         return;
+    // Rolled into the katamari, a member is hidden and without collider, moving with the ball through
+    // buildings: it is not cut off from its crowd, and let go there it would be an invisible neutral that
+    // nothing can touch, stuck wherever the ball dragged it.
+    if (_teamID == 1 && PlayerInKatamari())
+        return;
     IsVictim = true;
     MinionLost();
 }

@@ -560,7 +560,7 @@ MinionBase* SpawnManager::SpawnAtPosition(engine::Vec3 pos, bool activateAgent, 
     MinionBase* minion = nullptr;
     while (!minion && !_minionsPool.empty()) {
         minion = _minionsPool.front().Get(); // a neutral destroyed by someone else is skipped
-        _minionsPool.erase(_minionsPool.begin());
+        _minionsPool.pop_front();
     }
     if (!minion)
         minion = InstantiateMinion();

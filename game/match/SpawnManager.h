@@ -4,6 +4,7 @@
 // interest points that neutrals wander to.
 
 #include <array>
+#include <deque>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -107,7 +108,7 @@ private:
     std::array<int, 4> _mapRotationFromSpawnerDir{180, 270, 90, 0};
     std::vector<engine::Ref<Spawner>> _spawners;
     std::vector<engine::Ref<MinionBase>> _minionsList;
-    std::vector<engine::Ref<MinionBase>> _minionsPool;
+    std::deque<engine::Ref<MinionBase>> _minionsPool; // taken from the front: tens of thousands at high populations
     std::vector<engine::Vec2> _interestPoints;
     std::vector<engine::Ref<engine::GameObject>> _botSpawns;
     // Crowns whose template has no follow of its own, with their leaders.

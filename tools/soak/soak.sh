@@ -74,7 +74,7 @@ for ((j = 0; j < tsan_jobs; ++j)); do
     ((n > 0)) || continue
     s=$(( seed + 100000 + j * 1000 ))
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-        "$tsan_build/app/sim/throng-sim" --matches "$n" --seed "$s" --map "$maps" --config "$payload" \
+        "$tsan_build/app/sim/throng-sim" --matches "$n" --seed "$s" --map "$maps" --config "$payload" --check-every 1 \
         --data-dir "$out/tsan-data-$j" --json --quiet >"$out/tsan-$j.jsonl" 2>"$out/tsan-$j.log" &
     tsan_pids+=($!)
 done
@@ -82,13 +82,13 @@ done
 # Resident memory is judged here, not under ASan: ASan's own books (shadow pages, the stack depot) grow with every
 # new address and allocation stack it meets, while the heap stays flat.
 "$release_build/app/sim/throng-sim" --matches "$matches" --seed "$seed" --map "$maps" \
-    --config "$payload" --data-dir "$out/release-data" --json --quiet >"$out/release.jsonl" 2>"$out/release.log" &
+    --config "$payload" --check-every 1 --data-dir "$out/release-data" --json --quiet >"$out/release.jsonl" 2>"$out/release.log" &
 release_pid=$!
 
 echo "soak: $asan_matches matches under ASan+UBSan (seeds $seed..$((seed + asan_matches - 1))), $matches in Release, $tsan_matches under TSan in $tsan_jobs processes"
 asan_rc=0
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
-    "$asan_build/app/sim/throng-sim" --matches "$asan_matches" --seed "$seed" --map "$maps" --config "$payload" \
+    "$asan_build/app/sim/throng-sim" --matches "$asan_matches" --seed "$seed" --map "$maps" --config "$payload" --check-every 1 \
     --data-dir "$out/asan-data" --json --quiet >"$out/asan.jsonl" 2>"$out/asan.log" || asan_rc=$?
 tsan_rc=0
 for pid in "${tsan_pids[@]}"; do

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 
 #include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/LayerMask.h"
@@ -271,6 +272,159 @@ TEST_F(PhysicsScene, TransformsAndBodiesStayInStep)
     Rb(k).MovePosition({20, 20}); // beyond Box2D's reach in one step: a jump
     engine.RunFrames(1);
     EXPECT_NEAR(k.transform().position().x, 20, 1e-4);
+}
+
+// A walker moves its node a little every frame: the step carries its kinematic body there by velocity (what it
+// hits feels the speed, the node keeps its stamp), where a teleport would leave it standing in what it hit.
+TEST_F(PhysicsScene, KinematicNodeMovesAreSweptAndJumpsTeleported)
+{
+    GameObject& k = Make("k", {0, 0}, Body::Kinematic);
+    GameObject& d = Make("d", {1.3f, 0}, Body::Dynamic);
+    engine.RunFrames(1);
+    for (int i = 1; i <= 4 && LogOf(d).collisions.empty(); ++i) {
+        k.transform().SetPosition({0.3f * static_cast<float>(i), 0, 0}); // 9 units/s
+        const uint32_t stamp = k.transform().changeStamp();
+        engine.RunFrames(1);
+        EXPECT_EQ(k.transform().changeStamp(), stamp) << "the body ended on its node: nothing written back";
+        EXPECT_NEAR(Rb(k).position().x, 0.3f * static_cast<float>(i), 1e-4f);
+        EXPECT_EQ(Rb(k).velocity(), Vec2{}) << "the sweep's velocity lasts one step";
+    }
+    ASSERT_EQ(Count("d CollisionEnter k"), 1u);
+    EXPECT_NEAR(std::fabs(LogOf(d).collisions[0].relativeVelocity.x), 9, 0.5f);
+    EXPECT_GT(Rb(d).velocity().x, 1) << "pushed away, not just separated";
+
+    // A move further than a step carries is a jump: no speed, and what is there is met standing still.
+    GameObject& e = Make("e", {10, 0}, Body::Dynamic);
+    engine.RunFrames(1);
+    k.transform().SetPosition({9.2f, 0, 0});
+    engine.RunFrames(1);
+    EXPECT_EQ(Rb(k).position(), (Vec2{9.2f, 0}));
+    ASSERT_EQ(Count("e CollisionEnter k"), 1u);
+    EXPECT_NEAR(LogOf(e).collisions[0].relativeVelocity.x, 0, 1e-4f);
+
+    // Its own velocity still counts on top of the node's move, as after a teleport.
+    Rb(k).SetVelocity({3, 0});
+    k.transform().SetPosition({-20, 0, 5}); // clear of the others
+    engine.RunFrames(1);
+    k.transform().SetPosition({k.transform().position().x + 0.5f, 0, 5});
+    const float moved = k.transform().position().x;
+    engine.RunFrames(1);
+    EXPECT_NEAR(k.transform().position().x, moved + 3.0f / 30, 1e-4f);
+    EXPECT_NEAR(Rb(k).velocity().x, 3, 1e-5f);
+}
+
+// A pooled object is out of the world while inactive: no body, no record, nothing stepped; its contacts end
+// for the other side, and its body comes back with the velocity it had.
+TEST_F(PhysicsScene, InactiveObjectsLeaveTheWorldAndComeBack)
+{
+    GameObject& a = Make("a", {0, 0}, Body::Dynamic);
+    GameObject& b = Make("b", {0.8f, 0}, Body::Dynamic);
+    Rb(a).SetVelocity({0, 2});
+    engine.RunFrames(1);
+    ASSERT_EQ(Count("a CollisionEnter b"), 1u);
+    ASSERT_EQ(world->bodyCount(), 2);
+
+    b.SetActive(false);
+    EXPECT_EQ(world->bodyCount(), 1);
+    EXPECT_FALSE(Rb(b).InWorld());
+    engine.RunFrames(1);
+    EXPECT_EQ(Count("a CollisionExit b"), 1u);
+    EXPECT_EQ(Count("b CollisionExit a"), 0u) << "an inactive object hears nothing";
+
+    const Vec2 v = Rb(a).velocity();
+    a.SetActive(false);
+    EXPECT_EQ(world->bodyCount(), 0);
+    engine.RunFrames(2);
+    a.SetActive(true);
+    b.SetActive(true);
+    EXPECT_EQ(world->bodyCount(), 2);
+    EXPECT_EQ(Rb(a).velocity(), v);
+    EXPECT_TRUE(a.GetComponent<CircleCollider2D>()->InWorld());
+}
+
+// Walkers (kinematic triggers moved through their nodes) among a drifting crowd, played once with the layer's
+// own sensor bodies and once with everything left to Box2D: every step must deliver the same enters, stays and
+// exits, through a walker that stands (and sleeps), one that joins the crowd and leaves it, one that jumps,
+// and a trigger switched off and on.
+TEST(SensorBodiesTest, DeliverWhatBox2DWould)
+{
+    int sensorPairs = 0;
+    auto play = [&sensorPairs](bool sensorBodies) {
+        std::vector<std::vector<std::string>> steps;
+        std::vector<std::string> log;
+        auto world = std::make_unique<PhysicsWorld2D>();
+        world->SetSensorBodies(sensorBodies);
+        LayerCollisionMatrix matrix = SensorsMissWalls();
+        matrix.SetCollision(kSensorLayer, kSensorLayer, false); // walkers walk through each other
+        world->SetLayerCollisionMatrix(matrix);
+        Engine engine{EngineSettings{1.0 / 30}};
+        engine.scenes().Register(1, "sensors", [](Scene&) {});
+        engine.scenes().LoadSceneImmediately(1);
+        Scene& scene = *engine.scenes().ActiveScene();
+        scene.CreateGameObject("stepper").AddComponent<WorldStepper>(*world);
+        auto make = [&](const std::string& name, Vec2 p, bool walker, float radius) -> GameObject& {
+            GameObject& go = scene.CreateGameObject(name);
+            go.layer = walker ? kSensorLayer : kBodyLayer;
+            go.transform().SetPosition(ToWorld(p));
+            go.AddComponent<Rigidbody2D>(walker ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic)
+                .SetFreezeRotation(true);
+            go.AddComponent<CircleCollider2D>(radius).SetIsTrigger(walker);
+            go.AddComponent<ContactLog>(log, name);
+            return go;
+        };
+        std::vector<GameObject*> walkers;
+        std::vector<Vec2> heading;
+        for (int i = 0; i < 24; ++i) {
+            const float a = 0.7f * static_cast<float>(i);
+            walkers.push_back(&make("w" + std::to_string(i), {static_cast<float>(i % 6) * 3 - 8, static_cast<float>(i / 6) * 3 - 5}, true, 0.5f));
+            heading.push_back(Vec2{std::cos(a), std::sin(a)} * (i == 5 ? 0.0f : 4.0f)); // w5 stands
+        }
+        for (int i = 0; i < 16; ++i) {
+            GameObject& m = make("m" + std::to_string(i), {static_cast<float>(i % 4) * 4 - 6, static_cast<float>(i / 4) * 4 - 6}, false, 0.5f + 0.1f * static_cast<float>(i % 3));
+            m.GetComponent<Rigidbody2D>()->SetVelocity({1.5f * std::sin(static_cast<float>(i)), 1.5f * std::cos(static_cast<float>(i))});
+        }
+        for (int frame = 0; frame < 150; ++frame) {
+            for (size_t i = 0; i < walkers.size(); ++i) {
+                Transform& t = walkers[i]->transform();
+                Vec3 p = t.position() + ToWorld(heading[i] * (1.0f / 30));
+                if (std::fabs(p.x) > 10) heading[i].x = -heading[i].x;
+                if (std::fabs(p.z) > 10) heading[i].y = -heading[i].y;
+                if (heading[i] != Vec2{})
+                    t.SetPosition(p);
+            }
+            if (frame == 40)
+                walkers[3]->GetComponent<Rigidbody2D>()->SetKinematic(false); // joins: a body of its own
+            if (frame == 41)
+                walkers[3]->GetComponent<CircleCollider2D>()->SetIsTrigger(false);
+            if (frame == 80) {
+                walkers[3]->GetComponent<CircleCollider2D>()->SetIsTrigger(true);
+                walkers[3]->GetComponent<Rigidbody2D>()->SetKinematic(true); // back to walking
+            }
+            if (frame == 100) // a jump: teleported, met where it lands
+                walkers[10]->transform().SetPosition(-walkers[10]->transform().position());
+            if (frame == 60)
+                walkers[7]->GetComponent<CircleCollider2D>()->SetEnabled(false);
+            if (frame == 70)
+                walkers[7]->GetComponent<CircleCollider2D>()->SetEnabled(true);
+            engine.Step();
+            std::sort(log.begin(), log.end());
+            steps.push_back(log);
+            log.clear();
+            sensorPairs += world->lastProfile().sensorPairs;
+        }
+        return steps;
+    };
+    const auto box2d = play(false);
+    EXPECT_EQ(sensorPairs, 0);
+    const auto ours = play(true);
+    EXPECT_GT(sensorPairs, 100) << "the walkers were sensor bodies";
+    ASSERT_EQ(ours.size(), box2d.size());
+    size_t events = 0;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        EXPECT_EQ(ours[i], box2d[i]) << "step " << i;
+        events += ours[i].size();
+    }
+    EXPECT_GT(events, 300u) << "the walkers should meet the crowd";
 }
 
 TEST_F(PhysicsScene, WorldMadeLaterAdoptsWaitingComponents)

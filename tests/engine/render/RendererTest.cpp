@@ -9,6 +9,7 @@
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/Light.h"
 #include "engine/render/RenderTexture.h"
 #include "tests/engine/core/DiskFull.h"
 
@@ -122,6 +123,50 @@ TEST_F(Renderer, InstancesOfOneMeshAndMaterialShareABatch)
     EXPECT_EQ(null.stats().shadows, 1);
     EXPECT_EQ(null.stats().batches, 3); // two materials + the shadow discs
     EXPECT_EQ(null.stats().instances, 51);
+}
+
+// A person a few pixels tall is drawn with the low-detail stand-in and no shadow; a near one in full, baked
+// frame and shadow included. The threshold is in screen pixels, so the same person switches with the window.
+TEST_F(Renderer, DistantPeopleAreDrawnWithTheLowDetailStandIn)
+{
+    Camera::SetScreenSize(kWidth, kHeight); // the null renderer's screen, as the GL one's
+    MakeCamera({0, 3, -10}, Quat::AngleAxis(10, Vec3::Right()));
+    auto mat = std::make_shared<Material>(Color(1, 0, 0));
+    mat->unlit = true;
+    auto person = [&](Vec3 at) -> MeshRenderer& {
+        GameObject& go = scene->CreateGameObject("Person");
+        go.transform().SetLocalPosition(at);
+        auto& r = go.AddComponent<MeshRenderer>(MeshLibrary::Get("person"), mat);
+        r.blobShadow = true;
+        return r;
+    };
+    ASSERT_TRUE(MeshLibrary::Get("person")->lowDetail);
+    person({0, 0, 0});  // about 18 pixels tall on the fixture's 120 rows: full detail...
+    person({0, 0, 40}); // ...and this one under 4
+    const float saved = RenderSettings::Current().lowDetailBelowPixels;
+    NullRenderer null;
+    null.RenderFrame();
+    EXPECT_EQ(null.stats().visible, 2);
+    EXPECT_EQ(null.stats().lowDetail, 1);
+    EXPECT_EQ(null.stats().shadows, 1) << "the stand-in casts none";
+    EXPECT_EQ(null.stats().batches, 3);
+
+    RenderSettings::Current().lowDetailBelowPixels = 0; // off: everyone in full
+    null.RenderFrame();
+    EXPECT_EQ(null.stats().lowDetail, 0);
+    EXPECT_EQ(null.stats().shadows, 2);
+    RenderSettings::Current().lowDetailBelowPixels = 1000; // everyone small
+    null.RenderFrame();
+    EXPECT_EQ(null.stats().lowDetail, 2);
+    RenderSettings::Current().lowDetailBelowPixels = saved;
+
+    if (system) { // and the stand-in is drawn where the person stands
+        Frame();
+        EXPECT_EQ(system->stats().lowDetail, 1);
+        Camera& cam = *Camera::main();
+        EXPECT_TRUE(Near(PixelAtWorld(cam, {0, 0.7f, 40}), 255, 0, 0, 40));
+        EXPECT_TRUE(Near(PixelAtWorld(cam, {0, 1.1f, 0}), 255, 0, 0, 40));
+    }
 }
 
 TEST_F(Renderer, WorldToScreenRoundTripsThroughACameraRig)

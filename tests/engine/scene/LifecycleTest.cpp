@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,103 @@ TEST_F(LifecycleTest, SceneLoadKeepsPersistentObjects)
     EXPECT_EQ(std::find(g_calls.begin(), g_calls.end(), "keeper.OnDestroy"), g_calls.end());
     EXPECT_NE(engine.scenes().ActiveScene()->Find("fresh"), nullptr);
     EXPECT_NE(engine.scenes().PersistentScene().Find("keeper"), nullptr);
+}
+
+namespace {
+
+// Updates in a shared log; its hook on the log's owner switches other components on or off mid-pass.
+class Switcher : public Component {
+public:
+    explicit Switcher(std::string tag) : _tag(std::move(tag)) {}
+    std::function<void()> onUpdate;
+    void Update() override
+    {
+        g_calls.push_back(_tag);
+        if (onUpdate)
+            onUpdate();
+    }
+
+private:
+    std::string _tag;
+};
+
+class Idle : public Component {}; // no hook of any pass
+class Toucher : public Component {
+protected:
+    void OnTriggerEnter2D(Collider2D&) override {} // hidden from the outside: counted as handling contacts
+};
+
+} // namespace
+
+TEST_F(LifecycleTest, PassesVisitOnlyEnabledComponentsWithTheHookInCreationOrder)
+{
+    GameObject& a = scene().CreateGameObject("a");
+    a.AddComponent<Idle>();
+    Switcher& first = a.AddComponent<Switcher>("first");
+    GameObject& pool = scene().CreateGameObject("pool");
+    Switcher& pooled = pool.AddComponent<Switcher>("pooled");
+    pool.AddComponent<Recorder>("r");
+    Switcher& last = scene().CreateGameObject("b").AddComponent<Switcher>("last");
+    EXPECT_EQ(first.phases(), Component::kUpdates);
+    EXPECT_EQ(a.GetComponent<Idle>()->phases(), 0);
+    EXPECT_EQ(a.AddComponent<Toucher>().phases(), Component::kHandlesContacts);
+    EXPECT_EQ(a.contactHandlers().size(), 1u);
+    EXPECT_EQ(scene().UpdateListSize(), 4u);
+    EXPECT_EQ(scene().LateUpdateListSize(), 1u);
+
+    engine.Step();
+    pool.SetActive(false);
+    EXPECT_EQ(scene().UpdateListSize(), 2u) << "an inactive object's components leave the passes";
+    engine.Step();
+    pool.SetActive(true); // back in its place by creation order, not at the end
+    g_calls.clear();
+    engine.Step();
+    const std::vector<std::string> all{"first", "pooled", "r.Update", "last", "r.LateUpdate"};
+    EXPECT_EQ(g_calls, all);
+
+    // Mid-pass: one switched off ahead of the running entry is not visited, one switched on ahead of it is,
+    // one switched on behind it waits for the next frame.
+    first.onUpdate = [&] { pooled.SetEnabled(false); };
+    g_calls.clear();
+    engine.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"first", "r.Update", "last", "r.LateUpdate"}));
+    first.onUpdate = [&] { pooled.SetEnabled(true); };
+    g_calls.clear();
+    engine.Step();
+    EXPECT_EQ(g_calls, all);
+    first.onUpdate = nullptr;
+    first.SetEnabled(false);
+    last.onUpdate = [&] { first.SetEnabled(true); };
+    g_calls.clear();
+    engine.Step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"pooled", "r.Update", "last", "r.LateUpdate"}));
+    last.onUpdate = nullptr;
+    g_calls.clear();
+    engine.Step();
+    EXPECT_EQ(g_calls, all);
+
+    pool.Destroy();
+    engine.Step();
+    EXPECT_EQ(scene().UpdateListSize(), 2u);
+    EXPECT_EQ(scene().LateUpdateListSize(), 0u);
+}
+
+TEST_F(LifecycleTest, ComponentsMovedToThePersistentSceneUpdateAfterItsOwn)
+{
+    GameObject& moved = scene().CreateGameObject("moved");
+    moved.AddComponent<Switcher>("moved");
+    GameObject& stays = scene().CreateGameObject("stays");
+    stays.AddComponent<Switcher>("stays");
+    engine.scenes().PersistentScene().CreateGameObject("resident").AddComponent<Switcher>("resident");
+    moved.DontDestroyOnLoad();
+    EXPECT_EQ(scene().UpdateListSize(), 1u);
+    EXPECT_EQ(engine.scenes().PersistentScene().UpdateListSize(), 2u);
+    engine.Step();
+    g_calls.clear();
+    engine.Step();
+    std::vector<std::string> order = g_calls;
+    std::erase(order, "stays");
+    EXPECT_EQ(order, (std::vector<std::string>{"resident", "moved"}));
 }
 
 TEST(TransformTest, WorldValuesFollowParent)

@@ -22,7 +22,9 @@ TEST_F(DemoCityTest, ShowsACrowdFromItsMainCamera)
     null.RenderFrame();
     EXPECT_GT(null.stats().visible, 100);
     EXPECT_GT(null.stats().culled, 0);
-    EXPECT_GT(null.stats().shadows, 50);
+    // On the fixture's 160 x 120 screen most people are a few pixels tall: low detail, without shadows.
+    EXPECT_GT(null.stats().shadows + null.stats().lowDetail, 50);
+    EXPECT_GT(null.stats().shadows, 0);
     if (system) {
         Frame();
         auto px = context->ReadPixels();

@@ -189,6 +189,25 @@ TEST_F(CrowdMemberTest, ANeutralTouchedByATeamBodyJoinsAfterTheNeutralDelay)
     EXPECT_EQ(neutral.RunningState(), MinionBase::WalkState);
 }
 
+// A member cut off from its crowd turns neutral, but not one rolled into the player's katamari: it travels
+// hidden and without collider through buildings, and let go it would be a neutral nothing can touch.
+TEST_F(CrowdMemberTest, KatamariMembersAreNeverCutOff)
+{
+    MinionLeader& player = Leader({0, 0});
+    Leader({0, 200});
+    MinionBase& member = Member(1, {3, 0});
+    MinionBase& other = Member(2, {3, 200});
+    player.KatamariMode = true;
+    member.SetVictim(true);
+    other.SetVictim(true);
+    EXPECT_EQ(member.GetTeamID(), 1);
+    EXPECT_FALSE(member.IsVictim);
+    EXPECT_EQ(other.GetTeamID(), 0) << "other teams' members still are";
+    player.KatamariMode = false;
+    member.SetVictim(true);
+    EXPECT_EQ(member.GetTeamID(), 0);
+}
+
 TEST_F(CrowdMemberTest, BiggerBodiesGrowTheirColliderByAFractionOfTheirScale)
 {
     MinionBase& m = Pedestrian({0, 0});

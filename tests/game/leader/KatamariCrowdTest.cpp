@@ -17,8 +17,9 @@ protected:
 };
 
 // Hidden in the ball, the player's members have no collider and follow it through buildings. When the ball
-// goes they come back with their colliders, those left inside a building at their leader; one made a victim
-// meanwhile becomes a pedestrian that can be picked up again.
+// goes they come back with their colliders, those left inside a building at their leader; one the victim
+// search picks meanwhile is not cut off from its crowd (let go inside the ball it would be a neutral nothing
+// can touch).
 TEST_F(KatamariCrowdTest, HiddenMembersComeBackOnTheStreetsWithTheirColliders)
 {
     engine::NavMapDesc map;
@@ -41,14 +42,14 @@ TEST_F(KatamariCrowdTest, HiddenMembersComeBackOnTheStreetsWithTheirColliders)
     ASSERT_FALSE(ColliderOn(inBuilding));
     inBuilding.transform().SetPosition(engine::ToWorld({20, 1}));
     victim.SetVictim(true);
-    EXPECT_EQ(victim.GetTeamID(), 0);
-    EXPECT_TRUE(ColliderOn(victim)) << "a pedestrian without a collider could never be picked up";
+    EXPECT_EQ(victim.GetTeamID(), 1);
 
     const engine::Vec2 street = PlanePosition(onStreet);
     match->CancelKatamari();
     Run(2);
     EXPECT_TRUE(ColliderOn(onStreet));
     EXPECT_TRUE(ColliderOn(inBuilding));
+    EXPECT_TRUE(ColliderOn(victim));
     EXPECT_LT((PlanePosition(onStreet) - street).Magnitude(), 1.0f) << "a member on the street stays where it is";
     EXPECT_LT((PlanePosition(inBuilding) - player.PositionCached).Magnitude(), 1.5f);
 }

@@ -49,6 +49,7 @@ protected:
         options.matchSeconds = 30;
         options.map = "City,Pirate,Zombie,Farm";
         options.progress = false;
+        options.checkEvery = 1; // every body, every frame
         return options;
     }
 
