@@ -29,6 +29,11 @@ struct RenderSettings {
     Color ambientLight = Color(0.55f, 0.55f, 0.6f); // added to every lit surface
     Vec3 defaultSunDirection = Vec3(0.35f, -0.85f, 0.4f); // used when no Light is enabled
     float blobShadowAlpha = 0.35f;
+    // Distance fog, per vertex: lit colours fade into fogColor from fogStart to fogEnd metres past the camera's
+    // height (the distance to the ground right below it). Off while fogEnd <= fogStart.
+    Color fogColor = Color(0.5f, 0.7f, 0.9f);
+    float fogStart = 0;
+    float fogEnd = 0;
     static RenderSettings& Current();
 };
 
