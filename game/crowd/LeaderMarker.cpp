@@ -42,6 +42,12 @@ void LeaderMarker::Update()
     engine::GameObject* ring = _ring.Get();
     if (!ring)
         return;
+    if (leader->IsDead) { // the body may stay in the streets as somebody else's member
+        ring->SetActive(false);
+        if (engine::GameObject* label = _label.Get())
+            label->SetActive(false);
+        return;
+    }
     float scale = kRingRadius * 2;
     if (leader->GetTeamSize() < kSmallCrowd) {
         _phase += engine::Time::DeltaTime();
@@ -56,7 +62,8 @@ void LeaderMarker::LateUpdate()
 {
     engine::RectTransform* rect = _labelNode.Get();
     engine::Camera* camera = engine::Camera::main();
-    if (!rect || !camera)
+    const MinionLeader* leader = gameObject().GetComponent<MinionLeader>();
+    if (!rect || !camera || !leader || leader->IsDead)
         return;
     const engine::Vec3 feet = camera->WorldToScreenPoint(transform().position());
     const bool inFront = feet.z > 0;
