@@ -39,6 +39,7 @@ uniform samplerBuffer uFrames;
 uniform int uFrameVertices;
 #endif
 out vec4 vColor;
+out vec3 vWorld;
 void main() {
     vec3 position = aPosition;
     vec3 normal = aNormal;
@@ -52,6 +53,7 @@ void main() {
     vec4 base = aColor * iColor * uMaterialColor;
     vec3 light = uUnlit != 0 ? vec3(1.0) : uAmbient + uLightColor * max(dot(n, -uLightDirection), 0.0);
     vColor = vec4(min(base.rgb * light, vec3(1.0)), min(base.a, 1.0));
+    vWorld = world.xyz;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -62,16 +64,28 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProjection;
 out vec4 vColor;
+out vec3 vWorld;
 void main() {
     vColor = aColor;
+    vWorld = aPosition;
     gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
+// Fog is per pixel: the ground around a map is a few huge quads, whose corners are all far away.
 const char* kFragmentShader = R"(
 in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCameraPosition;
+uniform vec4 uFog;      // rgb: colour; a: 1 when on
+uniform vec2 uFogRange; // metres past the camera's height: where it starts, where it is whole
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() {
+    // Counted from the camera's height, so a camera raised over the whole map sees it as clearly as a low one.
+    float depth = distance(vWorld, uCameraPosition) - max(uCameraPosition.y, 0.0);
+    float fog = uFog.a * clamp((depth - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    fragColor = vec4(mix(vColor.rgb, uFog.rgb, fog), vColor.a);
+}
 )";
 
 GLuint Compile(GLenum type, const std::string& source, const char* what)
@@ -97,6 +111,7 @@ GLuint Compile(GLenum type, const std::string& source, const char* what)
 struct GLRenderer::Program {
     GLuint id = 0;
     GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, materialColor = -1, unlit = -1,
+          cameraPosition = -1, fog = -1, fogRange = -1,
           frames = -1, frameVertices = -1;
 
     bool Build(bool baked, const char* vertexSource = kVertexShader, const char* what = nullptr)
@@ -126,6 +141,9 @@ struct GLRenderer::Program {
         ambient = glGetUniformLocation(id, "uAmbient");
         materialColor = glGetUniformLocation(id, "uMaterialColor");
         unlit = glGetUniformLocation(id, "uUnlit");
+        cameraPosition = glGetUniformLocation(id, "uCameraPosition");
+        fog = glGetUniformLocation(id, "uFog");
+        fogRange = glGetUniformLocation(id, "uFogRange");
         frames = glGetUniformLocation(id, "uFrames");
         frameVertices = glGetUniformLocation(id, "uFrameVertices");
         return true;
@@ -389,6 +407,7 @@ void GLRenderer::DrawList(const RenderList& list, const Camera& camera)
 
     const Mat4 viewProjection = camera.viewProjectionMatrix();
     const RenderSettings& settings = RenderSettings::Current();
+    const Vec3 eye = camera.transform().position();
     Vec3 lightDir = settings.defaultSunDirection.Normalized();
     Color lightColor(0.55f, 0.55f, 0.52f);
     if (Light* sun = Light::Main()) {
@@ -419,6 +438,10 @@ void GLRenderer::DrawList(const RenderList& list, const Camera& camera)
             glUniform3f(p->lightDirection, lightDir.x, lightDir.y, lightDir.z);
             glUniform3f(p->lightColor, lightColor.r, lightColor.g, lightColor.b);
             glUniform3f(p->ambient, settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
+            glUniform3f(p->cameraPosition, eye.x, eye.y, eye.z);
+            const bool fogOn = settings.fogEnd > settings.fogStart;
+            glUniform4f(p->fog, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b, fogOn ? 1.0f : 0.0f);
+            glUniform2f(p->fogRange, settings.fogStart, settings.fogEnd);
             if (p->frames >= 0)
                 glUniform1i(p->frames, 0);
         }

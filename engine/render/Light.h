@@ -33,6 +33,11 @@ struct RenderSettings {
     /// blob shadow: a crowd seen from afar costs a fraction. At the game's cameras at rest every person is over
     /// 30 pixels tall. 0: always full detail.
     float lowDetailBelowPixels = 16;
+    // Distance fog, per vertex: lit colours fade into fogColor from fogStart to fogEnd metres past the camera's
+    // height (the distance to the ground right below it). Off while fogEnd <= fogStart.
+    Color fogColor = Color(0.5f, 0.7f, 0.9f);
+    float fogStart = 0;
+    float fogEnd = 0;
     static RenderSettings& Current();
 };
 

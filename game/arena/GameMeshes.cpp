@@ -30,6 +30,24 @@ std::shared_ptr<engine::Mesh> Crown()
     return b.Finish("crown");
 }
 
+std::shared_ptr<engine::Mesh> LeaderRing()
+{
+    // A flat white band lying just above the ground, 1 m across outside, tinted by its material (the team's
+    // colour). Raised 4 cm so it never fights the street for depth.
+    engine::MeshBuilder b;
+    b.color = engine::Color::White();
+    const int sides = 32;
+    const float outer = 0.5f, inner = 0.38f, y = 0.04f;
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = 2 * engine::kPi * static_cast<float>(i) / sides;
+        const float a1 = 2 * engine::kPi * static_cast<float>(i + 1) / sides;
+        const engine::Vec3 o0{std::cos(a0) * outer, y, std::sin(a0) * outer}, o1{std::cos(a1) * outer, y, std::sin(a1) * outer};
+        const engine::Vec3 i0{std::cos(a0) * inner, y, std::sin(a0) * inner}, i1{std::cos(a1) * inner, y, std::sin(a1) * inner};
+        b.QuadFacing(i0, o0, o1, i1, engine::Vec3::Up());
+    }
+    return b.Finish("leader_ring");
+}
+
 std::shared_ptr<engine::Mesh> Katamari()
 {
     // An icosahedron subdivided once: 80 faces, 1 m across, centred on the origin.
@@ -83,6 +101,7 @@ std::shared_ptr<engine::Mesh> Key()
 void RegisterGameMeshes()
 {
     engine::MeshLibrary::Register("crown", Crown);
+    engine::MeshLibrary::Register("leader_ring", LeaderRing);
     engine::MeshLibrary::Register("katamari", Katamari);
     engine::MeshLibrary::Register("coin", Coin);
     engine::MeshLibrary::Register("key", Key);

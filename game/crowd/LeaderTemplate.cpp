@@ -6,6 +6,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/crowd/LeaderMarker.h"
 #include "game/crowd/MinionAgent.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
@@ -36,6 +37,7 @@ engine::GameObject& LeaderTemplate::Create(engine::Scene& scene, engine::Transfo
     auto& player = root.AddComponent<Player>();
     player.SetEnabled(false);
     auto& leader = root.AddComponent<MinionLeader>();
+    root.AddComponent<LeaderMarker>();
     if (addSteering)
         leader.aiController = engine::Ref<engine::Component>(&addSteering(root));
 

@@ -1,7 +1,8 @@
 #pragma once
 // The template of one leader: a pedestrian body made solid on "Minion" and kinematic until the match releases
 // it, the player control (off), the leader behaviour, a repulse child switched with the team's size, and a slot
-// for the opponent steering. Spawning switches the player control on and the steering off for team 1.
+// for the opponent steering, and the marker that rings the player's leader. Spawning switches the player
+// control on and the steering off for team 1.
 
 #include <functional>
 

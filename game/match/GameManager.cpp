@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/OptimisationHelper.h"
 #include "engine/scene/SceneManager.h"
@@ -53,6 +54,8 @@ constexpr int kMaxRank = 14;
 constexpr float kKatamariSpeedFactor = 1.2f;
 constexpr float kKatamariIterationSeconds = 3;
 constexpr float kKillStreakBlinkSeconds = 1;
+constexpr float kFogStart = 80; // metres past the camera's height: the map itself stays clear
+constexpr float kFogEnd = 260;  // the ground around the map is sky-coloured from here on
 
 const std::string kConsecutiveWin = "ConsecutiveWin";
 
@@ -502,6 +505,11 @@ void GameManager::SetBackgroundColor(engine::Color color)
 {
     if (engine::Camera* camera = references.mainCamera.Get())
         camera->clearColor = color;
+    // The surroundings fade into the sky's colour, so the ground far past the map meets the clear colour.
+    engine::RenderSettings& look = engine::RenderSettings::Current();
+    look.fogColor = color;
+    look.fogStart = kFogStart;
+    look.fogEnd = kFogEnd;
 }
 
 engine::Color GameManager::GetBackgroundColor() const

@@ -69,6 +69,12 @@ public:
     /// The next interest point, on the ground plane (x, y).
     engine::Vec2 GetRandomPosition() override;
     float CamRotation() const override { return _camRotation; }
+    /// The camera rig's heading (degrees, counter-clockwise seen from above) for a start point's Direction
+    /// (0..3; others read as 0): the home view looks along it.
+    float CamRotationFor(int direction) const
+    {
+        return static_cast<float>(_camParentRotationFromSpawnerDir[direction < 0 || direction > 3 ? 0 : static_cast<size_t>(direction)]);
+    }
     /// Members owed to a team burst out at a point and join it at once (kill and bounty rewards).
     void SpawnReward(const RewardOwed& reward);
     int ReserveCount() const { return static_cast<int>(_minionsPool.size()); }

@@ -141,7 +141,7 @@ std::string PassiveDailyCheck::Format(Time utc)
     const std::time_t seconds = std::chrono::system_clock::to_time_t(utc);
     std::tm t{};
     gmtime_r(&seconds, &t);
-    char text[32];
+    char text[64]; // room for any int fields, so the compiler can prove nothing is cut
     std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d:%02d", t.tm_mon + 1, t.tm_mday, t.tm_year + 1900,
                   t.tm_hour, t.tm_min, t.tm_sec);
     return text;

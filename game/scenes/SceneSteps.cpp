@@ -36,6 +36,7 @@ constexpr engine::Vec3 kCameraLocalPosition{0, 38, -28};
 constexpr float kCameraPitch = 54;    // degrees below the horizon; aims the view's centre at the rig
 constexpr float kCameraSmoothing = 8; // 1/s: the rig closes 8/s of its distance to the leader
 constexpr float kCrownHeight = 2.4f;  // metres above the leader's feet
+constexpr float kCrownScale = 2.6f;   // the mesh is 0.6 m across: 1.6 m reads as a crown from the camera's 38 m
 
 // The 2D physics world of one load of the scene; it goes with the scene, after every collider (it is the first
 // object made, so the last destroyed).
@@ -56,7 +57,7 @@ engine::GameObject& MakeCrown(engine::Scene& scene)
     engine::GameObject& crown = scene.CreateGameObject("Crown");
     engine::GameObject& mesh = scene.CreateGameObject("CrownMesh", &crown.transform());
     mesh.transform().SetLocalPosition({0, kCrownHeight, 0});
-    mesh.transform().SetLocalScale(engine::Vec3::One() * 1.6f);
+    mesh.transform().SetLocalScale(engine::Vec3::One() * kCrownScale);
     mesh.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("crown"), gold);
     crown.AddComponent<CameraFollow>(); // snaps to the leader the spawner gives it, every late frame
     return crown;

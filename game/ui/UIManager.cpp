@@ -374,7 +374,8 @@ void UIManager::OnLeaderSpawned(MinionLeader& leader)
         if (!l || !h)
             return;
         h->SetColor(TeamColor(l->GetTeamID()));
-        h->SetPlayerName(l->PlayerName);
+        // The player's leader wears its own "YOU" under its feet (LeaderMarker): no name over its crown.
+        h->SetPlayerName(l->IsPlayer ? std::string() : l->PlayerName);
         h->SetRankImage(l->Rank);
         if (OffScreenIndicator* i = indicatorRef.Get()) {
             i->target = h->references.InsideScreenObject;

@@ -121,8 +121,8 @@ def trail(rng, y_or_x, horizontal, lo, hi):
 
 
 def generate_spawn_positions(rng, lines, count):
-    """Leader start points: street crossings spread over the map, each with the Direction (0-3) that faces
-    the map centre best, so the player's crowd starts looking into the action."""
+    """Leader start points: street crossings spread over the map, each with the Direction (0-3) whose home
+    view looks at the map centre best, so the player starts looking into the action."""
     crossings = [(x, y) for x in lines for y in lines]
     rng.shuffle(crossings)
     chosen = []
@@ -136,12 +136,14 @@ def generate_spawn_positions(rng, lines, count):
             break
         if c not in chosen and all(math.dist(c, o) >= 30 for o in chosen):
             chosen.append(c)
+    # The spawner turns the camera rig by Direction: 0 looks toward +y, 1 toward -x, 2 toward +x, 3 toward -y
+    # (the leader stands facing the camera). Each start point takes the one looking back at the centre.
     spawners = []
     for (x, y) in chosen:
         if abs(x) >= abs(y):
-            direction = 1 if x > 0 else 3
+            direction = 1 if x > 0 else 2
         else:
-            direction = 0 if y > 0 else 2
+            direction = 3 if y > 0 else 0
         spawners.append({"position": [r2(x), r2(y)], "direction": direction})
     return spawners
 

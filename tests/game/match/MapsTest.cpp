@@ -12,7 +12,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/match/LevelMapsManager.h"
+#include "game/crowd/Player.h"
 #include "game/match/SpawnManager.h"
+#include "engine/scene/Transform.h"
+#include <cmath>
 #include "game/arena/MapBuilder.h"
 #include "game/arena/MapInfo.h"
 #include "tests/game/match/MatchFixture.h"
@@ -96,6 +99,28 @@ struct PromptCase {
     const char* storedName;
     const char* loaded;
 };
+
+// Every start point turns the home view into its map: the camera rig's heading for its Direction points within
+// 45 degrees of the way to the map's centre (the home screen shows the city, not what lies past its edge).
+TEST_P(RemoteMapSelectionTest, EveryStartPointLooksIntoTheMap)
+{
+    Boot({{"MapConfig", {{"MapSelection", GetParam().first}}}});
+    SpawnManager& spawner = *SpawnManager::Instance();
+    MapInfo* info = spawner.references.mapInfo;
+    ASSERT_NE(info, nullptr);
+    ASSERT_FALSE(info->Spawners.empty());
+    const engine::Vec2 centre = engine::ToPlane(info->gameObject().transform().position());
+    for (const Spawner* start : info->Spawners) {
+        const engine::Vec2 at = engine::ToPlane(start->transform().position());
+        const engine::Vec2 toCentre = (centre - at).Normalized();
+        const engine::Vec3 view = Player::HeadingRotation(spawner.CamRotationFor(start->Direction)) * engine::Vec3{0, 0, 1};
+        const engine::Vec2 facing = engine::ToPlane(view).Normalized();
+        const float cosine = facing.x * toCentre.x + facing.y * toCentre.y;
+        EXPECT_GE(cosine, std::cos(45 * engine::kDeg2Rad) - 1e-4f) // corners: either diagonal side
+            << GetParam().second << " start (" << at.x << ", " << at.y << ") Direction " << start->Direction
+            << " looks along (" << facing.x << ", " << facing.y << ")";
+    }
+}
 
 class SpecialMapPromptTest : public MatchFixture, public ::testing::WithParamInterface<PromptCase> {};
 
