@@ -168,11 +168,12 @@ void HalfTimeUIManager::CALLBACK_UseMinionBoost()
     _answered = true;
     engine::Ref<HalfTimeUIManager> self(this);
     Nimbra::ShowRewardedVideo([self](bool watched) {
+        // The clock first: joins are refused while the match stands still.
+        if (HalfTimeUIManager* h = self.Get())
+            h->Continue();
         if (watched)
             if (SpawnManager* spawner = SpawnManager::Instance())
                 spawner->HalfTimeSpawnAdditionalMinions(Config<HalfTimeConfig>().MinionBoostAmount);
-        if (HalfTimeUIManager* h = self.Get())
-            h->Continue();
     }, "half_time_minion_boost");
 }
 
