@@ -462,9 +462,11 @@ void GameManager::RewardedDoubleXP()
     engine::Ref<GameManager> self(this);
     Nimbra::ShowRewardedVideo([self](bool watched) {
         GameManager* match = self.Get();
-        if (!match || !watched)
+        if (!match)
             return;
-        // The player record's AddExperience joins here; the results screen is told with it.
+        // When watched, the player record's AddExperience joins here.
+        (void)watched;
+        match->doubleRewardClosed.Invoke();
     }, "Double Reward");
 }
 

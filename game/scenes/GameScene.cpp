@@ -26,7 +26,6 @@
 #include "game/scenes/SceneSteps.h"
 #include "game/ui/HudScreen.h"
 #include "game/ui/BreakScreens.h"
-#include "game/ui/MatchScreensStandIn.h"
 #include "game/ui/OfferAutopilot.h"
 #include "game/ui/UIManager.h"
 
@@ -158,7 +157,6 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
         return registry ? registry->GetTeamSize(teamId) : 0;
     };
     AddManager<VictimDetector>(scene, pieces, "VictimDetector");
-    AddManager<MatchScreensStandIn>(scene, pieces, "MatchScreensStandIn");
     HudScreen::Build(scene, AddManager<UIManager>(scene, pieces, "UIManager"),
                      HudCanvases{&gameCanvas, &offscreen, &onscreen});
     BreakScreens::BuildHalfTime(scene);
