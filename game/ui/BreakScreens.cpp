@@ -52,7 +52,7 @@ constexpr float kTakeLabelY = -120;
 constexpr Vec2 kRefuseSize{420, 110};
 constexpr float kRefuseY = -360;
 
-constexpr Color kDim{0.02f, 0.03f, 0.06f, 0.55f};
+constexpr Color kDim{0.02f, 0.03f, 0.06f, 0.62f};
 constexpr Color kGreen{0.22f, 0.78f, 0.36f, 1};
 constexpr Color kGold{1, 0.83f, 0.25f, 1};
 constexpr Color kGrey{0.55f, 0.6f, 0.68f, 1};
@@ -149,11 +149,15 @@ HalfTimeUIManager& BreakScreens::BuildHalfTime(engine::Scene& scene)
     engine::GameObject& canvas = Overlay(scene, "HalfTimeCanvas", kSortingOrder);
     engine::RectTransform& root = ui::Fill(scene, canvas.transform(), "HalfTime");
     engine::Transform& t = root.transform();
+    // The city darkens under the card (which is made the first child each half time, over this).
+    auto& dim = root.gameObject().AddComponent<engine::Image>();
+    dim.color = kDim;
+    dim.raycastTarget = true;
 
     // The continue group covers the window: the whole screen is the continue button once it shows.
     engine::RectTransform& touch = ui::Fill(scene, t, "TouchToContinue");
     auto& group = touch.gameObject().AddComponent<engine::CanvasGroup>();
-    Dimmer(scene, touch.transform(), kDim);
+    Dimmer(scene, touch.transform(), {0, 0, 0, 0});
     auto& touchButton = touch.gameObject().AddComponent<engine::Button>();
     engine::Text& hint = ui::Label(scene, touch.transform(), "Hint", Centered({0, kTouchY}, kTouchSize),
                                    engine::Localization::Get("_TAP_TO_CONTINUE"), {64, Color::White(), TextAnchor::MiddleCenter});

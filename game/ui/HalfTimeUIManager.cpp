@@ -19,6 +19,7 @@
 #include "game/services/Nimbra.h"
 #include "game/ui/OfferAutopilot.h"
 #include "game/ui/UIBuild.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -97,6 +98,9 @@ void HalfTimeUIManager::ShowHalfTime()
 
     if (engine::Canvas* c = canvas.Get())
         c->SetEnabled(true);
+    // Half a match in, the steering hint has done its work; it would sit under the continue hint.
+    if (UIManager* screens = UIManager::Instance())
+        screens->HideTuto();
     if (halfTimeTemplate) {
         engine::GameObject& card = halfTimeTemplate(gameObject().scene(), transform());
         card.transform().SetAsFirstSibling();

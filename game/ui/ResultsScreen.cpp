@@ -87,15 +87,15 @@ UIGameOverRankingElement& BuildRow(engine::Scene& scene, engine::Transform& popu
     r.FirstPositionText = &ui::Picture(scene, t, "First", mark, "results_medal_1").gameObject();
     r.SecondPositionText = &ui::Picture(scene, t, "Second", mark, "results_medal_2").gameObject();
     r.ThirdPositionText = &ui::Picture(scene, t, "Third", mark, "results_medal_3").gameObject();
-    r.TextPosition = &Fitted(scene, t, "Position", Centered({-385, 0}, {80, 48}), "", {34, Color::White()});
+    r.TextPosition = &Fitted(scene, t, "Position", Centered({-380, 0}, {76, 44}), "", {30, Color::White()});
     r.DeathImage = &ui::Picture(scene, t, "Dead", Centered({-385, 0}, {50, 50}), "hud_skull").gameObject();
 
-    engine::RectTransform& old = ui::Node(scene, t, "Followers", Centered({-270, 0}, {180, 56}));
+    engine::RectTransform& old = ui::Node(scene, t, "Followers", Centered({-255, 0}, {170, 56}));
     r.followerCountOld = &old.gameObject();
     r.Icon = &ui::Picture(scene, old.transform(), "Icon", Centered({-60, 0}, {44, 37}), "hud_crowd");
     r.TextMinion = &Fitted(scene, old.transform(), "Count", Centered({30, 0}, {120, 46}), "",
                            {34, Color::White(), TextAnchor::MiddleLeft});
-    engine::RectTransform& coins = ui::Node(scene, t, "FollowersNew", Centered({-270, 0}, {180, 56}));
+    engine::RectTransform& coins = ui::Node(scene, t, "FollowersNew", Centered({-255, 0}, {170, 56}));
     r.followerCountNew = &coins.gameObject();
     r.IconNew = &ui::Picture(scene, coins.transform(), "Icon", Centered({-60, 0}, {44, 37}), "hud_crowd");
     r.TextMinionNew = &Fitted(scene, coins.transform(), "Count", Centered({30, 0}, {120, 46}), "",
