@@ -209,8 +209,8 @@ ExtraTimeUIManager& BreakScreens::BuildExtraTime(engine::Scene& scene)
     Widget(stage);
     engine::RectTransform& referee = ui::Node(scene, stage.transform(), "Referee", Centered({}, kRefereeSize));
     ui::Picture(scene, referee.transform(), "Body", Centered({}, kRefereeSize), "breaks_referee");
-    // The arm pivots at the shoulder (its bottom), on the referee's right (left on screen).
-    engine::Image& arm = ui::Picture(scene, referee.transform(), "Arm", {{0.5f, 0.5f}, {0.5f, 0}, {-80, 70}, {56, 154}},
+    // The raised arm pivots at the shoulder (its bottom), on the screen's right; the other hangs in the body.
+    engine::Image& arm = ui::Picture(scene, referee.transform(), "Arm", {{0.5f, 0.5f}, {0.5f, 0}, {64, 30}, {56, 154}},
                                      "breaks_referee_arm");
     auto& beats = referee.gameObject().AddComponent<DecrementCounter>();
     beats.arm = &Rect(arm);
@@ -228,8 +228,8 @@ ExtraTimeUIManager& BreakScreens::BuildExtraTime(engine::Scene& scene)
     fill.fillClockwise = false;
     engine::Image& core = ui::Picture(scene, take.transform(), "Core", Centered({}, {220, 220}), "breaks_pill", kGreen, true);
     core.raycastTarget = true;
-    ui::Picture(scene, core.transform(), "Video", Centered({0, 60}, {64, 64}), "breaks_play");
-    engine::Text& count = ui::Label(scene, core.transform(), "Count", Centered({0, -18}, {180, 120}), "5",
+    ui::Picture(scene, core.transform(), "Video", Centered({0, 72}, {56, 56}), "breaks_play");
+    engine::Text& count = ui::Label(scene, core.transform(), "Count", Centered({0, -24}, {180, 120}), "5",
                                     {110, Color::White(), TextAnchor::MiddleCenter});
     const int seconds = Config<ExtraTimeConfig>().ExtraTime;
     std::string takeText = engine::Localization::Get("_EXTRA_TIME_TAKE");

@@ -50,10 +50,10 @@ void DecrementCounter::Update()
         Decrement();
     }
     if (engine::RectTransform* rect = arm.Get()) {
-        // The whistle arm snaps up on each beat and sinks back before the next.
+        // The arm swings out on each beat and sinks back before the next.
         const float phase = std::fmod(_time, kBeatSeconds) / kBeatSeconds;
         const float lift = _time < kBeats * kBeatSeconds ? 1 - phase : 0;
-        rect->rotation = -20 + 50 * lift * lift;
+        rect->rotation = -8 - 32 * lift * lift;
     }
 }
 
