@@ -84,9 +84,14 @@ UIGameOverRankingElement& BuildRow(engine::Scene& scene, engine::Transform& popu
         image->pixelsPerUnitMultiplier = 2;
     r.BackgroundColor = kInk;
     const Place mark = Centered({-385, 0}, {58, 58});
-    r.FirstPositionText = &ui::Picture(scene, t, "First", mark, "results_medal_1").gameObject();
-    r.SecondPositionText = &ui::Picture(scene, t, "Second", mark, "results_medal_2").gameObject();
-    r.ThirdPositionText = &ui::Picture(scene, t, "Third", mark, "results_medal_3").gameObject();
+    const char* medals[3][2] = {{"First", "results_medal_1"}, {"Second", "results_medal_2"}, {"Third", "results_medal_3"}};
+    engine::Ref<engine::GameObject>* marks[3] = {&r.FirstPositionText, &r.SecondPositionText, &r.ThirdPositionText};
+    for (int m = 0; m < 3; ++m) {
+        engine::Image& medal = ui::Picture(scene, t, medals[m][0], mark, medals[m][1]);
+        ui::Label(scene, medal.transform(), "Number", Centered({0, -7}, {40, 36}), std::to_string(m + 1),
+                  {26, Color{0.106f, 0.133f, 0.2f, 1}, TextAnchor::MiddleCenter, false});
+        *marks[m] = &medal.gameObject();
+    }
     r.TextPosition = &Fitted(scene, t, "Position", Centered({-380, 0}, {76, 44}), "", {30, Color::White()});
     r.DeathImage = &ui::Picture(scene, t, "Dead", Centered({-385, 0}, {50, 50}), "hud_skull").gameObject();
 

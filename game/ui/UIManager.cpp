@@ -125,7 +125,16 @@ void UIManager::Start()
         _subs.push_back(0);
     _subs.push_back(MinionLeader::killNotification.Add([this](int teamId) { ShowKill(teamId); }));
     if (GameManager* match = GameManager::Instance()) {
-        _resultsSub = match->showGameOverScreens.Add([this](bool dead) { GameOver(dead); });
+        _resultsSub = match->showGameOverScreens.Add([this](bool dead) {
+            if (GameOver(dead) >= 0)
+                return;
+            // No results to show (no leader left, or none of the player's): the match is still recorded and
+            // left, or the scene would wait on a screen that never comes.
+            if (GameManager* m = GameManager::Instance()) {
+                m->NimbraGameEnd(m->EndPosition, dead);
+                m->InterstitialEndGame(dead);
+            }
+        });
         _doubleSub = match->doubleRewardClosed.Add([this] { DoubleXPWatched(); });
     }
     if (engine::Button* button = _gameOverButton.Get())
