@@ -39,6 +39,7 @@
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/LocalNimbraSdk.h"
 #include "game/services/Nimbra.h"
+#include "game/ui/OfferAutopilot.h"
 
 // Present when a sanitizer runtime is linked in (it replaces malloc); null otherwise.
 extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
@@ -48,6 +49,9 @@ namespace sim {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Real seconds the results may take from the end of a match to the reload (banner, rows, offers, count-up).
+constexpr double kMaxResultsSeconds = 60;
 
 // A payload is one object per record type, field -> value; anything much deeper is not one.
 constexpr int kMaxConfigDepth = 64;
@@ -258,6 +262,8 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     if (_config)
         host->HeadlessSdk()->SetRemoteConfig(*_config);
     engine::Engine* engine = &host->GetEngine();
+    game::OfferAutopilot::SetSeed(seed);
+    game::OfferAutopilot::Clear();
     host->Boot();
     // The opponents' difficulty record is built in too: a "RemoteAIConfig" section of the run's payload is
     // laid over it, so that a run can pin the difficulty.
@@ -268,8 +274,11 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     InvariantChecker invariants;
     std::vector<double> frameMs;
     bool over = false;
+    bool ended = false; // the match is over; its results play out until the scene leaves
+    int resultsFrames = 0;
+    const int maxResultsFrames = static_cast<int>(kMaxResultsSeconds * _options.fps);
     int shownSeconds = -1; // the match second the progress line shows
-    const int maxFrames = static_cast<int>(_options.maxMatchSeconds * _options.fps) + 600;
+    const int maxFrames = static_cast<int>((_options.maxMatchSeconds + kMaxResultsSeconds) * _options.fps) + 600;
     auto wallStart = std::chrono::steady_clock::now();
     for (int frame = 0; frame < maxFrames && !over; ++frame) {
         auto t0 = std::chrono::steady_clock::now();
@@ -282,6 +291,12 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
             break;
         }
         game::GameManager* match = game::GameManager::Instance();
+        if (ended) {
+            // The results screens, their offers and the leave run as in a window; the reload ends the match.
+            if (!match || !match->IsGameOver() || ++resultsFrames >= maxResultsFrames)
+                over = true;
+            continue;
+        }
         if (!match)
             continue; // still booting
         if (match->GameRunning() || match->IsGameOver()) {
@@ -320,7 +335,7 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
                 result.map = maps->GetMapName();
             invariants.Check(*engine->scenes().ActiveScene(), engine->clock().frameCount, 0);
             result.bodies = invariants.Bodies();
-            over = true;
+            ended = true;
         }
         if (_options.trace && frame % 90 == 0 && match->GameRunning())
             if (game::MinionManager* registry = game::MinionManager::Instance())
@@ -343,8 +358,14 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
                 }
             }
     }
-    if (!over && result.failure.empty() && result.error.empty())
+    if (!over && !ended && result.failure.empty() && result.error.empty())
         result.failure = "the match did not end within " + std::to_string(_options.maxMatchSeconds) + " match seconds";
+    if (ended && !over && result.failure.empty() && result.error.empty())
+        result.failure = "the results did not leave within the frames left to the run";
+    if (resultsFrames >= maxResultsFrames && result.failure.empty() && result.error.empty())
+        result.failure = "the results did not leave within " + std::to_string(static_cast<int>(kMaxResultsSeconds)) + " seconds";
+    for (const game::OfferAnswer& offer : game::OfferAutopilot::Answered())
+        result.offers.push_back({offer.offer, offer.answer});
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     result.frames = static_cast<int>(frameMs.size());
     result.frameMs = Summarise(std::move(frameMs));
@@ -376,6 +397,9 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         j["map"] = r.map;
         j["duration"] = r.duration;
         j["extra_times"] = r.extraTimes;
+        j["offers"] = nlohmann::json::array();
+        for (const OfferResult& o : r.offers)
+            j["offers"].push_back({{"offer", o.offer}, {"answer", o.answer}});
         j["player_place"] = r.playerPlace;
         j["ranking"] = nlohmann::json::array();
         for (const TeamResult& t : r.ranking)
@@ -402,6 +426,12 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
                   static_cast<unsigned long long>(r.seed), r.map.c_str(), r.duration, r.extraTimes,
                   r.extraTimes == 1 ? "" : "s", r.playerDead ? "killed" : "alive", r.playerPlace);
     out << line;
+    if (!r.offers.empty()) {
+        out << "  offers:";
+        for (const OfferResult& o : r.offers)
+            out << " " << o.offer << "=" << o.answer;
+        out << "\n";
+    }
     out << "  place  team  name              size  kills  alive\n";
     int place = 1;
     for (const TeamResult& t : r.ranking) {

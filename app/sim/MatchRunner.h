@@ -57,6 +57,11 @@ struct TeamResult {
     bool alive = true;
 };
 
+struct OfferResult {
+    std::string offer;  // "half_time", "extra_time", "double_reward"
+    std::string answer; // the autopilot's seeded choice
+};
+
 struct FrameStats {
     double mean = 0, p50 = 0, p99 = 0, max = 0; // milliseconds of simulation per frame
 };
@@ -70,7 +75,8 @@ struct MatchResult {
     uint64_t seed = 0;
     std::string map;
     double duration = 0; // match seconds
-    int extraTimes = 0;
+    int extraTimes = 0;              // extra times taken
+    std::vector<OfferResult> offers; // every offer the screens showed, with its answer, in order
     int playerPlace = 0;
     bool playerDead = false;
     std::vector<TeamResult> ranking; // biggest first

@@ -159,6 +159,8 @@ public:
     /// Raised when the results should show: (dead). The results screen calls NimbraGameEnd and leaves
     /// through InterstitialEndGame; until it exists the scene does that at once.
     engine::Event<bool> showGameOverScreens;
+    /// The double-reward video closed, watched or not (the results continue on it).
+    engine::Event<> doubleRewardClosed;
 
     // What the crowd reads of the match (see MatchView).
     bool KatamariRunning() const override { return IsKatamariActive; }

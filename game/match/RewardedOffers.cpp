@@ -40,11 +40,12 @@ void Offer(bool asVideo, const char* placement, const std::function<void()>& gra
 void RewardedOffers::RewardedDoubleXP()
 {
     Nimbra::ShowRewardedVideo([](bool watched) {
-        const GameManager* match = GameManager::Instance();
-        if (!match || !watched)
+        GameManager* match = GameManager::Instance();
+        if (!match)
             return;
-        MatchRecord::AddExperience(match->ExperienceEarned());
-        // The results screen is told here once it exists.
+        if (watched)
+            MatchRecord::AddExperience(match->ExperienceEarned());
+        match->doubleRewardClosed.Invoke(); // the results screen leaves when the video is over
     }, "Double Reward");
 }
 

@@ -80,9 +80,12 @@ void TimerManager::Update()
 
     if (UseHalfTime() && _remaining <= MatchDuration() * 0.5f && !_halfTimeDone) {
         _halfTimeDone = true;
-        PauseGame();
-        halfTimeReached.Invoke();
-        return;
+        // Without a half-time screen (a scene with no UI) nothing would resume the clock.
+        if (!halfTimeReached.Empty()) {
+            PauseGame();
+            halfTimeReached.Invoke();
+            return;
+        }
     }
     if (_remaining <= 0)
         EndOfTime();
@@ -108,7 +111,7 @@ void TimerManager::EndOfTime()
         if (ConsecutiveExtraTimesGiven < perMatch.maxTotalShowCount) {
             ++ConsecutiveExtraTimesGiven;
             Nimbra::TrackCustomEvent("ExtraTimeShow", {{"ConsecutiveUse", ConsecutiveExtraTimesGiven}});
-            extraTimeOffered.Invoke();
+            OfferExtraTime();
         } else {
             ConsecutiveExtraTimesGiven = 0;
             if (match)
@@ -121,10 +124,21 @@ void TimerManager::EndOfTime()
     if (triggers && triggers->ShouldTrigger(trigger, 0)) {
         triggers->TriggerEvent(trigger);
         Nimbra::TrackCustomEvent("ExtraTimeShow", {{"ConsecutiveUse", ConsecutiveExtraTimesGiven}});
-        extraTimeOffered.Invoke();
+        OfferExtraTime();
     } else if (match) {
         match->GameOver(false);
     }
+}
+
+void TimerManager::OfferExtraTime()
+{
+    // Without an extra-time screen nobody could take the offer, and the paused match would never end.
+    if (extraTimeOffered.Empty()) {
+        if (GameManager* match = GameManager::Instance())
+            match->GameOver(false);
+        return;
+    }
+    extraTimeOffered.Invoke();
 }
 
 void TimerManager::RefreshDisplay()

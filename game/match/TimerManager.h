@@ -46,6 +46,7 @@ public:
 private:
     void RefreshDisplay();
     void EndOfTime();
+    void OfferExtraTime();
 
     float _remaining; // real seconds
     int _shownSeconds = 0;

@@ -28,7 +28,8 @@
 #include "game/progression/TriggerManager.h"
 #include "game/scenes/SceneSteps.h"
 #include "game/ui/HudScreen.h"
-#include "game/ui/MatchScreensStandIn.h"
+#include "game/ui/BreakScreens.h"
+#include "game/ui/OfferAutopilot.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -162,11 +163,14 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     KatamariBall::Create(scene);
     AddManager<IncrementalManager>(scene, pieces, "IncrementalManager");
     AddManager<KillStreakBar>(scene, pieces, "KillStreakBar");
-    AddManager<MatchScreensStandIn>(scene, pieces, "MatchScreensStandIn");
     HudScreen::Build(scene, AddManager<UIManager>(scene, pieces, "UIManager"),
                      HudCanvases{&gameCanvas, &offscreen, &onscreen});
-    if (options.autopilot)
+    BreakScreens::BuildHalfTime(scene);
+    BreakScreens::BuildExtraTime(scene);
+    if (options.autopilot) {
         AddManager<Autopilot>(scene, pieces, "Autopilot");
+        AddManager<OfferAutopilot>(scene, pieces, "OfferAutopilot");
+    }
     steps::WakeManagers(pieces);
 }
 

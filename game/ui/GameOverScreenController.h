@@ -1,10 +1,13 @@
 #pragma once
-// One results screen (classic or leaderboard). Only the banner that announces how the match ended is filled
-// here; the rest of the results (rows, rewards, offers) fills it when the results screens are built.
+// One results screen (classic or leaderboard): the banner that announces how the match ended, the ranking of
+// every team (after a time-out) or the player's place and killer (after a death), the stars earned, the
+// double-reward offer and the continue hint. UIManager runs it (see UIManager::GameOver).
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -14,6 +17,8 @@ class Button;
 } // namespace engine
 
 namespace game {
+
+class UIGameOverRankingElement;
 
 class GameOverScreenController : public engine::Component {
 public:
@@ -32,6 +37,8 @@ public:
     engine::Ref<engine::Button> RVButton;
     engine::Ref<engine::Text> TouchToContinue;
     engine::Ref<engine::Text> Reward;
+    engine::Ref<engine::GameObject> GameOverRewardSlot; // the stars earned, beside the double-reward button
+    std::vector<engine::Ref<UIGameOverRankingElement>> goRankingElements; // top first
 
     void DoReset();
     void OnLocalLeaderboardShown();

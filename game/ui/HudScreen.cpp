@@ -19,6 +19,8 @@
 #include "game/ui/PoolManager.h"
 #include "game/ui/PulseAnimator.h"
 #include "game/ui/RestartButton.h"
+#include "game/ui/ResultsScreen.h"
+#include "game/ui/SkinUnlockPanel.h"
 #include "game/ui/UIArrowhead.h"
 #include "game/ui/UIArt.h"
 #include "game/ui/UIBuild.h"
@@ -259,26 +261,6 @@ void BuildPopups(engine::Scene& scene, engine::Transform& panel, UIManager::Edit
     refs.KillNotification = &notification;
 }
 
-GameOverScreenController& BuildResultsScreen(engine::Scene& scene, engine::Transform& canvas, const char* name)
-{
-    engine::RectTransform& root = ui::Fill(scene, canvas, name);
-    auto& screen = root.gameObject().AddComponent<GameOverScreenController>();
-    // The whole screen is the continue button of the classic results; invisible, it only catches the tap.
-    auto& catcher = root.gameObject().AddComponent<engine::Image>();
-    catcher.color = {0, 0, 0, 0};
-    root.gameObject().AddComponent<engine::Button>();
-    engine::Image& banner = ui::Picture(scene, root.transform(), "GameOverTransition", Centered({0, 240}, {880, 180}),
-                                        "hud_panel", kInk, true);
-    Widget(*banner.gameObject().GetComponent<engine::RectTransform>());
-    screen.GameOverTransition = &banner.gameObject();
-    screen.GameOverTransitionRect = banner.gameObject().GetComponent<engine::RectTransform>();
-    screen.GameOverTransitionText = &FittedLabel(scene, banner.transform(), "Text", Centered({}, {800, 140}), "",
-                                                 {96, Color::White(), TextAnchor::MiddleCenter});
-    banner.gameObject().SetActive(false);
-    root.gameObject().SetActive(false);
-    return screen;
-}
-
 UIArrowhead& BuildArrowhead(engine::Scene& scene, engine::Transform& parent)
 {
     engine::RectTransform& root = ui::Fill(scene, parent, "Arrowhead");
@@ -365,11 +347,10 @@ void HudScreen::Build(engine::Scene& scene, UIManager& manager, const HudCanvase
     BuildTuto(scene, p, refs);
     BuildPopups(scene, p, refs);
 
-    refs.GameOver = &BuildResultsScreen(scene, game->transform(), "GameOver");
-    refs.GameOverLeaderboard = &BuildResultsScreen(scene, game->transform(), "GameOverLeaderboard");
-    // The count-up panels are filled with the results screens; until then they stay empty and hidden.
-    refs.SkinUnlockPanelOld = &ui::Fill(scene, game->transform(), "SkinUnlockPanelOld").gameObject();
-    refs.SkinUnlockPanelNew = &ui::Fill(scene, game->transform(), "SkinUnlockPanelNew").gameObject();
+    refs.GameOver = &ResultsScreen::Build(scene, game->transform(), "GameOver");
+    refs.GameOverLeaderboard = &ResultsScreen::Build(scene, game->transform(), "GameOverLeaderboard");
+    refs.SkinUnlockPanelOld = &ResultsScreen::BuildCountUp(scene, game->transform(), "SkinUnlockPanelOld", false).gameObject();
+    refs.SkinUnlockPanelNew = &ResultsScreen::BuildCountUp(scene, game->transform(), "SkinUnlockPanelNew", true).gameObject();
 
     PixelCanvas(canvases.offscreen);
     PixelCanvas(canvases.onscreen);

@@ -32,6 +32,7 @@ class MinionBase;
 class MinionLeader;
 class MultipleImageFill;
 class PulseAnimator;
+class SkinUnlockPanel;
 class UIArrowhead;
 class UIKillNotification;
 class UIRealTimeRankingElement;
@@ -103,9 +104,29 @@ public:
     void SetTimer(int remainingTime);
     void ShowTimer(int secondsLeft, bool halftime);
     void HideTuto();
-    /// Opens the results and returns the player's final position. Until the results screens exist, the
-    /// classic screen shows only its banner (how the match ended).
+    static constexpr float kBannerSlide = 0.25f, kBannerHold = 1; // the banner's full slide, real seconds
+    static constexpr float kResultsAfterSlide = 1.5f, kResultsAfterStill = 0.2f;
+    static constexpr float kRowPopGap = 0.05f;
+    static constexpr float kContinueAlpha = 0.59f;
+
+    /// Opens the results and returns the player's final position: -1 when no leader is left, -2 when the
+    /// player's leader is not among them (nothing shows then).
     int GameOver(bool dead);
+    /// Leaves the results: the count-up when population is counted, else the interstitial and the reload.
+    void CALLBACK_BUTTON_QUIT();
+    void DoubleXPVideo();
+    void DoubleXPWatched();
+    void CALLBACK_BUTTON_START_BIGGER_RV();
+    void CALLBACK_BUTTON_START_BIGGER_NOTHANKS();
+    void CALLBACK_BUTTON_FS_TIMER();
+    void CALLBACK_BUTTON_FS_DEAD();
+    void ActiveGameOverButton();
+    void ShowStartBiggerGroups();
+    /// The results list: biggest first, the dead leaders moved to the end in list order.
+    static std::vector<MinionLeader*> OrderedResults();
+    /// The rows and the continue button are up (after the banner and the rows' entrance).
+    bool GameOverButtonActive() const { return _continueActive; }
+    bool Leaving() const { return _leaving; }
     void Reset();
 
     /// How many ranking refreshes ran (one per frame at most, however many joins the frame had).
@@ -129,11 +150,25 @@ private:
     void OnStateChanged(STATES state);
     void ApplyAspectRule();
     void SetIndicatorsEnabled(bool enabled);
+    int FillRows(GameOverScreenController& screen, const std::vector<MinionLeader*>& list);
+    engine::Routine GameOverEndScreen(bool dead, float delay);
+    engine::Routine LeaveFlow();
+    engine::Routine PopulationCounter(bool showInterstitial);
+    engine::Routine PopPopulation();
+    void StartCountUp(bool showInterstitial);
+    SkinUnlockPanel* CountUpPanel() const;
+    void UpdatePopulationCount(double start, double now, double end);
+    void PresentResultsOffer();
 
     int _rankingRefreshes = 0;
     std::vector<LeaderSubscriptions> _leaderSubs;
     std::vector<engine::SubscriptionId> _subs; // in the order of Unsubscribe's list
     engine::RoutineHandle _frenzyHide;
+    engine::SubscriptionId _resultsSub = 0, _doubleSub = 0;
+    bool _leaving = false;        // the leave flow or the double reward runs: later taps do nothing
+    bool _continueActive = false;
+    bool _pulse = false;          // the count-up's beat on the population text
+    float _pulseStart = 0;
 };
 
 } // namespace game

@@ -3,7 +3,8 @@
 # (one process, so what accumulates between matches shows) and, at the same time, under ThreadSanitizer (a few
 # processes side by side) and in the Release build (one process, for resident memory). Every process runs as a
 # player runs the game: nothing in its environment changes the allocator. Fails on any sanitizer report, broken
-# invariant, stuck or failed match, non-zero exit or crash, when the heap left between matches grows under ASan,
+# invariant, stuck or failed match, non-zero exit or crash, when an answer of an offer (half time, extra time,
+# double reward) was never taken, when the heap left between matches grows under ASan,
 # and when the Release process's resident memory grows 5% or more from match 10 to the last match. Not part of
 # ./test (about 30 minutes on a 15-core machine); ./test plays a short version (tests/game/soak).
 #
@@ -167,6 +168,13 @@ both=$((asan_matches < matches ? asan_matches : matches))
 same=$(paste -d'\n' <(key asan | head -n "$both") <(key release | head -n "$both") | paste - - |
     awk -F'\t' '$1 == $2 { n++ } END { print n + 0 }')
 echo "soak: ASan and Release played $same of $both matches identically"
+
+# Every answer of every offer was taken somewhere in the run (the autopilot answers by a seeded choice).
+for branch in half_time:continue half_time:boost extra_time:take extra_time:refuse extra_time:time_out \
+    double_reward:double double_reward:continue; do
+    grep -q "{\"answer\":\"${branch#*:}\",\"offer\":\"${branch%%:*}\"}" "$out"/asan.jsonl "$out"/tsan-*.jsonl \
+        "$out"/release.jsonl || fail "no match answered the ${branch%%:*} offer with ${branch#*:}"
+done
 
 ext=$(grep -o '"extra_times":[0-9]*' "$out"/asan.jsonl "$out"/tsan-*.jsonl | awk -F: '{ s += $NF } END { print s + 0 }')
 deaths=$(grep -c '"player_dead":true' "$out/asan.jsonl" || true)

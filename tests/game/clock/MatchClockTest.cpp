@@ -14,7 +14,8 @@
 #include "game/crowd/MinionAgent.h"
 #include "game/progression/TriggerManager.h"
 #include "game/services/AnalyticsLog.h"
-#include "game/ui/MatchScreensStandIn.h"
+#include "game/ui/ExtraTimeUIManager.h"
+#include "game/ui/HalfTimeUIManager.h"
 #include "tests/game/leader/LeaderTestScene.h"
 #include "game/ai/IA.h"
 #include "game/crowd/MinionLeader.h"
@@ -59,7 +60,11 @@ TEST_F(RealClockTest, DefaultMatchPausesAtHalfTimeOnSixtyAndEndsAfterNinetySecon
         remainingAtHalfTime = timer.RemainingTime();
         shownAtHalfTime = timer.ShownSeconds();
         countdownAtHalfTime = record.countdown;
+        // The player takes two real seconds to tap continue on the half-time card.
+        HalfTimeUIManager::Instance()->Invoke([] { HalfTimeUIManager::Instance()->CALLBACK_BUTTON_HalfTimeClick(); },
+                                              2, /*realTime=*/true);
     });
+    timer.extraTimeOffered.Add([] { ExtraTimeUIManager::Instance()->RefuseExtraTime(); }); // after the offer shows
     int ended = -1;
     Match().showGameOverScreens.Add([&](bool dead) { ended = dead ? 1 : 0; }); // stay on the results
 
@@ -84,7 +89,7 @@ TEST_F(RealClockTest, DefaultMatchPausesAtHalfTimeOnSixtyAndEndsAfterNinetySecon
     const std::vector<Countdown> halfTimeForm{{5, true}, {4, true}, {3, true}, {2, true}, {1, true}, {0, true}};
     EXPECT_EQ(countdownAtHalfTime, halfTimeForm) << "counted down while the clock went from 65 to 60";
     EXPECT_EQ(record.countdown, halfTimeForm) << "no other countdown with half time on";
-    // The stand-in screen resumes after two real seconds.
+    // The half-time card resumes on the tap, two real seconds in (no interstitial shows in the stand-in SDK).
     EXPECT_NEAR(pausedFrames, 60, 2);
 
     // 120 went to the screen when the scene started the clock.
@@ -106,8 +111,8 @@ TEST_P(PerMatchRuleTest, OffersExtraTimeUntilTheCountIsSpentThenEndsTheMatch)
     Boot(GetParam().remote, [](ABTestLoader& loader) { loader.HalfTimeConfig.UseHalfTime = false; });
     engine::Scene& scene = *engine_->scenes().ActiveScene();
     // The test takes the extra-time screen's place and always grants the time (one second, to keep it short).
-    ASSERT_NE(scene.FindObjectOfType<MatchScreensStandIn>(), nullptr);
-    scene.FindObjectOfType<MatchScreensStandIn>()->Destroy();
+    ASSERT_NE(scene.FindObjectOfType<ExtraTimeUIManager>(), nullptr);
+    scene.FindObjectOfType<ExtraTimeUIManager>()->Destroy();
     TimerManager& timer = *TimerManager::Instance();
     std::vector<int> offered;
     timer.extraTimeOffered.Add([&] {
@@ -118,7 +123,7 @@ TEST_P(PerMatchRuleTest, OffersExtraTimeUntilTheCountIsSpentThenEndsTheMatch)
     });
     int ended = -1;
     Match().showGameOverScreens.Add([&](bool dead) { ended = dead ? 1 : 0; });
-    engine_->Step(); // the stand-in is gone
+    engine_->Step(); // the extra-time screen is gone
 
     Match().GameStart();
     SpawnManager::Instance()->SpawnPlayerAdditionalFromRV(5); // only a player with a crowd is offered extra time

@@ -83,11 +83,13 @@ TEST_F(RestartTest, RestartsCountUpUntilAMatchFinishesAndClearTheWinStreak)
     const int place = MinionManager::Instance()->GetPlayerPosition(); // a timed-out match ends in this place
     Match().GameOver(false);
     engine_->RunFrames(1);
-    // Until the results screens exist, the classic screen shows how the match ended, then the scene leaves.
+    // The results open on the banner that says how the match ended; the scene leaves on the tap on continue.
     const GameOverScreenController* results = UIManager::Instance()->CurrentGameoverScreen();
     ASSERT_TRUE(results && results->GameOverTransition->activeInHierarchy());
     EXPECT_EQ(results->GameOverTransitionText->text, "Time's up!");
     EXPECT_FALSE(UIManager::Instance()->references.Game->activeSelf()) << "the HUD gives way to the results";
+    ASSERT_TRUE(engine_->RunUntil([] { return UIManager::Instance()->GameOverButtonActive(); }, 30 * 5));
+    UIManager::Instance()->_gameOverButton->Press();
     ASSERT_TRUE(engine_->RunUntil([&] { return HomeAgain(loads); }, kBootFrames));
     EXPECT_EQ(engine::Preferences::GetInt(RestartManager::kRestartCount, -1), 0);
     EXPECT_EQ(engine::Preferences::GetInt(RestartManager::kConsecutiveWin, -1), place == 1 ? 5 : 0);

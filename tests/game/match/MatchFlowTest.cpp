@@ -18,6 +18,8 @@
 #include "game/boot/PersistenceController.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/ui/HalfTimeUIManager.h"
+#include "game/ui/UIManager.h"
 #include "tests/game/match/MatchFixture.h"
 
 #include <algorithm>
@@ -25,6 +27,18 @@
 using namespace game;
 
 namespace {
+
+// The half-time card and the results wait for the player: this taps continue once they offer it (the
+// extra-time offer runs out by itself).
+void TapContinueOnTheResults()
+{
+    if (game::HalfTimeUIManager* halfTime = game::HalfTimeUIManager::Instance(); halfTime && halfTime->ContinueShown())
+        halfTime->CALLBACK_BUTTON_HalfTimeClick();
+    game::UIManager* screens = game::UIManager::Instance();
+    if (screens && screens->GameOverButtonActive() && !screens->Leaving())
+        screens->CALLBACK_BUTTON_QUIT();
+}
+
 
 using MatchFlowTest = MatchFixture;
 
@@ -46,6 +60,7 @@ TEST_F(MatchFlowTest, TimedOutMatchGoesHomeGameGameOverThenReloadsHome)
         GameManager* match = GameManager::Instance();
         if (match && match->State() != states.back())
             states.push_back(match->State());
+        TapContinueOnTheResults();
         return HomeAgain(loads);
     };
     ASSERT_TRUE(engine_->RunUntil(record, 30 * 30));
@@ -135,6 +150,8 @@ TEST_P(MatchEndReportTest, MovesTheAdaptiveLevelAndCountsAFinishedGame)
     }
     const int place = Match().EndPosition;
     const int size = registry.GetTeamSize(1);
+    engine_->RunFrames(30);
+    Match().InterstitialEndGame(dead); // the results screen's way out, as its continue button takes it
     ASSERT_TRUE(engine_->RunUntil([&] { return HomeAgain(loads); }, 300));
 
     int expected = 2 - 3; // a death
@@ -178,7 +195,13 @@ TEST_P(TimeOutInterstitialTest, ShowsTheAfterGameOverInterstitialOnlyWhenOneIsRe
     Match().GameStart();
     const int loads = gameLoads_;
     Match().GameOver(false);
-    ASSERT_TRUE(engine_->RunUntil([&] { return HomeAgain(loads); }, 300)) << "a match always returns home";
+    ASSERT_TRUE(engine_->RunUntil(
+        [&] {
+            TapContinueOnTheResults();
+            return HomeAgain(loads);
+        },
+        300))
+        << "a match always returns home";
     EXPECT_EQ(InterstitialPlacements(), GetParam().placements);
 }
 

@@ -72,6 +72,7 @@ TEST_F(SoakTest, ThreeMatchesWithEveryFeatureKeepTheBooks)
         EXPECT_LE(r.playerPlace, 10);
         EXPECT_GT(r.bodies, 10);
         EXPECT_GT(r.rssMb, 0.0);
+        EXPECT_FALSE(r.offers.empty()) << "the results' offer at least: the autopilot answers it";
         for (size_t t = 1; t < r.ranking.size(); ++t)
             EXPECT_GE(r.ranking[t - 1].size, r.ranking[t].size) << "the ranking is biggest first";
     }
@@ -89,6 +90,11 @@ TEST_F(SoakTest, SameSeedAndConfigurationReplayTheSameMatch)
     EXPECT_EQ(a.map, b.map);
     EXPECT_EQ(a.duration, b.duration);
     EXPECT_EQ(a.extraTimes, b.extraTimes);
+    ASSERT_EQ(a.offers.size(), b.offers.size());
+    for (size_t i = 0; i < a.offers.size(); ++i) {
+        EXPECT_EQ(a.offers[i].offer, b.offers[i].offer);
+        EXPECT_EQ(a.offers[i].answer, b.offers[i].answer) << "the autopilot's answers replay with the seed";
+    }
     EXPECT_EQ(a.playerPlace, b.playerPlace);
     EXPECT_EQ(a.playerDead, b.playerDead);
     EXPECT_EQ(a.bodies, b.bodies);

@@ -1,0 +1,202 @@
+// The half-time and extra-time overlays in the real game scene, seeded and fixed-step: the referee's five
+// beats count 5 to 1 and an offer left alone ends the match as timed out 5.5 s after the first beat; taking
+// it adds the seconds to the clock and its display; the half-time boost brings its members at once; the
+// results rank every team with its size and stars, the player's row standing out.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Time.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "game/crowd/MinionManager.h"
+#include "game/boot/Config.h"
+#include "game/config/StarsConfig.h"
+#include "game/match/SpawnManager.h"
+#include "game/match/TimerManager.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/crowd/MinionLeader.h"
+#include "game/skins/Inventory.h"
+#include "game/skins/Skin.h"
+#include "game/ui/ExtraTimeUIManager.h"
+#include "game/ui/GameOverScreenController.h"
+#include "game/ui/UIGameOverRankingElement.h"
+#include "game/ui/HalfTimeUIManager.h"
+#include "game/ui/UIManager.h"
+#include "tests/game/match/MatchFixture.h"
+
+using namespace game;
+
+namespace {
+
+class BreaksTest : public MatchFixture {
+protected:
+    /// A match with a crowd for the player, and its clock at its last second.
+    void ReachTheEndOfTime()
+    {
+        Boot({}, [](ABTestLoader& loader) { loader.HalfTimeConfig.UseHalfTime = false; });
+        Match().showGameOverScreens.Add([this](bool dead) { endedDead = dead ? 1 : 0; });
+        Match().GameStart();
+        SpawnManager::Instance()->SpawnPlayerAdditionalFromRV(5); // only a player with a crowd is offered extra time
+        engine_->Step();
+        TimerManager::Instance()->SetBaseTime(1);
+        ASSERT_TRUE(engine_->RunUntil([] { return ExtraTimeUIManager::Instance()->isShowing; }, 60));
+    }
+    int endedDead = -1;
+};
+
+TEST_F(BreaksTest, TheRefereeCountsFiveBeatsAndTheOfferRunsOutIntoATimedOutEnd)
+{
+    ReachTheEndOfTime();
+    ExtraTimeUIManager& offer = *ExtraTimeUIManager::Instance();
+    EXPECT_TRUE(TimerManager::Instance()->IsClockPaused());
+    EXPECT_FALSE(UIManager::Instance()->references.Canvas->enabled()) << "the game canvas is off meanwhile";
+
+    std::vector<std::string> shown;
+    float firstBeat = -1, ended = -1;
+    ASSERT_TRUE(engine_->RunUntil(
+        [&] {
+            const engine::Text* text = offer.countDownText.Get();
+            if (text && text->gameObject().activeInHierarchy() && (shown.empty() || shown.back() != text->text)) {
+                shown.push_back(text->text);
+                if (firstBeat < 0)
+                    firstBeat = engine::Time::RealtimeSinceStartup();
+            }
+            if (Match().IsGameOver() && ended < 0)
+                ended = engine::Time::RealtimeSinceStartup();
+            return ended >= 0;
+        },
+        30 * 10));
+    EXPECT_EQ(shown, (std::vector<std::string>{"5", "4", "3", "2", "1"}));
+    EXPECT_EQ(offer.referee->GetComponent<DecrementCounter>()->BeatsRaised(), DecrementCounter::kBeats);
+    EXPECT_NEAR(ended - firstBeat, 5.5f, 2.0f / 30);
+    EXPECT_FALSE(offer.rvButton->interactable) << "out of time, the offer cannot be taken";
+    EXPECT_FALSE(offer.ExtraTimeUsed);
+    EXPECT_EQ(TimerManager::Instance()->ExtraTimesGiven(), 0);
+    engine_->RunFrames(2);
+    EXPECT_EQ(endedDead, 0) << "a timed-out end, not a death";
+}
+
+TEST_F(BreaksTest, TakingTheOfferAddsItsSecondsToTheClockAndItsDisplay)
+{
+    ReachTheEndOfTime();
+    engine_->RunFrames(45); // two beats in: the offer shows 4
+    ExtraTimeUIManager& offer = *ExtraTimeUIManager::Instance();
+    ASSERT_EQ(offer.countDownText->text, "4");
+    offer.rvButton->Press(); // the stand-in SDK's video is watched at once
+    engine_->RunFrames(12);  // the view fades out
+
+    TimerManager& timer = *TimerManager::Instance();
+    EXPECT_TRUE(Match().GameRunning());
+    EXPECT_FALSE(timer.IsClockPaused());
+    EXPECT_TRUE(offer.ExtraTimeUsed);
+    EXPECT_EQ(timer.ExtraTimesGiven(), 1);
+    EXPECT_GT(timer.RemainingTime(), 29.0f);
+    EXPECT_LE(timer.RemainingTime(), 30.0f);
+    // 30 real seconds are 40 on the faster clock (120 shown over 90).
+    EXPECT_EQ(UIManager::Instance()->references.TimerText->text, "00:40");
+    EXPECT_TRUE(UIManager::Instance()->references.Canvas->enabled());
+    EXPECT_FALSE(offer.Visible());
+}
+
+TEST_F(BreaksTest, TheHalfTimeBoostBringsItsMembersAndResumesTheMatch)
+{
+    Boot({}, [](ABTestLoader& loader) {
+        loader.HalfTimeConfig.UseMinionBoost = true;
+        loader.HalfTimeConfig.MinionBoostAmount = 20;
+    });
+    Match().GameStart();
+    engine_->Step();
+    TimerManager& timer = *TimerManager::Instance();
+    timer.SetBaseTime(46);
+    HalfTimeUIManager& halfTime = *HalfTimeUIManager::Instance();
+    ASSERT_TRUE(engine_->RunUntil([&] { return halfTime.IsOpen(); }, 90));
+    EXPECT_TRUE(timer.IsClockPaused());
+    ASSERT_TRUE(halfTime.halfTimeRef) << "the card is shown";
+    ASSERT_TRUE(halfTime.minionBoostButton->gameObject().activeSelf());
+    EXPECT_EQ(halfTime.minionBoostAmount->text, "+20");
+    ASSERT_TRUE(engine_->RunUntil([&] { return halfTime.ContinueShown(); }, 40)) << "continue shows within a second";
+
+    const int before = MinionManager::Instance()->GetTeamSize(1);
+    halfTime.minionBoostButton->Press();
+    engine_->RunFrames(2);
+    EXPECT_EQ(MinionManager::Instance()->GetTeamSize(1), before + 20);
+    EXPECT_FALSE(timer.IsClockPaused());
+    EXPECT_FALSE(halfTime.IsOpen());
+    EXPECT_FALSE(halfTime.halfTimeRef) << "the card is gone";
+    EXPECT_FALSE(halfTime.minionBoostButton->gameObject().activeSelf());
+}
+
+TEST_F(BreaksTest, TheResultsRankEveryTeamWithItsStarsAndThePlayersRowStandsOut)
+{
+    Boot({}, [](ABTestLoader& loader) { loader.HalfTimeConfig.UseHalfTime = false; });
+    Match().GameStart();
+    SpawnManager::Instance()->SpawnPlayerAdditionalFromRV(3);
+    engine_->RunFrames(240);
+    MinionManager& registry = *MinionManager::Instance();
+    // One opponent dies first: its row goes to the end with a skull.
+    MinionLeader* fallen = registry.GetOrderedLeaderList()[1];
+    if (fallen->IsPlayer)
+        fallen = registry.GetOrderedLeaderList()[2];
+    fallen->Dead(fallen->GetTeamID() == 2 ? 3 : 2);
+    engine_->RunFrames(2);
+    Match().GameOver(false);
+    ASSERT_TRUE(engine_->RunUntil([] { return UIManager::Instance()->GameOverButtonActive(); }, 30 * 6));
+    engine_->RunFrames(30);
+
+    const GameOverScreenController& results = *UIManager::Instance()->CurrentGameoverScreen();
+    const std::vector<MinionLeader*> list = UIManager::OrderedResults();
+    ASSERT_EQ(list.back(), fallen);
+    const std::vector<int> stars = Config<StarsConfig>().StarRewards;
+    int shownRows = 0, playerRows = 0, previous = 1 << 30;
+    for (size_t i = 0; i < results.goRankingElements.size(); ++i) {
+        const UIGameOverRankingElement& row = *results.goRankingElements[i];
+        if (!row.gameObject().activeSelf())
+            continue;
+        ++shownRows;
+        const UIGameOverRankingElement::References& r = row.references;
+        const MinionLeader& leader = *list[i];
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(row.position, static_cast<int>(i));
+        EXPECT_EQ(r.TextPseudo->text, leader.PlayerName);
+        EXPECT_FLOAT_EQ(r.rect->anchoredPosition.x, row.inOutPositionX[1]) << "slid in";
+        const bool dead = &leader == fallen;
+        EXPECT_EQ(r.DeathImage->activeSelf(), dead);
+        const int size = dead ? 0 : registry.GetTeamSize(leader.GetTeamID()) + 1;
+        EXPECT_EQ(r.TextMinion->text, "x" + std::to_string(size));
+        if (!dead) {
+            EXPECT_LE(size, previous) << "biggest first";
+            previous = size;
+        }
+        const int place = dead ? 10 : static_cast<int>(i) + 1;
+        EXPECT_EQ(r.TextRank->text, "+" + std::to_string(place <= static_cast<int>(stars.size()) ? stars[static_cast<size_t>(place - 1)] : 1));
+        EXPECT_EQ(r.FirstPositionText->activeSelf(), !dead && i == 0);
+        EXPECT_EQ(r.SecondPositionText->activeSelf(), !dead && i == 1);
+        EXPECT_EQ(r.ThirdPositionText->activeSelf(), !dead && i == 2);
+        if (!dead && i >= 3) {
+            EXPECT_EQ(r.TextPosition->text, std::to_string(i + 1) + "th");
+        }
+        engine::Color team = Inventory::ForTeam(leader.GetTeamID()).UITextColor;
+        team.a = 1;
+        if (row.IsPlayer) {
+            ++playerRows;
+            EXPECT_EQ(leader.GetTeamID(), 1);
+            EXPECT_EQ(r.Background->color, team) << "the player's row in its team's colour";
+            EXPECT_EQ(r.TextPseudo->color, engine::Color::White());
+            EXPECT_EQ(UIManager::Instance()->PlayerPosition, static_cast<int>(i) + 1);
+            EXPECT_EQ(results.RankText->text, r.TextRank->text) << "the player earns its row's stars";
+        } else {
+            EXPECT_EQ(r.Background->color, r.BackgroundColor);
+            EXPECT_EQ(r.TextPseudo->color, team);
+        }
+    }
+    EXPECT_EQ(shownRows, static_cast<int>(list.size()));
+    EXPECT_EQ(playerRows, 1);
+}
+
+} // namespace
