@@ -1,0 +1,87 @@
+#include "game/ui/HomeManager.h"
+
+#include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "game/match/GameManager.h"
+#include "game/ui/UIBuild.h"
+#include "game/ui/UISettings.h"
+
+namespace game {
+
+void HomeManager::Awake()
+{
+    if (!RegisterInstance())
+        return;
+}
+
+void HomeManager::Start()
+{
+    if (engine::Button* b = references.PlayButton.Get())
+        _play = b->onClick.Add([this] { Play(); });
+    if (engine::Button* b = references.SettingsButton.Get())
+        _settings = b->onClick.Add([this] {
+            if (UISettings* s = references.Settings.Get())
+                s->TriggerSettings();
+        });
+    if (engine::Button* b = references.CloseSettingsButton.Get())
+        _close = b->onClick.Add([this] {
+            if (UISettings* s = references.Settings.Get())
+                s->HideSettings();
+        });
+    if (engine::Button* b = references.VibrationButton.Get())
+        _vibration = b->onClick.Add([this] {
+            if (UISettings* s = references.Settings.Get())
+                s->TriggerVibration();
+        });
+}
+
+void HomeManager::OnDestroy()
+{
+    if (engine::Button* b = references.PlayButton.Get())
+        b->onClick.Remove(_play);
+    if (engine::Button* b = references.SettingsButton.Get())
+        b->onClick.Remove(_settings);
+    if (engine::Button* b = references.CloseSettingsButton.Get())
+        b->onClick.Remove(_close);
+    if (engine::Button* b = references.VibrationButton.Get())
+        b->onClick.Remove(_vibration);
+    UnregisterInstance();
+}
+
+void HomeManager::Update()
+{
+    const GameManager* match = GameManager::Instance();
+    UISettings* settings = references.Settings.Get();
+    if (!match || !match->IsOnHome() || !match->MapLoaded() || !settings)
+        return;
+    // Space, Enter and the gamepad's A press play, as the play button does.
+    if (!settings->IsOpen() && (engine::Input::KeyPressed(engine::Key::Space) ||
+                                engine::Input::KeyPressed(engine::Key::Enter) ||
+                                engine::Input::ButtonPressed(engine::GamepadButton::A))) {
+        Play();
+        return;
+    }
+    if (engine::Input::KeyPressed(engine::Key::Escape) || engine::Input::ButtonPressed(engine::GamepadButton::Start)) {
+        if (settings->IsOpen())
+            settings->HideSettings();
+        else
+            settings->TriggerSettings();
+    }
+}
+
+void HomeManager::Play()
+{
+    GameManager* match = GameManager::Instance();
+    if (!match || !match->IsOnHome())
+        return;
+    if (UISettings* s = references.Settings.Get())
+        s->HideSettings();
+    match->GameStart();
+}
+
+void HomeManager::ShowHomeContainer() { ui::SetShown(references.Container.Get(), true); }
+
+void HomeManager::HideHomeContainer() { ui::SetShown(references.Container.Get(), false); }
+
+} // namespace game

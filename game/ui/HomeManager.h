@@ -1,0 +1,50 @@
+#pragma once
+// The home screen before a match: the title, the best score, the play button and the settings button with
+// its popup. Play starts the match; Esc (or a gamepad's Start) opens and closes the settings on the home
+// screen. HomeScreen builds it and wires these references.
+
+#include "engine/core/Event.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+
+namespace engine {
+class Button;
+class GameObject;
+class Text;
+} // namespace engine
+
+namespace game {
+
+class UISettings;
+
+class HomeManager : public engine::Singleton<HomeManager> {
+public:
+    struct EditorReferences {
+        engine::Ref<engine::GameObject> Container;
+        engine::Ref<engine::Text> PlayButtonText;
+        engine::Ref<engine::Button> PlayButton;
+        engine::Ref<engine::Button> SettingsButton;
+        engine::Ref<engine::Button> CloseSettingsButton;
+        engine::Ref<engine::Button> VibrationButton;
+        engine::Ref<engine::Text> BestScore;
+        engine::Ref<UISettings> Settings;
+    } references;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    /// What the play button does: the match starts (the settings close first).
+    void Play();
+    void ShowHomeContainer();
+    void HideHomeContainer();
+
+private:
+    engine::SubscriptionId _play = 0;
+    engine::SubscriptionId _settings = 0;
+    engine::SubscriptionId _close = 0;
+    engine::SubscriptionId _vibration = 0;
+};
+
+} // namespace game
