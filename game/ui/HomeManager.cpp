@@ -1,9 +1,13 @@
 #include "game/ui/HomeManager.h"
 
+#include <string>
+
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "game/boot/BinaryPrefs.h"
 #include "game/match/GameManager.h"
+#include "game/skins/Inventory.h"
 #include "game/ui/UIBuild.h"
 #include "game/ui/UISettings.h"
 
@@ -29,6 +33,11 @@ void HomeManager::Start()
             if (UISettings* s = references.Settings.Get())
                 s->HideSettings();
         });
+    if (engine::Button* b = references.NextSkinButton.Get())
+        _next = b->onClick.Add([this] { OnNextSkinClicked(); });
+    if (engine::Button* b = references.PreviousSkinButton.Get())
+        _previous = b->onClick.Add([this] { OnPreviousSkinClicked(); });
+    SetSkin(SkinIndex());
     if (engine::Button* b = references.VibrationButton.Get())
         _vibration = b->onClick.Add([this] {
             if (UISettings* s = references.Settings.Get())
@@ -46,6 +55,10 @@ void HomeManager::OnDestroy()
         b->onClick.Remove(_close);
     if (engine::Button* b = references.VibrationButton.Get())
         b->onClick.Remove(_vibration);
+    if (engine::Button* b = references.NextSkinButton.Get())
+        b->onClick.Remove(_next);
+    if (engine::Button* b = references.PreviousSkinButton.Get())
+        b->onClick.Remove(_previous);
     UnregisterInstance();
 }
 
@@ -78,6 +91,29 @@ void HomeManager::Play()
     if (UISettings* s = references.Settings.Get())
         s->HideSettings();
     match->GameStart();
+}
+
+int HomeManager::SkinIndex() const
+{
+    const int maxIndex = Inventory::CurrentMaxIndex();
+    const int index = BinaryPrefs::GetInt(kSkinIndexKey, 0);
+    return index < 0 || index > maxIndex ? 0 : index; // a stored index past the catalogue gives the first skin
+}
+
+void HomeManager::OnNextSkinClicked() { SetSkin(NextSkinIndex(SkinIndex(), Inventory::CurrentMaxIndex())); }
+
+void HomeManager::OnPreviousSkinClicked() { SetSkin(PreviousSkinIndex(SkinIndex(), Inventory::CurrentMaxIndex())); }
+
+void HomeManager::SetSkin(int index)
+{
+    if (BinaryPrefs::GetInt(kSkinIndexKey, 0) != index)
+        BinaryPrefs::SetInt(kSkinIndexKey, index);
+    // The skin's interface colour shows on the counter between the buttons (the play button stays white on
+    // green: a dark team colour would not read there).
+    const Skin& skin = Inventory::ForTeam(index + 1);
+    ui::SetText(references.SkinButtonText.Get(),
+                std::to_string(index + 1) + " / " + std::to_string(Inventory::CurrentMaxIndex() + 1));
+    ui::SetTextColor(references.SkinButtonText.Get(), skin.UITextColor);
 }
 
 void HomeManager::ShowHomeContainer() { ui::SetShown(references.Container.Get(), true); }

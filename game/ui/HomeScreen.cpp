@@ -34,6 +34,10 @@ constexpr float kBestTop = 262;
 constexpr Vec2 kBestSize{520, 88};
 constexpr float kPlayBottom = 140;
 constexpr Vec2 kPlaySize{620, 190};
+constexpr float kSkinRowY = -90; // from the panel's centre, down: under the player's crowd, above play
+constexpr float kSkinButtonX = 330;
+constexpr Vec2 kSkinButtonSize{130, 130};
+constexpr Vec2 kSkinCounterSize{260, 90};
 constexpr Vec2 kPopupSize{820, 660};
 constexpr float kPopupTitleTop = 56;
 constexpr Vec2 kPopupTitleSize{520, 110};
@@ -147,6 +151,20 @@ void HomeScreen::Build(engine::Scene& scene, engine::GameObject& homeCanvas)
     home.references.PlayButton = &MakeButton(play);
     home.references.PlayButtonText = &ui::Label(scene, play.transform(), "Text", Centered({0, 6}, {560, 160}),
                                                 engine::Localization::Get("_PLAY"), {110, Color::White()});
+
+    engine::Image& previous = ui::Picture(scene, panel, "PreviousSkinButton", Centered({-kSkinButtonX, kSkinRowY}, kSkinButtonSize),
+                                          "home_button", kGold, true);
+    home.references.PreviousSkinButton = &MakeButton(previous);
+    ui::Picture(scene, previous.transform(), "Arrow", Centered({0, 0}, {80, 80}), "home_arrow_left");
+    engine::Image& next = ui::Picture(scene, panel, "NextSkinButton", Centered({kSkinButtonX, kSkinRowY}, kSkinButtonSize),
+                                      "home_button", kGold, true);
+    home.references.NextSkinButton = &MakeButton(next);
+    ui::Picture(scene, next.transform(), "Arrow", Centered({0, 0}, {80, 80}), "home_arrow");
+    engine::Image& counter = ui::Picture(scene, panel, "SkinCounter", Centered({0, kSkinRowY}, kSkinCounterSize),
+                                         "home_button", kScoreBack, true);
+    Widget(counter);
+    home.references.SkinButtonText = &ui::Label(scene, counter.transform(), "Text", Centered({0, 0}, {230, 80}), "",
+                                                {48, Color::White()});
 
     BuildSettings(scene, panel, home);
 }
