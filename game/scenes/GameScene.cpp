@@ -25,6 +25,7 @@
 #include "game/progression/TriggerManager.h"
 #include "game/scenes/SceneSteps.h"
 #include "game/ui/HomeScreen.h"
+#include "game/ui/PauseMenu.h"
 #include "game/ui/HudScreen.h"
 #include "game/ui/MatchScreensStandIn.h"
 #include "game/ui/UIManager.h"
@@ -91,6 +92,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     MakeText(scene, loading, "Loading...", 64);
     engine::GameObject& home = MakeCanvas(scene, "HomeCanvas", 10);
     HomeScreen::Build(scene, home);
+    PauseMenu::Build(scene, MakeCanvas(scene, "PauseCanvas", 50));
     engine::GameObject& gameCanvas = MakeCanvas(scene, "GameCanvas", 5);
     JoystickView::Build(scene.CreateGameObject("Joystick", &gameCanvas.transform()));
     engine::GameObject& offscreen = MakeCanvas(scene, "OffscreenIndicatorCanvas", 4);
