@@ -66,8 +66,8 @@ void HomeManager::Update()
 {
     const GameManager* match = GameManager::Instance();
     UISettings* settings = references.Settings.Get();
-    if (!match || !match->IsOnHome() || !match->MapLoaded() || !settings)
-        return;
+    if (!match || !match->IsOnHome() || !match->MapLoaded() || !settings || engine::Input::TextInputActive())
+        return; // keys typed into the name field are not shortcuts
     // Space, Enter and the gamepad's A press play, as the play button does.
     if (!settings->IsOpen() && (engine::Input::KeyPressed(engine::Key::Space) ||
                                 engine::Input::KeyPressed(engine::Key::Enter) ||

@@ -15,6 +15,7 @@ class Text;
 
 namespace game {
 
+class NameField;
 class UISettings;
 
 class HomeManager : public engine::Singleton<HomeManager> {
@@ -37,6 +38,7 @@ public:
         engine::Ref<engine::Text> SkinButtonText; // "1 / 10"
         engine::Ref<engine::Text> BestScore;
         engine::Ref<UISettings> Settings;
+        engine::Ref<NameField> PseudoInputField;
     } references;
 
     void Awake() override;

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/ui/ButtonSounds.h"
 #include "game/ui/HomeManager.h"
+#include "game/ui/NameField.h"
 #include "game/ui/SoundToggleButton.h"
 #include "game/ui/UIArt.h"
 #include "game/ui/UIBuild.h"
@@ -32,6 +33,8 @@ constexpr float kTitleTop = 40;
 constexpr Vec2 kTitleSize{760, 210};
 constexpr float kBestTop = 262;
 constexpr Vec2 kBestSize{520, 88};
+constexpr float kNameTop = 372;
+constexpr Vec2 kNameSize{560, 96};
 constexpr float kPlayBottom = 140;
 constexpr Vec2 kPlaySize{620, 190};
 constexpr float kSkinRowY = -90; // from the panel's centre, down: under the player's crowd, above play
@@ -145,6 +148,14 @@ void HomeScreen::Build(engine::Scene& scene, engine::GameObject& homeCanvas)
     Widget(best);
     home.references.BestScore = &ui::Label(scene, best.transform(), "Text", Centered({0, 0}, {480, 80}),
                                            engine::Localization::Get("_BEST") + " 0", {48, Color::White()});
+
+    engine::Image& field = ui::Picture(scene, panel, "NameField", TopCenter(kNameTop, kNameSize), "home_button",
+                                       Color::White(), true);
+    auto& name = field.gameObject().AddComponent<NameField>();
+    name.button = &MakeButton(field);
+    name.text = &ui::Label(scene, field.transform(), "Text", Centered({0, 0}, {kNameSize.x - 60, kNameSize.y - 16}), "",
+                           {52, kInk, TextAnchor::MiddleCenter, false});
+    home.references.PseudoInputField = &name;
 
     engine::Image& play = ui::Picture(scene, panel, "PlayButton", BottomCenter(kPlayBottom, kPlaySize), "home_button",
                                       kPlayGreen, true);
