@@ -111,6 +111,39 @@ void SdlMixerAudio::LoadChunks()
             list.push_back(chunk);
         }
     }
+    ComputeHeadroom();
+}
+
+void SdlMixerAudio::ComputeHeadroom()
+{
+    // The mixer adds channels and clamps the sum, so clipping can only be avoided before mixing: every channel
+    // is scaled by one gain chosen from the worst case the voice limits allow.
+    int frequency = 0;
+    int channels = 0;
+    Uint16 format = 0;
+    _peaks.clear();
+    _headroom = 1.0f;
+    if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS)
+        return; // the device was opened with this format; anything else leaves the mix unscaled
+    std::vector<float> loudness; // per possible voice
+    for (const SoundEvent& event : _bank.Events()) {
+        float peak = 0.0f;
+        for (const Mix_Chunk* chunk : _chunks[event.name]) {
+            const auto* samples = reinterpret_cast<const Sint16*>(chunk->abuf);
+            for (Uint32 i = 0; i < chunk->alen / sizeof(Sint16); ++i)
+                peak = std::max(peak, std::abs(static_cast<float>(samples[i])) / 32768.0f);
+        }
+        _peaks[event.name] = peak;
+        for (int v = 0; v < event.maxVoices; ++v)
+            loudness.push_back(peak * event.volume);
+    }
+    std::sort(loudness.begin(), loudness.end(), std::greater<>());
+    float worst = 0.0f;
+    for (size_t i = 0; i < loudness.size() && i < static_cast<size_t>(kMaxVoices); ++i)
+        worst += loudness[i];
+    constexpr float kCeiling = 0.97f; // a little under full scale: the volume steps round to 1/128
+    if (worst > kCeiling)
+        _headroom = kCeiling / worst;
 }
 
 void SdlMixerAudio::FreeChunks()
@@ -186,17 +219,29 @@ SoundHandle SdlMixerAudio::Start(std::string_view name, bool loop, const Vec3* p
         return kNoSound; // out of earshot; a loop still starts, the listener may come closer
 
     int channel = -1;
-    for (int i = 0; i < kChannels && channel < 0; ++i)
-        if (!Mix_Playing(i))
-            channel = i;
-    if (channel < 0)
-        return kNoSound; // every channel busy: drop the newcomer rather than cut a playing sound
+    int voices = 0;
+    int playing = 0;
+    for (int i = 0; i < kChannels; ++i) {
+        if (!Mix_Playing(i)) {
+            if (channel < 0)
+                channel = i;
+            continue;
+        }
+        ++playing;
+        if (_channels[i].event == event)
+            ++voices;
+    }
+    // Past the event's voice limit, or with every channel busy, the newcomer is dropped rather than cutting a
+    // playing sound: a hundred pedestrians joining in one frame are heard as a few.
+    if (channel < 0 || voices >= event->maxVoices || playing >= kMaxVoices)
+        return kNoSound;
 
     Channel& c = _channels[channel];
     c.owner = _nextHandle++;
     c.event = event;
     c.spatial = position != nullptr;
     c.position = position ? *position : Vec3();
+    c.jitter = 1.0f - event->volumeJitter * static_cast<float>(NextRandom() % 1024) / 1023.0f;
     ApplyMix(channel);
     Mix_Chunk* chunk = chunks->second[NextRandom() % chunks->second.size()];
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
@@ -209,7 +254,7 @@ SoundHandle SdlMixerAudio::Start(std::string_view name, bool loop, const Vec3* p
 void SdlMixerAudio::ApplyMix(int channel)
 {
     const Channel& c = _channels[channel];
-    float gain = c.event ? c.event->volume : 1.0f;
+    float gain = (c.event ? c.event->volume : 1.0f) * c.jitter * _headroom;
     Mix_UnregisterAllEffects(channel);
     if (c.spatial && c.event) {
         SpatialMix mix = SpatialMix::At(c.position, _listener, _listenerRight, c.event->minDistance, c.event->maxDistance);
@@ -219,7 +264,8 @@ void SdlMixerAudio::ApplyMix(int channel)
         Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255.0f * std::cos(angle))),
                        static_cast<Uint8>(std::lround(255.0f * std::sin(angle))));
     }
-    Mix_Volume(channel, static_cast<int>(std::lround(math::Clamp01(gain) * MIX_MAX_VOLUME)));
+    // Rounded down: rounding up could take the worst case just past the headroom.
+    Mix_Volume(channel, static_cast<int>(std::floor(math::Clamp01(gain) * MIX_MAX_VOLUME)));
 }
 
 int SdlMixerAudio::ChannelOf(SoundHandle handle) const

@@ -30,6 +30,7 @@ public:
 
     bool LoadBank(const std::filesystem::path& file) override;
     bool HasEvent(std::string_view event) const override { return _bank.Find(event) != nullptr; }
+    const SoundBank& Bank() const { return _bank; }
 
     SoundHandle Play(std::string_view event) override;
     SoundHandle Play3D(std::string_view event, Vec3 position) override;
@@ -41,10 +42,16 @@ public:
     void SetListener(Vec3 position, Vec3 right) override;
 
     static constexpr int kChannels = 32;
+    /// At most this many sounds at once, whatever the events' own limits: it bounds the loudest moment.
+    static constexpr int kMaxVoices = 5;
+    /// The gain every channel is scaled by so that the loudest moment the bank allows does not clip: the
+    /// kMaxVoices loudest voices the events' limits allow, each at its volume and its loudest file's peak.
+    float Headroom() const { return _headroom; }
 
 private:
     struct Channel {
         SoundHandle owner = kNoSound;
+        float jitter = 1.0f; // this play's random volume factor
         bool spatial = false;
         Vec3 position;
         const SoundEvent* event = nullptr;
@@ -54,6 +61,7 @@ private:
     void CloseDevice();
     void LoadChunks();
     void FreeChunks();
+    void ComputeHeadroom();
     SoundHandle Start(std::string_view event, bool loop, const Vec3* position);
     void ApplyMix(int channel);
     int ChannelOf(SoundHandle handle) const;
@@ -64,6 +72,8 @@ private:
     std::vector<std::string> _warnedUnknown;
     Channel _channels[kChannels];
     SoundHandle _nextHandle = 1;
+    std::unordered_map<std::string, float> _peaks; // per event, its loudest file's peak, 0..1
+    float _headroom = 1.0f;
     Vec3 _listener;
     Vec3 _listenerRight = Vec3::Right();
     uint32_t _random = 0x9e3779b9u; // its own stream: picking a variation must not disturb gameplay randomness

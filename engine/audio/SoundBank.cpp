@@ -114,6 +114,8 @@ bool SoundBank::Parse(std::string_view text, const std::filesystem::path& fileFo
             Problem(fileForLog, path + ".maxDistance", "expected more than minDistance; using minDistance + 1");
             event.maxDistance = event.minDistance + 1.0f;
         }
+        event.maxVoices = static_cast<int>(ReadNumber(def, "maxVoices", 4.0f, 1.0f, 32.0f, fileForLog, path));
+        event.volumeJitter = ReadNumber(def, "volumeJitter", 0.0f, 0.0f, 1.0f, fileForLog, path);
         if (auto loop = def.find("loop"); loop != def.end()) {
             if (loop->is_boolean())
                 event.loop = loop->get<bool>();

@@ -1,7 +1,8 @@
 #pragma once
 // The named sound events the game plays, read from a bank file (assets/sounds/soundbank.json):
 //   { "version": 1, "events": { "Pop": { "files": ["pop_1.wav", "pop_2.wav"], "volume": 0.5,
-//                                        "loop": false, "minDistance": 5, "maxDistance": 45 } } }
+//                                        "loop": false, "minDistance": 5, "maxDistance": 45,
+//                                        "maxVoices": 2, "volumeJitter": 0.3 } } }
 // Files are relative to the bank's folder; one of them is picked at random per play.
 
 #include <filesystem>
@@ -18,6 +19,8 @@ struct SoundEvent {
     bool loop = false;                        // StartLoop plays it until stopped; Play once either way
     float minDistance = 5.0f;                 // world units: full volume inside this distance (3D only)
     float maxDistance = 50.0f;                // world units: silent beyond this distance (3D only)
+    int maxVoices = 4;                        // at most this many sound at once; later plays are dropped
+    float volumeJitter = 0.0f;                // 0..1: each play is quieter by a random fraction up to this
 };
 
 class SoundBank {

@@ -9,9 +9,11 @@
 #include "engine/platform/CurlHttpClient.h"
 #include "engine/platform/NullWindow.h"
 #include "engine/platform/TestHttpClient.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/GLUIRenderer.h"
 #include "engine/ui/UIRenderer.h"
 #include "engine/ui/UISystem.h"
@@ -82,13 +84,20 @@ bool Host::Install()
     _resizeSubscription = _window->resized.Add(
         [ui = _ui.get()](int w, int h) { ui->SetScreenSize({static_cast<float>(w), static_cast<float>(h)}); });
 
-    if (!headless) {
+    if (!headless || _settings.headlessAudio) {
         auto audio = std::make_unique<SdlMixerAudio>();
         if (audio->Init())
             _audio = std::move(audio);
     }
     if (!_audio)
         _audio = std::make_unique<NullAudio>();
+    _audio->LoadBank(Paths::AssetsDir() / "sounds" / "soundbank.json");
+    // 3D sounds are heard from the main camera, after the frame's movement.
+    _engine->AddHook(FramePhase::Animation, [] {
+        IAudio* audio = IAudio::Current();
+        if (const Camera* camera = Camera::main(); audio && camera)
+            audio->SetListener(camera->transform().position(), camera->transform().right());
+    });
     IAudio::SetCurrent(_audio.get());
 
     if (headless)

@@ -38,6 +38,9 @@ struct HostSettings {
     WindowSettings window;        // the window preset's window; headless runs take its size for the UI
     /// Headless only: draw with GL into an offscreen surface of the window size, for screenshot tests.
     bool offscreenGraphics = false;
+    /// Headless only: real SDL_mixer audio on the device SDL_AUDIODRIVER names, for tests that listen (SDL's
+    /// "disk" driver writes the mix to SDL_DISKAUDIOFILE).
+    bool headlessAudio = false;
 };
 
 class Host {

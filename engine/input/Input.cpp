@@ -25,6 +25,9 @@ struct State {
     Vec2 screenSize;
     InputSource* source = nullptr;
     Input::RumbleHandler rumble;
+    Input::TextInputHandler textInput;
+    std::string typed;
+    bool textInputActive = false;
 
     std::array<Edges, kKeyCount> keys{};
     std::array<Edges, kButtonCount> buttons{};
@@ -100,6 +103,7 @@ void Input::BeginFrame()
         b.pressed = b.released = false;
     s.pointer.pressed = s.pointer.released = false;
     s.taps.clear();
+    s.typed.clear();
     s.overrideAxes.reset();
 }
 
@@ -235,5 +239,23 @@ void Input::Rumble(float strength, float seconds)
 }
 
 void Input::SetRumbleHandler(RumbleHandler handler) { S().rumble = std::move(handler); }
+
+void Input::FeedText(std::string_view utf8) { S().typed += utf8; }
+
+const std::string& Input::TypedText() { return S().typed; }
+
+void Input::SetTextInputActive(bool active)
+{
+    State& s = S();
+    if (s.textInputActive == active)
+        return;
+    s.textInputActive = active;
+    if (s.textInput)
+        s.textInput(active);
+}
+
+bool Input::TextInputActive() { return S().textInputActive; }
+
+void Input::SetTextInputHandler(TextInputHandler handler) { S().textInput = std::move(handler); }
 
 } // namespace engine

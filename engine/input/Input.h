@@ -10,6 +10,7 @@
 // zone, the keyboard (WASD and arrows).
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -93,6 +94,15 @@ public:
     static void Rumble(float strength, float seconds);
     using RumbleHandler = std::function<void(float strength, float seconds)>;
     static void SetRumbleHandler(RumbleHandler handler);
+
+    /// Text typed this frame (UTF-8, composed by the platform's input method), while a text field edits.
+    static void FeedText(std::string_view utf8);
+    static const std::string& TypedText();
+    /// A text field starts or stops editing: the window turns the platform's text input (and IME) on or off.
+    static void SetTextInputActive(bool active);
+    static bool TextInputActive();
+    using TextInputHandler = std::function<void(bool active)>;
+    static void SetTextInputHandler(TextInputHandler handler);
 };
 
 } // namespace engine

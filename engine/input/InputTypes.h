@@ -20,6 +20,7 @@ enum class Key : uint8_t {
     Down,
     Left,
     Right,
+    Backspace,
     Count
 };
 

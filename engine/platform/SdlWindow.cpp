@@ -38,6 +38,7 @@ bool MapKey(SDL_Scancode code, Key& out)
     case SDL_SCANCODE_DOWN: out = Key::Down; return true;
     case SDL_SCANCODE_LEFT: out = Key::Left; return true;
     case SDL_SCANCODE_RIGHT: out = Key::Right; return true;
+    case SDL_SCANCODE_BACKSPACE: out = Key::Backspace; return true;
     default: return false;
     }
 }
@@ -110,6 +111,14 @@ void SdlWindow::Attach(Engine& engine)
     Detach();
     _engine = &engine;
     RefreshSize();
+    // SDL starts with text input on; only an editing text field wants it (and its IME window).
+    SDL_StopTextInput();
+    Input::SetTextInputHandler([](bool active) {
+        if (active)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    });
     _inputHook = engine.AddHook(FramePhase::Input, [this] {
         Input::BeginFrame();
         PumpEvents();
@@ -127,6 +136,7 @@ void SdlWindow::Detach()
     if (_engine && Engine::Current() == _engine) {
         _engine->RemoveHook(_inputHook);
         _engine->RemoveHook(_presentHook);
+        Input::SetTextInputHandler(nullptr);
     }
     _engine = nullptr;
 }
@@ -161,6 +171,9 @@ void SdlWindow::HandleEvent(const SDL_Event& e)
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         HandleKey(e);
+        break;
+    case SDL_TEXTINPUT:
+        Input::FeedText(e.text.text);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

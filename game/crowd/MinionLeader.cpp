@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/crowd/MatchView.h"
 #include "game/crowd/MinionManager.h"
+#include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
 #include "game/config/BountyConfig.h"
 #include "game/config/GeneralConfig.h"
@@ -74,7 +75,7 @@ void MinionLeader::Update()
     if (_vibrationTimer < kKatamariPulseInterval)
         return;
     _vibrationTimer = 0;
-    if (engine::Input::GamepadConnected())
+    if (engine::Input::GamepadConnected() && BinaryPrefs::GetBool(GameConstants::PLAYER_PREFS_VIBRATION, true))
         engine::Input::Rumble(kRumbleStrength, kRumbleSeconds);
 }
 

@@ -27,6 +27,8 @@
 #include "game/crowd/VictimDetector.h"
 #include "game/progression/TriggerManager.h"
 #include "game/scenes/SceneSteps.h"
+#include "game/ui/HomeScreen.h"
+#include "game/ui/PauseMenu.h"
 #include "game/ui/HudScreen.h"
 #include "game/ui/BreakScreens.h"
 #include "game/ui/OfferAutopilot.h"
@@ -38,23 +40,6 @@ namespace {
 // Buildings in the way of the player's crowd: the share of their colour left over the crowd behind them.
 constexpr float kSeeThroughAlpha = 0.4f;
 constexpr float kSuperSeeThroughAlpha = 0.25f; // the towers
-
-// The home screen's stand-in: any tap, click, Space or gamepad button starts the match.
-class TapToPlay : public engine::Component {
-public:
-    void Update() override
-    {
-        GameManager* match = GameManager::Instance();
-        if (!match || !match->IsOnHome() || !match->MapLoaded())
-            return;
-        bool pressed = !engine::Input::Taps().empty() || engine::Input::KeyPressed(engine::Key::Space) ||
-                       engine::Input::KeyPressed(engine::Key::Enter);
-        for (int b = 0; b < static_cast<int>(engine::GamepadButton::Count) && !pressed; ++b)
-            pressed = engine::Input::ButtonPressed(static_cast<engine::GamepadButton>(b));
-        if (pressed)
-            match->GameStart();
-    }
-};
 
 engine::GameObject& MakeCanvas(engine::Scene& scene, const char* name, int sortingOrder)
 {
@@ -110,9 +95,8 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     engine::GameObject& loading = MakeCanvas(scene, "LoadingScreen", 100);
     MakeText(scene, loading, "Loading...", 64);
     engine::GameObject& home = MakeCanvas(scene, "HomeCanvas", 10);
-    MakeText(scene, home, "Tap to play", 80);
-    if (!options.headless)
-        home.AddComponent<TapToPlay>();
+    HomeScreen::Build(scene, home);
+    PauseMenu::Build(scene, MakeCanvas(scene, "PauseCanvas", 50));
     engine::GameObject& gameCanvas = MakeCanvas(scene, "GameCanvas", 5);
     JoystickView::Build(scene.CreateGameObject("Joystick", &gameCanvas.transform()));
     engine::GameObject& offscreen = MakeCanvas(scene, "OffscreenIndicatorCanvas", 4);

@@ -46,6 +46,8 @@ fs::path LocalNimbraSdk::RemoteConfigCachePath()
     return engine::Paths::DataDir() / kRemoteConfigFileName;
 }
 
+fs::path LocalNimbraSdk::ShippedRemoteConfigPath() { return engine::Paths::AssetsDir() / kRemoteConfigFileName; }
+
 bool LocalNimbraSdk::CacheRemoteConfig(const nlohmann::json& payload)
 {
     return WriteJson(RemoteConfigCachePath(), payload);
@@ -125,8 +127,15 @@ void LocalNimbraSdk::LoadPayload()
         ApplyPayload(*_configOverride, "remote configuration set by the runner");
         return;
     }
-    const fs::path file = _configFile ? *_configFile : RemoteConfigCachePath();
+    fs::path file = _configFile ? *_configFile : RemoteConfigCachePath();
     std::error_code ec;
+    // Without a cached payload of its own, the game gets the configuration it ships with, as a player would
+    // get the publisher's live one.
+    if (!_configFile && !fs::exists(file, ec) && fs::exists(ShippedRemoteConfigPath(), ec)) {
+        engine::Log::Info("[Nimbra] no cached remote configuration (" + file.string() + "); serving " +
+                          ShippedRemoteConfigPath().string() + ".");
+        file = ShippedRemoteConfigPath();
+    }
     if (!fs::exists(file, ec)) {
         if (_configFile)
             engine::Log::Error("[Nimbra] remote configuration file " + file.string() +

@@ -2,7 +2,8 @@
 // The SDK as it runs on desktop and in headless runs: remote configuration from a cached JSON payload,
 // house ads through a pluggable presenter, analytics and crash keys written to files in the data folder.
 //
-// Data folder files: remote_config.json (the cached payload: one object per record type name),
+// Data folder files: remote_config.json (the cached payload: one object per record type name; without it the
+// game's own assets/remote_config.json is served),
 // analytics.jsonl (events, capped), crash_keys.json (the crash reporter's keys), nimbra_storage.json
 // (the analytics game count).
 
@@ -44,6 +45,9 @@ public:
     /// Stores a payload as the cached remote configuration, for the next start.
     static bool CacheRemoteConfig(const nlohmann::json& payload);
     static std::filesystem::path RemoteConfigCachePath();
+    /// The live configuration the game ships (assets/remote_config.json), served when the data folder holds
+    /// no cached payload; a cached one, a file given to SetRemoteConfigFile or SetRemoteConfig replaces it.
+    static std::filesystem::path ShippedRemoteConfigPath();
     const NimbraAdsConfig& AdsConfig() const { return _ads; }
     /// The ad on screen, or null.
     std::shared_ptr<HouseAd> CurrentAd() const { return _currentAd; }

@@ -149,6 +149,88 @@ def error():
     return normalise(first + gap + second, 0.7)
 
 
+def pitched(samples, ratio):
+    """Resamples by ratio (above 1 is higher and shorter), linear interpolation; variations of one sound."""
+    out = []
+    pos = 0.0
+    while pos < len(samples) - 1:
+        i = int(pos)
+        f = pos - i
+        out.append(samples[i] * (1.0 - f) + samples[i + 1] * f)
+        pos += ratio
+    return out
+
+
+def collect():
+    # A bright two-step blip: the sound of one pedestrian joining, heard hundreds of times a match.
+    body = tone(0.05, lambda t: 880, attack=0.001, release=0.01, harmonics=[1.0, 0.3])
+    up = tone(0.07, lambda t: 1320, attack=0.001, release=0.05, decay=20, harmonics=[1.0, 0.3])
+    return normalise(body + up, 0.7)
+
+
+def lose():
+    return normalise(tone(0.12, lambda t: 700 * math.exp(-t * 9), attack=0.001, release=0.05, decay=14,
+                          harmonics=[1.0, 0.25]), 0.6)
+
+
+def defeat():
+    # The player's leader is down: a falling minor line, slow enough to read as "over".
+    notes = [(392.0, 0.18), (349.2, 0.18), (311.1, 0.18), (261.6, 0.6)]
+    out = []
+    for freq, length in notes:
+        out += tone(length, lambda t, f=freq: f * (1 - 0.02 * t), attack=0.01,
+                    release=0.05 if length < 0.3 else 0.35, harmonics=[1.0, 0.5, 0.2, 0.1])
+    return normalise(out, 0.8)
+
+
+def arpeggio(freqs, step, last, harmonics):
+    out = []
+    for k, freq in enumerate(freqs):
+        length = last if k == len(freqs) - 1 else step
+        out += tone(length, lambda t, f=freq: f, attack=0.003, release=min(length * 0.6, 0.3), decay=3,
+                    harmonics=harmonics)
+    return out
+
+
+def upgrade():
+    return normalise(arpeggio([523.25, 659.25, 783.99, 1046.5, 1318.5], 0.06, 0.3, [1.0, 0.4, 0.15]), 0.75)
+
+
+def unlock_skin():
+    chime = arpeggio([1046.5, 1318.5, 1568.0, 2093.0], 0.08, 0.7, [1.0, 0.0, 0.3, 0.0, 0.1])
+    sparkle = [s * math.exp(-i / (0.2 * RATE)) for i, s in enumerate(noise(0.5, seed=5, lowpass=0.95))]
+    return normalise(mix(chime, scale(sparkle, 0.15)), 0.8)
+
+
+def skin_progress():
+    return normalise(tone(0.35, lambda t: 1568.0, attack=0.002, release=0.25, decay=8,
+                          harmonics=[1.0, 0.0, 0.25]), 0.7)
+
+
+def katamari_move():
+    # The ball rolling over the street: dark rumble with a slow wobble, short so it can be retriggered.
+    seconds = 0.5
+    rumble = noise(seconds, seed=6, lowpass=0.03)
+    wobble = [s * (0.6 + 0.4 * math.sin(TAU * 7 * n / RATE)) for n, s in enumerate(rumble)]
+    body = tone(seconds, lambda t: 70 + 10 * math.sin(TAU * 3 * t), attack=0.05, release=0.15)
+    return normalise(mix(wobble, scale(body, 0.5)), 0.7)
+
+
+def katamari_activate():
+    sweep = tone(0.45, lambda t: 200 + 1400 * t, attack=0.01, release=0.15, harmonics=[1.0, 0.5, 0.3])
+    whoosh = scale(noise(0.45, seed=7, lowpass=0.4), 0.3)
+    return normalise(mix(sweep, whoosh), 0.75)
+
+
+def propellor():
+    # Blade chop: noise gated at 18 Hz over a low hum, looped seamlessly (whole number of chops per loop).
+    seconds = 1.0
+    air = noise(seconds, seed=8, lowpass=0.15)
+    chop = [s * (0.5 + 0.5 * math.sin(TAU * 18 * n / RATE)) ** 3 for n, s in enumerate(air)]
+    hum = tone(seconds, lambda t: 108, attack=0.0, release=0.0, harmonics=[1.0, 0.4])
+    return normalise(mix(chop, scale(hum, 0.35)), 0.6)
+
+
 def write_wav(path, samples):
     frames = b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s)) * 32767)) for s in samples)
     with wave.open(str(path), "wb") as w:
@@ -174,24 +256,61 @@ def main():
         "coin.wav": coin(),
         "countdown_tick.wav": countdown_tick(),
         "error.wav": error(),
+        "lose_1.wav": lose(),
+        "defeat.wav": defeat(),
+        "upgrade.wav": upgrade(),
+        "unlock_skin.wav": unlock_skin(),
+        "skin_progress.wav": skin_progress(),
+        "katamari_move.wav": katamari_move(),
+        "katamari_activate.wav": katamari_activate(),
+        "propellor.wav": propellor(),
     }
+    # Pitch variations, so a crowd joining is a patter rather than one note repeated.
+    base = collect()
+    for k, ratio in enumerate([0.89, 0.94, 1.0, 1.06, 1.12]):
+        files[f"collect_{k + 1}.wav"] = pitched(base, ratio)
+    for k, ratio in enumerate([0.92, 1.08]):
+        files[f"lose_{k + 2}.wav"] = pitched(files["lose_1.wav"], ratio)
     for name, samples in files.items():
         write_wav(out_dir / name, samples)
 
-    # minDistance/maxDistance (world units) matter only when an event is played in 3D.
+    # minDistance/maxDistance (world units) matter only when an event is played in 3D. Sounds are heard from the
+    # camera, some 40 units above and behind the player's leader and further out as the crowd grows, so the
+    # player's own crowd is at full volume and a crowd across the map fades out. maxVoices caps how many
+    # of an event sound at once (a newcomer past it is dropped); volumeJitter lowers each play by up to that
+    # fraction at random. The mixer scales everything so that the loudest possible moment (every event at its
+    # voice limit and peak) stays below full scale, so keep the limits modest: they set the headroom.
+    collects = [f"collect_{k}.wav" for k in range(1, 6)]
     bank = {
         "version": 1,
         "events": {
-            "ButtonClick": {"files": ["click.wav"], "volume": 0.6},
-            "Whistle": {"files": ["whistle.wav"], "volume": 0.8},
-            "Pop": {"files": ["pop_1.wav", "pop_2.wav", "pop_3.wav"], "volume": 0.5,
-                    "minDistance": 5, "maxDistance": 45},
-            "CrowdMurmur": {"files": ["crowd_loop.wav"], "volume": 0.35, "loop": True},
-            "Fanfare": {"files": ["fanfare.wav"], "volume": 0.8},
-            "Kill": {"files": ["kill.wav"], "volume": 0.9, "minDistance": 8, "maxDistance": 70},
-            "Coin": {"files": ["coin.wav"], "volume": 0.6, "minDistance": 5, "maxDistance": 45},
-            "CountdownTick": {"files": ["countdown_tick.wav"], "volume": 0.7},
-            "Error": {"files": ["error.wav"], "volume": 0.7},
+            "ButtonClick": {"files": ["click.wav"], "volume": 0.6, "maxVoices": 1},
+            "Whistle": {"files": ["whistle.wav"], "volume": 0.7, "maxVoices": 1},
+            "CollectFollower": {"files": collects, "volume": 0.8, "maxVoices": 2, "volumeJitter": 0.4,
+                                "minDistance": 50, "maxDistance": 110},
+            "LoseFollower": {"files": ["lose_1.wav", "lose_2.wav", "lose_3.wav"], "volume": 0.6, "maxVoices": 2,
+                             "volumeJitter": 0.4, "minDistance": 50, "maxDistance": 110},
+            "KillPlayer": {"files": ["defeat.wav"], "volume": 0.8, "maxVoices": 1},
+            "KillOpponent": {"files": ["kill.wav"], "volume": 0.8, "maxVoices": 1},
+            "Win": {"files": ["fanfare.wav"], "volume": 0.8, "maxVoices": 1},
+            "TimerTick": {"files": ["countdown_tick.wav"], "volume": 0.6, "maxVoices": 1},
+            "Upgrade": {"files": ["upgrade.wav"], "volume": 0.7, "maxVoices": 1},
+            "UnlockSkin": {"files": ["unlock_skin.wav"], "volume": 0.8, "maxVoices": 1},
+            "SkinProgress": {"files": ["skin_progress.wav"], "volume": 0.6, "maxVoices": 1},
+            "KatamariMove": {"files": ["katamari_move.wav"], "volume": 0.5, "maxVoices": 1,
+                             "minDistance": 50, "maxDistance": 120},
+            "KatamariActivate": {"files": ["katamari_activate.wav"], "volume": 0.7, "maxVoices": 1},
+            "Propellor": {"files": ["propellor.wav"], "volume": 0.4, "maxVoices": 1, "loop": True,
+                          "minDistance": 50, "maxDistance": 120},
+            "Coin": {"files": ["coin.wav"], "volume": 0.5, "maxVoices": 2, "volumeJitter": 0.2,
+                     "minDistance": 50, "maxDistance": 110},
+            "Pop": {"files": ["pop_1.wav", "pop_2.wav", "pop_3.wav"], "volume": 0.5, "maxVoices": 2,
+                    "volumeJitter": 0.3, "minDistance": 50, "maxDistance": 110},
+            "CrowdMurmur": {"files": ["crowd_loop.wav"], "volume": 0.35, "loop": True, "maxVoices": 2},
+            "Fanfare": {"files": ["fanfare.wav"], "volume": 0.8, "maxVoices": 1},
+            "Kill": {"files": ["kill.wav"], "volume": 0.9, "maxVoices": 1, "minDistance": 50, "maxDistance": 130},
+            "CountdownTick": {"files": ["countdown_tick.wav"], "volume": 0.7, "maxVoices": 1},
+            "Error": {"files": ["error.wav"], "volume": 0.7, "maxVoices": 1},
         },
     }
     (out_dir / "soundbank.json").write_text(json.dumps(bank, indent=2) + "\n")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +46,11 @@ TEST(SoundBankTest, ShippedBankLoadsAndEveryFileExists)
     SoundBank bank;
     ASSERT_TRUE(bank.Load(kBank));
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
-    for (const char* name : {"ButtonClick", "Whistle", "Pop", "CrowdMurmur", "Fanfare", "Kill", "Coin", "CountdownTick", "Error"})
+    // Every event the game plays.
+    for (const char* name : {"ButtonClick", "Whistle", "CollectFollower", "LoseFollower", "KillPlayer", "KillOpponent",
+                             "Win", "TimerTick", "Upgrade", "UnlockSkin", "SkinProgress", "KatamariMove",
+                             "KatamariActivate", "Propellor", "Coin", "Pop", "CrowdMurmur", "Fanfare", "Kill",
+                             "CountdownTick", "Error"})
         EXPECT_NE(bank.Find(name), nullptr) << name;
     EXPECT_TRUE(bank.Find("CrowdMurmur")->loop);
     EXPECT_EQ(bank.Find("Pop")->files.size(), 3u);
@@ -135,6 +140,25 @@ TEST_F(SdlMixerAudioTest, UnknownEventWarnsOnceAndPlaysNothing)
     EXPECT_EQ(log.Count(LogLevel::Warning), 1);
     EXPECT_TRUE(log.Contains("NoSuchSound"));
     EXPECT_NE(audio.Play("ButtonClick"), kNoSound);
+}
+
+// A hundred pedestrians joining in one frame are heard as the event's few voices, and the mix keeps headroom
+// for the loudest moment the limits allow.
+TEST_F(SdlMixerAudioTest, VoiceLimitsDropNewcomersAndHeadroomCoversTheWorstCase)
+{
+    const SoundEvent* collect = audio.Bank().Find("CollectFollower");
+    ASSERT_NE(collect, nullptr);
+    std::vector<SoundHandle> handles;
+    for (int i = 0; i < 100; ++i)
+        handles.push_back(audio.Play("CollectFollower"));
+    EXPECT_EQ(std::count_if(handles.begin(), handles.end(), [](SoundHandle h) { return h != kNoSound; }),
+              collect->maxVoices);
+    for (const char* name : {"Win", "KillPlayer", "KillOpponent", "Upgrade", "UnlockSkin", "Whistle", "Coin"})
+        handles.push_back(audio.Play(name));
+    EXPECT_EQ(std::count_if(handles.begin(), handles.end(), [&](SoundHandle h) { return audio.IsPlaying(h); }),
+              SdlMixerAudio::kMaxVoices);
+    EXPECT_GT(audio.Headroom(), 0.1f);
+    EXPECT_LT(audio.Headroom(), 1.0f);
 }
 
 TEST_F(SdlMixerAudioTest, LoopHandleStopsAndGoesStale)

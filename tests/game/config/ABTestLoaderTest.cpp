@@ -10,6 +10,7 @@
 #include "game/boot/Config.h"
 #include "game/boot/PersistenceController.h"
 #include "game/scenes/BootScene.h"
+#include "game/config/SoundConfig.h"
 #include "game/services/NimbraAdsConfig.h"
 #include "engine/core/Paths.h"
 #include "tests/game/config/BootFixture.h"
@@ -56,6 +57,7 @@ void ExpectDefaults(const Records&... records)
 TEST_F(ABTestLoaderTest, WithoutAnyRemoteValueEveryFeatureIsOffAndTheSpecialRulesApply)
 {
     engine::LogCapture log;
+    sdk_->SetRemoteConfig(nlohmann::json::object()); // not the shipped payload: the records' own defaults
     ABTestLoader& l = Boot();
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0);
@@ -344,6 +346,30 @@ TEST_F(ABTestLoaderTest, ARunnerConfigFileReplacesTheCache)
     sdk_->SetRemoteConfigFile(DataDir() / "missing.json");
     EXPECT_FALSE(Nimbra::GetItemOrDefault<CoinsConfig>().isEnabled);
     EXPECT_TRUE(log.Contains("missing.json"));
+}
+
+// A player's first start gets the payload the game ships; a cached payload (a player's or a tester's) wins over
+// it, and a runner's file replaces both.
+TEST_F(ABTestLoaderTest, TheShippedPayloadIsServedUntilACachedOrGivenFileReplacesIt)
+{
+    engine::LogCapture log;
+    Nimbra::Tick(0);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
+    EXPECT_TRUE(log.Contains(LocalNimbraSdk::ShippedRemoteConfigPath().string()));
+    EXPECT_TRUE(Nimbra::GetItemOrDefault<SoundConfig>().isEnabled);
+
+    LocalNimbraSdk::CacheRemoteConfig({{"CoinsConfig", {{"isEnabled", true}}}});
+    auto fresh = std::make_unique<HeadlessNimbraSdk>();
+    HeadlessNimbraSdk& sdk = *fresh;
+    Nimbra::Install(std::move(fresh));
+    Nimbra::Tick(0);
+    EXPECT_FALSE(Nimbra::GetItemOrDefault<SoundConfig>().isEnabled);
+    EXPECT_TRUE(Nimbra::GetItemOrDefault<CoinsConfig>().isEnabled);
+
+    std::ofstream(DataDir() / "run.json") << R"({"SoundConfig": {"isEnabledByDefault": false}})";
+    sdk.SetRemoteConfigFile(DataDir() / "run.json");
+    EXPECT_FALSE(Nimbra::GetItemOrDefault<SoundConfig>().isEnabled);
+    EXPECT_FALSE(Nimbra::GetItemOrDefault<SoundConfig>().isEnabledByDefault);
 }
 
 TEST_F(ABTestLoaderTest, TheDocumentedExampleLoadsCleanlyAndTurnsFeaturesOn)

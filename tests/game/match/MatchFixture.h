@@ -41,6 +41,7 @@ protected:
         settings.platform.seed = 7;
         settings.platform.workerThreads = 2;
         settings.platform.dataDir = _dir;
+        Configure(settings);
         host_ = game::GameHost::Create(settings);
         sdk_ = host_->HeadlessSdk();
         engine_ = &host_->GetEngine();
@@ -60,6 +61,9 @@ protected:
         host_.reset();
         std::filesystem::remove_all(_dir);
     }
+
+    /// A fixture's changes to the host it is about to make (real audio, the window's size).
+    virtual void Configure(game::GameHostSettings&) {}
 
     /// Boots with a remote payload; tweak runs on the loader before the game scene is built.
     void Boot(const nlohmann::json& payload = nlohmann::json::object(),

@@ -1,0 +1,142 @@
+// The home screen and its settings popup drawn offscreen at a phone's, a large phone's and a desktop's window
+// size: every widget inside the window and none over another; the play button is drawn green where it stands.
+// The screenshots go to $THRONG_HUD_SHOTS (default: hud_shots/ in the working folder).
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Localization.h"
+#include "engine/ui/Text.h"
+#include "game/ui/HomeManager.h"
+#include "game/ui/SoundToggleButton.h"
+#include "game/ui/UISettings.h"
+#include "tests/game/hud/HudFixture.h"
+
+using namespace game;
+
+namespace {
+
+struct WindowSize {
+    int width, height;
+    const char* name;
+};
+
+class HomeScreenshotTest : public HudFixture, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    void Shoot(const std::string& name)
+    {
+        const char* dir = std::getenv("THRONG_HUD_SHOTS");
+        std::filesystem::path path = dir && *dir ? dir : "hud_shots";
+        std::filesystem::create_directories(path);
+        const std::filesystem::path shot = path / (name + "_" + GetParam().name + ".png");
+        ASSERT_TRUE(context_->SavePng(shot.string()));
+        std::cout << "[HomeScreenshotTest] " << shot.string() << "\n";
+    }
+
+    // Inside the window and apart, for the widgets under root (all of them when null).
+    void CheckLayout(const engine::GameObject* root, size_t atLeast)
+    {
+        std::vector<Box> widgets;
+        if (root)
+            CollectWidgets(*root, widgets);
+        else
+            widgets = Widgets();
+        EXPECT_GE(widgets.size(), atLeast);
+        const WindowSize size = GetParam();
+        for (const Box& b : widgets)
+            EXPECT_TRUE(b.rect.xMin() >= -1 && b.rect.yMin() >= -1 && b.rect.xMax() <= size.width + 1 &&
+                        b.rect.yMax() <= size.height + 1)
+                << b.name << " leaves the window: " << b.rect.x << ", " << b.rect.y << ", " << b.rect.width << " x "
+                << b.rect.height;
+        for (size_t i = 0; i < widgets.size(); ++i)
+            for (size_t j = i + 1; j < widgets.size(); ++j)
+                EXPECT_FALSE(Overlap(widgets[i].rect, widgets[j].rect)) << widgets[i].name << " covers " << widgets[j].name;
+    }
+};
+
+TEST_P(HomeScreenshotTest, HomeAndSettingsFitTheWindowWithNoOverlap)
+{
+    const WindowSize size = GetParam();
+    THRONG_NEED_WINDOW(size.width, size.height);
+    Boot({{"SoundConfig", {{"isEnabled", true}}}});
+    ASSERT_TRUE(Match().IsOnHome());
+    HomeManager& home = *HomeManager::Instance();
+    Draw();
+    engine_->RunFrames(3);
+    Shoot("home");
+    CheckLayout(nullptr, 4);
+
+    // The play button is green where it stands.
+    const engine::Rect play = ScreenBox(*home.references.PlayButton->gameObject().GetComponent<engine::RectTransform>());
+    const std::vector<uint8_t> px = context_->ReadPixels();
+    int green = 0;
+    for (int y = static_cast<int>(play.yMin()); y < static_cast<int>(play.yMax()); ++y)
+        for (int x = static_cast<int>(play.xMin()); x < static_cast<int>(play.xMax()); ++x) {
+            const uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(size.width) + static_cast<size_t>(x)) * 4];
+            green += p[1] > 150 && p[0] < 120 && p[2] < 140;
+        }
+    EXPECT_GT(green, static_cast<int>(play.width * play.height / 4)) << "the play button should be drawn green";
+
+    home.references.SettingsButton->Press();
+    UISettings& settings = *home.references.Settings;
+    ASSERT_TRUE(settings.IsOpen());
+    engine_->RunFrames(2);
+    Shoot("settings");
+    CheckLayout(settings.references.SettingPopup.Get(), 4);
+}
+
+// Esc opens and closes the settings on the home screen; the switches in the popup change what is stored.
+TEST_P(HomeScreenshotTest, EscapeOpensTheSettingsAndTheSwitchesToggle)
+{
+    if (GetParam().width != 540)
+        GTEST_SKIP() << "one size is enough for the behaviour";
+    Boot({{"SoundConfig", {{"isEnabled", true}}}});
+    HomeManager& home = *HomeManager::Instance();
+    UISettings& settings = *home.references.Settings;
+    engine_->RunFrames(2);
+    // A key press and release as the window's pump feeds them: inside the frame's input phase.
+    auto escape = [this] {
+        for (bool down : {true, false}) {
+            const auto hook = engine_->AddHook(engine::FramePhase::Input,
+                                               [down] { engine::Input::FeedKey(engine::Key::Escape, down); });
+            engine_->RunFrames(1);
+            engine_->RemoveHook(hook);
+        }
+    };
+    escape();
+    ASSERT_TRUE(settings.IsOpen());
+
+    const bool vibration = Match().Vibrations();
+    home.references.VibrationButton->Press();
+    EXPECT_NE(Match().Vibrations(), vibration);
+    EXPECT_EQ(settings.references.VibrationText->text,
+              engine::Localization::Get(Match().Vibrations() ? "_VIBRATION_ON" : "_VIBRATION_OFF"));
+
+    auto* toggle = settings.references.SettingPopup->GetComponentInChildren<SoundToggleButton>();
+    ASSERT_NE(toggle, nullptr);
+    const bool sound = SoundToggleButton::IsSoundEnabled();
+    toggle->button->Press();
+    EXPECT_NE(SoundToggleButton::IsSoundEnabled(), sound);
+    EXPECT_EQ(toggle->text->text, SoundToggleButton::IsSoundEnabled() ? "Sound on" : "Sound off");
+
+    escape();
+    EXPECT_FALSE(settings.IsOpen());
+    home.references.PlayButton->Press();
+    EXPECT_TRUE(Match().GameRunning() || !Match().IsOnHome());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, HomeScreenshotTest,
+                         ::testing::Values(WindowSize{540, 960, "540x960"}, WindowSize{1080, 1920, "1080x1920"},
+                                           WindowSize{1920, 1080, "1920x1080"}),
+                         [](const ::testing::TestParamInfo<WindowSize>& param) {
+                             std::string name = param.param.name;
+                             name[name.find('x')] = '_';
+                             return name;
+                         });
+
+} // namespace
