@@ -60,7 +60,7 @@ void SoundToggleButton::Refresh()
     ui::SetText(text.Get(), enabled ? "Sound on" : "Sound off");
     if (engine::Image* image = icon.Get()) {
         const engine::Sprite& sprite = enabled ? onSprite : offSprite;
-        if (sprite.valid())
+        if (sprite.Valid())
             image->sprite = sprite;
     }
     if (!Config<SoundConfig>().isEnabled)
