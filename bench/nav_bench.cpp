@@ -21,8 +21,8 @@ namespace {
 using namespace engine;
 
 constexpr float kMapSize = 250.0f;
-constexpr float kBlock = 16.0f;  // building footprint side
-constexpr float kStreet = 9.0f;  // street width between footprints
+constexpr float kBlock = 16.0f; // building footprint side
+constexpr float kStreet = 9.0f; // street width between footprints
 constexpr int kPairs = 256;
 
 NavMapDesc EmptyMap()

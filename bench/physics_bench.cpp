@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider2D.h"
-#include "game/config/GameLayers.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/LayerCollisionMatrix.h"
@@ -29,6 +28,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/config/GameLayers.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 
 #include "engine/render/Camera.h"
-#include "game/arena/DemoCity.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/arena/DemoCity.h"
 
 using namespace engine;
 
@@ -86,8 +86,8 @@ int main(int argc, char** argv)
         const Result gl = Measure(context.get(), people, frames, false,
                                   people == 3000 ? std::getenv("RENDER_BENCH_PNG_STREET") : nullptr);
         const std::string name = "GL city + " + std::to_string(people) + " people";
-        std::printf("%-26s %10.1f %8.3f %9d %8d %10d\n", name.c_str(), gl.fps, gl.fps / empty.fps,
-                    gl.stats.visible, gl.stats.batches, gl.stats.triangles);
+        std::printf("%-26s %10.1f %8.3f %9d %8d %10d\n", name.c_str(), gl.fps, gl.fps / empty.fps, gl.stats.visible,
+                    gl.stats.batches, gl.stats.triangles);
     }
     const Result whole = Measure(context.get(), 3000, frames, true, std::getenv("RENDER_BENCH_PNG"));
     std::printf("%-26s %10.1f %8.3f %9d %8d %10d\n", "GL 3000, all in view", whole.fps, whole.fps / empty.fps,

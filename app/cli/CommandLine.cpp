@@ -65,10 +65,7 @@ const std::string& CommandLine::Option()
     return _option;
 }
 
-bool CommandLine::HasValue() const
-{
-    return _next < _args.size() && !_args[_next].empty() && _args[_next][0] != '-';
-}
+bool CommandLine::HasValue() const { return _next < _args.size() && !_args[_next].empty() && _args[_next][0] != '-'; }
 
 std::optional<std::string> CommandLine::RawValue()
 {
@@ -133,9 +130,6 @@ void CommandLine::Fail(const std::string& message)
         _fault = _program + ": " + message + "\n";
 }
 
-CommandLineExit CommandLine::Exit(const std::string& usage) const
-{
-    return {2, _fault.value_or("") + usage};
-}
+CommandLineExit CommandLine::Exit(const std::string& usage) const { return {2, _fault.value_or("") + usage}; }
 
 } // namespace app

@@ -23,7 +23,7 @@ struct GameOptions {
     double fpsReport = 0;                                  // seconds between frame-rate lines; 0: none
     int width = 0, height = 0;                             // window size in screen units; 0: the default
     int maxFps = 0;                                        // 0: the game's own target; -1: unlimited
-    int matches = 0; // > 0: quit when this many matches have ended and the home screen is back
+    int matches = 0;      // > 0: quit when this many matches have ended and the home screen is back
     std::string gallery;  // non-empty: render the gallery views of every map into this folder, offscreen, and exit
     std::string scenario; // non-empty: open this scenario in the window instead of the game ("list": name them)
 };

@@ -66,7 +66,9 @@ GalleryView Save(game::GameHost& host, const GalleryOptions& o, const std::strin
     const std::vector<uint8_t> rgba = gl.ReadPixels();
     const engine::Camera* cam = engine::Camera::main();
     const engine::Color clear = cam ? cam->clearColor : engine::Color::Black();
-    const auto near = [](uint8_t v, float c) { return std::abs(static_cast<int>(v) - static_cast<int>(std::lround(c * 255))) <= 2; };
+    const auto near = [](uint8_t v, float c) {
+        return std::abs(static_cast<int>(v) - static_cast<int>(std::lround(c * 255))) <= 2;
+    };
     size_t clearPixels = 0;
     for (size_t i = 0; i + 3 < rgba.size(); i += 4)
         if (near(rgba[i], clear.r) && near(rgba[i + 1], clear.g) && near(rgba[i + 2], clear.b))
@@ -158,7 +160,8 @@ std::vector<GalleryView> RenderGallery(const GalleryOptions& o)
             if (engine::Scene* scene = engine.scenes().ActiveScene())
                 if (auto* follow = scene->FindObjectOfType<game::CameraFollow>())
                     follow->SetEnabled(false);
-            const float reach = std::max(data->size.x, data->size.y) * 0.5f / std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180);
+            const float reach =
+                std::max(data->size.x, data->size.y) * 0.5f / std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180);
             cam->transform().SetPosition({0, reach * 1.05f, -reach * 0.35f});
             cam->transform().LookAt({0, 0, 0});
             engine.RunFrames(1);

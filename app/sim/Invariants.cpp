@@ -8,12 +8,12 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/match/GameManager.h"
-#include "game/crowd/MinionManager.h"
-#include "game/match/SpawnManager.h"
 #include "game/arena/MapInfo.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
+#include "game/match/GameManager.h"
+#include "game/match/SpawnManager.h"
 
 namespace sim {
 namespace {
@@ -99,8 +99,9 @@ std::optional<InvariantFailure> InvariantChecker::CheckRegistry(int64_t frame) c
             for (const game::MinionDatas& entry : registry->GetMinionsDatas(team))
                 sum += entry.minion ? entry.minion->Value : 0;
             if (sum != registry->GetTeamSize(team))
-                return fail("team " + std::to_string(team) + " has size " + std::to_string(registry->GetTeamSize(team)) +
-                            " but its members weigh " + std::to_string(sum));
+                return fail("team " + std::to_string(team) + " has size " +
+                            std::to_string(registry->GetTeamSize(team)) + " but its members weigh " +
+                            std::to_string(sum));
         }
 
     // 4. The ordered leader list is sorted by size, biggest first.
@@ -215,7 +216,8 @@ std::optional<InvariantFailure> InvariantChecker::Check(engine::Scene& scene, in
             float& t = _outsideFor[body];
             t = !wrong ? 0 : t > 0 ? t + elapsed : dt;
             if (t > 1.0f)
-                return fail(Describe(*body) + (map->data.Contains(p) ? " has been inside a building" : " has been off the map") +
+                return fail(Describe(*body) +
+                            (map->data.Contains(p) ? " has been inside a building" : " has been off the map") +
                             " for more than a second");
         }
     }

@@ -22,20 +22,18 @@
 #include "engine/input/Input.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "game/boot/BinaryPrefs.h"
-#include "game/crowd/MinionLeader.h"
-#include "game/crowd/MinionManager.h"
-#include "game/match/GameManager.h"
-#include "game/match/LevelMapsManager.h"
-#include "game/match/SpawnManager.h"
-#include "game/match/TimerManager.h"
-#include "game/boot/BinaryPrefs.h"
-#include "game/host/GameHost.h"
 #include "game/ai/IA.h"
+#include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
 #include "game/config/ConfigReflection.h"
 #include "game/config/RemoteAIConfig.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
+#include "game/host/GameHost.h"
+#include "game/match/GameManager.h"
+#include "game/match/LevelMapsManager.h"
+#include "game/match/SpawnManager.h"
+#include "game/match/TimerManager.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/LocalNimbraSdk.h"
 #include "game/services/Nimbra.h"
@@ -66,7 +64,9 @@ FrameStats Summarise(std::vector<double> ms)
         sum += v;
     s.mean = sum / double(ms.size());
     std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<size_t>(q * double(ms.size() - 1) + 0.5))]; };
+    auto at = [&](double q) {
+        return ms[std::min(ms.size() - 1, static_cast<size_t>(q * double(ms.size() - 1) + 0.5))];
+    };
     s.p50 = at(0.5);
     s.p99 = at(0.99);
     s.max = ms.back();
@@ -363,7 +363,8 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     if (ended && !over && result.failure.empty() && result.error.empty())
         result.failure = "the results did not leave within the frames left to the run";
     if (resultsFrames >= maxResultsFrames && result.failure.empty() && result.error.empty())
-        result.failure = "the results did not leave within " + std::to_string(static_cast<int>(kMaxResultsSeconds)) + " seconds";
+        result.failure =
+            "the results did not leave within " + std::to_string(static_cast<int>(kMaxResultsSeconds)) + " seconds";
     for (const game::OfferAnswer& offer : game::OfferAutopilot::Answered())
         result.offers.push_back({offer.offer, offer.answer});
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -403,8 +404,10 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         j["player_place"] = r.playerPlace;
         j["ranking"] = nlohmann::json::array();
         for (const TeamResult& t : r.ranking)
-            j["ranking"].push_back({{"team", t.team}, {"name", t.name}, {"size", t.size + 1}, {"kills", t.kills}, {"alive", t.alive}});
-        j["frame_ms"] = {{"mean", r.frameMs.mean}, {"p50", r.frameMs.p50}, {"p99", r.frameMs.p99}, {"max", r.frameMs.max}};
+            j["ranking"].push_back(
+                {{"team", t.team}, {"name", t.name}, {"size", t.size + 1}, {"kills", t.kills}, {"alive", t.alive}});
+        j["frame_ms"] = {
+            {"mean", r.frameMs.mean}, {"p50", r.frameMs.p50}, {"p99", r.frameMs.p99}, {"max", r.frameMs.max}};
         j["bodies"] = r.bodies;
         j["peak_rss_mb"] = r.peakRssMb;
         j["rss_mb"] = r.rssMb;
@@ -412,7 +415,9 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         j["frames"] = r.frames;
         j["wall_seconds"] = r.wallSeconds;
         j["player_dead"] = r.playerDead;
-        j["ai_headings"] = {{"flee", r.headings.flee}, {"chase", r.headings.chase}, {"gather", r.headings.gather},
+        j["ai_headings"] = {{"flee", r.headings.flee},
+                            {"chase", r.headings.chase},
+                            {"gather", r.headings.gather},
                             {"random", r.headings.random}};
         if (!r.failure.empty())
             j["failure"] = {{"frame", r.failureFrame}, {"rule", r.failure}};
@@ -422,7 +427,8 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         return;
     }
     char line[256];
-    std::snprintf(line, sizeof line, "Match seed %llu on %s: %.1f match seconds, %d extra time%s, player %s, place %d\n",
+    std::snprintf(line, sizeof line,
+                  "Match seed %llu on %s: %.1f match seconds, %d extra time%s, player %s, place %d\n",
                   static_cast<unsigned long long>(r.seed), r.map.c_str(), r.duration, r.extraTimes,
                   r.extraTimes == 1 ? "" : "s", r.playerDead ? "killed" : "alive", r.playerPlace);
     out << line;
@@ -435,8 +441,8 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
     out << "  place  team  name              size  kills  alive\n";
     int place = 1;
     for (const TeamResult& t : r.ranking) {
-        std::snprintf(line, sizeof line, "  %5d  %4d  %-16s  %4d  %5d  %s\n", place++, t.team, t.name.c_str(), t.size + 1,
-                      t.kills, t.alive ? "yes" : "no");
+        std::snprintf(line, sizeof line, "  %5d  %4d  %-16s  %4d  %5d  %s\n", place++, t.team, t.name.c_str(),
+                      t.size + 1, t.kills, t.alive ? "yes" : "no");
         out << line;
     }
     std::snprintf(line, sizeof line,

@@ -74,7 +74,7 @@ struct HeadingCounts {
 struct MatchResult {
     uint64_t seed = 0;
     std::string map;
-    double duration = 0; // match seconds
+    double duration = 0;             // match seconds
     int extraTimes = 0;              // extra times taken
     std::vector<OfferResult> offers; // every offer the screens showed, with its answer, in order
     int playerPlace = 0;

@@ -4,10 +4,7 @@
 
 namespace sim {
 
-bool ProgressLine::IsTerminal(FILE* out)
-{
-    return out && ::isatty(::fileno(out)) == 1;
-}
+bool ProgressLine::IsTerminal(FILE* out) { return out && ::isatty(::fileno(out)) == 1; }
 
 void ProgressLine::Update(const std::string& text, bool milestone)
 {

@@ -35,10 +35,14 @@ bool ScancodeFor(const std::string& name, SDL_Scancode& out)
 bool PadButtonFor(const std::string& name, SDL_GameControllerButton& out)
 {
     static const std::pair<const char*, SDL_GameControllerButton> kButtons[] = {
-        {"a", SDL_CONTROLLER_BUTTON_A},       {"b", SDL_CONTROLLER_BUTTON_B},
-        {"x", SDL_CONTROLLER_BUTTON_X},       {"y", SDL_CONTROLLER_BUTTON_Y},
-        {"back", SDL_CONTROLLER_BUTTON_BACK}, {"start", SDL_CONTROLLER_BUTTON_START},
-        {"lb", SDL_CONTROLLER_BUTTON_LEFTSHOULDER}, {"rb", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+        {"a", SDL_CONTROLLER_BUTTON_A},
+        {"b", SDL_CONTROLLER_BUTTON_B},
+        {"x", SDL_CONTROLLER_BUTTON_X},
+        {"y", SDL_CONTROLLER_BUTTON_Y},
+        {"back", SDL_CONTROLLER_BUTTON_BACK},
+        {"start", SDL_CONTROLLER_BUTTON_START},
+        {"lb", SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+        {"rb", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
     };
     for (const auto& [button, code] : kButtons)
         if (name == button) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Allocator.h"
-#include "GameCommandLine.h"
 #include "Gallery.h"
+#include "GameCommandLine.h"
 #include "MatchRunner.h"
 #include "WindowScript.h"
 #include "engine/core/Log.h"
@@ -46,7 +46,8 @@ public:
     /// (the host's), so that it runs after the picture was presented.
     void AddStartHook(engine::Engine& engine)
     {
-        engine.AddHook(engine::FramePhase::Input, [this] { OnStart(); }, engine::Engine::HookOrder::First);
+        engine.AddHook(
+            engine::FramePhase::Input, [this] { OnStart(); }, engine::Engine::HookOrder::First);
     }
     void AddEndHook(engine::Engine& engine)
     {

@@ -104,8 +104,9 @@ void SdlMixerAudio::LoadChunks()
         for (const auto& file : event.files) {
             Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
             if (!chunk) {
-                Log::Error("[Audio] Sound bank " + _bank.File().string() + ": events." + event.name + ".files: cannot load " +
-                           file.string() + " (" + Mix_GetError() + "); that variation is skipped");
+                Log::Error("[Audio] Sound bank " + _bank.File().string() + ": events." + event.name +
+                           ".files: cannot load " + file.string() + " (" + Mix_GetError() +
+                           "); that variation is skipped");
                 continue;
             }
             list.push_back(chunk);
@@ -124,7 +125,7 @@ void SdlMixerAudio::ComputeHeadroom()
     _peaks.clear();
     _headroom = 1.0f;
     if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS)
-        return; // the device was opened with this format; anything else leaves the mix unscaled
+        return;                  // the device was opened with this format; anything else leaves the mix unscaled
     std::vector<float> loudness; // per possible voice
     for (const SoundEvent& event : _bank.Events()) {
         float peak = 0.0f;
@@ -257,7 +258,8 @@ void SdlMixerAudio::ApplyMix(int channel)
     float gain = (c.event ? c.event->volume : 1.0f) * c.jitter * _headroom;
     Mix_UnregisterAllEffects(channel);
     if (c.spatial && c.event) {
-        SpatialMix mix = SpatialMix::At(c.position, _listener, _listenerRight, c.event->minDistance, c.event->maxDistance);
+        SpatialMix mix =
+            SpatialMix::At(c.position, _listener, _listenerRight, c.event->minDistance, c.event->maxDistance);
         gain *= mix.gain;
         // Constant-power pan, so a sound crossing the centre keeps its loudness.
         float angle = (mix.pan * kMaxPan + 1.0f) * 0.25f * kPi;

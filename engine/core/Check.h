@@ -16,11 +16,11 @@ void ReportFailedCheck(const char* condition, const char* file, int line, std::a
 
 } // namespace engine::detail
 
-#define THRONG_CHECK(condition)                                                                                  \
-    ([&]() -> bool {                                                                                             \
-        if (condition) [[likely]]                                                                                \
-            return true;                                                                                         \
-        static std::atomic<bool> reported{false};                                                                \
-        ::engine::detail::ReportFailedCheck(#condition, __FILE__, __LINE__, reported);                           \
-        return false;                                                                                            \
+#define THRONG_CHECK(condition)                                                                                        \
+    ([&]() -> bool {                                                                                                   \
+        if (condition) [[likely]]                                                                                      \
+            return true;                                                                                               \
+        static std::atomic<bool> reported{false};                                                                      \
+        ::engine::detail::ReportFailedCheck(#condition, __FILE__, __LINE__, reported);                                 \
+        return false;                                                                                                  \
     }())

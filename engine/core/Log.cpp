@@ -61,7 +61,9 @@ void Log::SetMinimumLevel(LogLevel level)
 
 LogCapture::LogCapture()
 {
-    _previous = Log::SetSink([this](LogLevel level, std::string_view text) { _lines.push_back({level, std::string(text)}); });
+    _previous = Log::SetSink([this](LogLevel level, std::string_view text) {
+        _lines.push_back({level, std::string(text)});
+    });
 }
 
 LogCapture::~LogCapture() { Log::SetSink(std::move(_previous)); }

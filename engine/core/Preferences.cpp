@@ -208,8 +208,8 @@ bool Preferences::Save()
         std::error_code ec;
         fs::copy_file(s.file, backup, fs::copy_options::overwrite_existing, ec);
         if (ec && fs::exists(s.file)) {
-            Log::Error("[Preferences] cannot keep a copy of the damaged " + s.file.string() + " as " +
-                       backup.string() + " (" + ec.message() + "); not overwriting it");
+            Log::Error("[Preferences] cannot keep a copy of the damaged " + s.file.string() + " as " + backup.string() +
+                       " (" + ec.message() + "); not overwriting it");
             return false;
         }
         s.damaged = false;

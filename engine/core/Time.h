@@ -15,14 +15,14 @@ public:
     double FixedStep() const { return _fixedStep; }
     bool IsFixedStep() const { return _fixedStep > 0; }
 
-    float deltaTime = 0;            // scaled seconds of this frame
-    float unscaledDeltaTime = 0;    // real seconds of this frame
-    double time = 0;                // scaled seconds since start-up
-    double unscaledTime = 0;        // real seconds since start-up (frame start)
-    float timeScale = 1;            // 0 freezes scaled time
+    float deltaTime = 0;                  // scaled seconds of this frame
+    float unscaledDeltaTime = 0;          // real seconds of this frame
+    double time = 0;                      // scaled seconds since start-up
+    double unscaledTime = 0;              // real seconds since start-up (frame start)
+    float timeScale = 1;                  // 0 freezes scaled time
     float maximumDeltaTime = 1.0f / 3.0f; // a long stall counts as this much scaled time, not more
     int64_t frameCount = 0;
-    int targetFrameRate = 60;       // the window loop sleeps to hold this; -1 means unlimited
+    int targetFrameRate = 60; // the window loop sleeps to hold this; -1 means unlimited
 
 private:
     double _fixedStep = 0;

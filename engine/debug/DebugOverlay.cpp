@@ -32,8 +32,8 @@ void AddNavMesh(DebugDraw& draw, const std::vector<std::array<Vec2, 3>>& triangl
                          At(t[2], DebugOverlay::kNavHeight), DebugOverlay::kNavFill);
         // Edges a hair higher, so the fill never hides them.
         for (int k = 0; k < 3; ++k)
-            draw.AddLine(At(t[k], DebugOverlay::kNavHeight + 0.01f), At(t[(k + 1) % 3], DebugOverlay::kNavHeight + 0.01f),
-                         DebugOverlay::kNavEdge);
+            draw.AddLine(At(t[k], DebugOverlay::kNavHeight + 0.01f),
+                         At(t[(k + 1) % 3], DebugOverlay::kNavHeight + 0.01f), DebugOverlay::kNavEdge);
     }
 }
 
@@ -47,7 +47,8 @@ void DebugOverlay::SetLayerColor(int layer, Color color)
 
 Color DebugOverlay::ColliderColor(int layer, bool trigger)
 {
-    const Color c = layer >= 0 && layer < LayerMask::kLayerCount ? LayerColors()[static_cast<size_t>(layer)] : kDefaultCollider;
+    const Color c =
+        layer >= 0 && layer < LayerMask::kLayerCount ? LayerColors()[static_cast<size_t>(layer)] : kDefaultCollider;
     return trigger ? Color::Lerp(c, Color(1, 1, 0.4f), 0.5f) : c;
 }
 

@@ -34,8 +34,8 @@ public:
     /// The outline colour of a layer's colliders; layers the game did not colour are blue.
     static void SetLayerColor(int layer, Color color);
 
-    static constexpr float kNavHeight = 0.05f;      // world y of the navmesh triangles, over the ground at 0
-    static constexpr float kColliderHeight = 0.1f;  // world y of the collider outlines
+    static constexpr float kNavHeight = 0.05f;     // world y of the navmesh triangles, over the ground at 0
+    static constexpr float kColliderHeight = 0.1f; // world y of the collider outlines
     static inline const Color kNavFill{0.1f, 0.6f, 1.0f, 0.3f};
     static inline const Color kNavEdge{0.6f, 0.9f, 1.0f, 0.8f};
 

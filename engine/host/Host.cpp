@@ -81,8 +81,9 @@ bool Host::Install()
     _ui->Install(*_engine);
     // The UI lays out for the drawable's pixels and follows the window as it is resized or made fullscreen.
     _ui->SetScreenSize({static_cast<float>(_window->Width()), static_cast<float>(_window->Height())});
-    _resizeSubscription = _window->resized.Add(
-        [ui = _ui.get()](int w, int h) { ui->SetScreenSize({static_cast<float>(w), static_cast<float>(h)}); });
+    _resizeSubscription = _window->resized.Add([ui = _ui.get()](int w, int h) {
+        ui->SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+    });
 
     if (!headless || _settings.headlessAudio) {
         auto audio = std::make_unique<SdlMixerAudio>();

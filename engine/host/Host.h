@@ -31,11 +31,11 @@ enum class HostPreset { Window, Headless };
 
 struct HostSettings {
     HostPreset preset = HostPreset::Headless;
-    uint64_t seed = 1;            // the gameplay random stream
-    double fixedStep = 1.0 / 30;  // seconds per frame in headless runs; window runs go by the clock
-    int workerThreads = 0;        // job system workers; 0 = one per core but the main thread's
+    uint64_t seed = 1;             // the gameplay random stream
+    double fixedStep = 1.0 / 30;   // seconds per frame in headless runs; window runs go by the clock
+    int workerThreads = 0;         // job system workers; 0 = one per core but the main thread's
     std::filesystem::path dataDir; // empty: the user's data folder
-    WindowSettings window;        // the window preset's window; headless runs take its size for the UI
+    WindowSettings window;         // the window preset's window; headless runs take its size for the UI
     /// Headless only: draw with GL into an offscreen surface of the window size, for screenshot tests.
     bool offscreenGraphics = false;
     /// Headless only: real SDL_mixer audio on the device SDL_AUDIODRIVER names, for tests that listen (SDL's

@@ -5,24 +5,7 @@
 
 namespace engine {
 
-enum class Key : uint8_t {
-    Space,
-    Escape,
-    F11,
-    F12,
-    F3,
-    Enter,
-    W,
-    A,
-    S,
-    D,
-    Up,
-    Down,
-    Left,
-    Right,
-    Backspace,
-    Count
-};
+enum class Key : uint8_t { Space, Escape, F11, F12, F3, Enter, W, A, S, D, Up, Down, Left, Right, Backspace, Count };
 
 enum class GamepadButton : uint8_t { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, Count };
 

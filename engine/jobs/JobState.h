@@ -17,9 +17,9 @@ enum class JobStatus : int { Queued, Running, Done };
 
 struct JobState {
     JobFunction fn;
-    JobSystem* owner = nullptr;   // alive while any of its jobs is not Done: its teardown waits for them
+    JobSystem* owner = nullptr; // alive while any of its jobs is not Done: its teardown waits for them
     std::atomic<JobStatus> status{JobStatus::Queued};
-    bool faulted = false;         // written by the runner before status becomes Done
+    bool faulted = false; // written by the runner before status becomes Done
     std::mutex mutex;
     std::condition_variable done;
 

@@ -52,8 +52,8 @@ private:
 
     std::vector<std::thread> _workers;
     std::mutex _mutex;
-    std::condition_variable _wake;       // workers: a job was queued or teardown began
-    std::condition_variable _idle;       // WaitAll: the last outstanding job finished
+    std::condition_variable _wake; // workers: a job was queued or teardown began
+    std::condition_variable _idle; // WaitAll: the last outstanding job finished
     std::deque<std::shared_ptr<detail::JobState>> _queue;
     std::atomic<int> _outstanding{0};
     bool _stopping = false;

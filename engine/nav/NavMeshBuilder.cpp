@@ -39,11 +39,21 @@ protected:
     }
 };
 
-struct HeightfieldDeleter { void operator()(rcHeightfield* p) const { rcFreeHeightField(p); } };
-struct CompactDeleter { void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); } };
-struct ContourDeleter { void operator()(rcContourSet* p) const { rcFreeContourSet(p); } };
-struct PolyMeshDeleter { void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); } };
-struct DetailDeleter { void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); } };
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
 
 bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
@@ -93,8 +103,10 @@ NavObstacle NavObstacle::Box(Vec2 center, Vec2 halfExtents, float angleDegrees, 
     float c = std::cos(angleDegrees * kDeg2Rad), s = std::sin(angleDegrees * kDeg2Rad);
     NavObstacle box;
     box.height = height;
-    const Vec2 corners[4] = {{-halfExtents.x, -halfExtents.y}, {halfExtents.x, -halfExtents.y},
-                             {halfExtents.x, halfExtents.y}, {-halfExtents.x, halfExtents.y}};
+    const Vec2 corners[4] = {{-halfExtents.x, -halfExtents.y},
+                             {halfExtents.x, -halfExtents.y},
+                             {halfExtents.x, halfExtents.y},
+                             {-halfExtents.x, halfExtents.y}};
     for (Vec2 k : corners)
         box.outline.push_back(center + Vec2{k.x * c - k.y * s, k.x * s + k.y * c});
     return box;
@@ -127,8 +139,7 @@ std::shared_ptr<const NavMesh> NavMeshBuilder::Build(const NavMapDesc& map, cons
     cfg.walkableSlopeAngle = 45.0f;
     cfg.walkableHeight = static_cast<int>(std::ceil(settings.agentHeight / cfg.ch));
     cfg.walkableClimb = static_cast<int>(std::floor(settings.agentMaxClimb / cfg.ch));
-    cfg.walkableRadius =
-        static_cast<int>(std::ceil((settings.agentRadius + settings.maxSimplificationError) / cfg.cs));
+    cfg.walkableRadius = static_cast<int>(std::ceil((settings.agentRadius + settings.maxSimplificationError) / cfg.cs));
     cfg.maxEdgeLen = static_cast<int>(settings.maxEdgeLength / cfg.cs);
     cfg.maxSimplificationError = settings.maxSimplificationError / cfg.cs;
     cfg.minRegionArea = static_cast<int>(settings.minRegionSize / (cfg.cs * cfg.cs));
@@ -212,11 +223,12 @@ std::shared_ptr<const NavMesh> NavMeshBuilder::Build(const NavMapDesc& map, cons
     progress(0.92f);
 
     if (poly->npolys == 0)
-        return Fail("no walkable ground is left once buildings, blocked areas and the agent radius are cut out",
-                    error);
+        return Fail("no walkable ground is left once buildings, blocked areas and the agent radius are cut out", error);
     if (poly->nverts >= 0xffff)
-        return Fail("the mesh has " + std::to_string(poly->nverts) + " vertices, more than one tile holds; "
-                    "raise cellSize", error);
+        return Fail("the mesh has " + std::to_string(poly->nverts) +
+                        " vertices, more than one tile holds; "
+                        "raise cellSize",
+                    error);
     for (int i = 0; i < poly->npolys; ++i)
         poly->flags[i] = poly->areas[i] == RC_WALKABLE_AREA ? kWalkableFlag : 0;
 
@@ -273,7 +285,8 @@ NavBuild NavMeshBuilder::BuildAsync(JobSystem& jobs, NavMapDesc map, NavBuildSet
     auto state = std::make_shared<NavBuild::State>();
     JobHandle job = jobs.Schedule([state, map = std::move(map), settings] {
         std::string error;
-        state->mesh = Build(map, settings, &error, [&](float p) { state->progress.store(p, std::memory_order_relaxed); });
+        state->mesh =
+            Build(map, settings, &error, [&](float p) { state->progress.store(p, std::memory_order_relaxed); });
         state->error = std::move(error);
         state->progress.store(1.0f, std::memory_order_relaxed);
     });

@@ -27,26 +27,26 @@ struct NavMapDesc {
 };
 
 struct NavBuildSettings {
-    float cellSize = 0.5f;         // ground sampling in world units; a 250x250 map builds in about 0.1 s
+    float cellSize = 0.5f; // ground sampling in world units; a 250x250 map builds in about 0.1 s
     float cellHeight = 0.2f;
-    float agentRadius = 0.5f;      // clearance kept from buildings and the map edge
+    float agentRadius = 0.5f; // clearance kept from buildings and the map edge
     float agentHeight = 2.0f;
     float agentMaxClimb = 0.4f;
-    float minRegionSize = 4.0f;    // islands smaller than this many square units are dropped
-    float maxEdgeLength = 12.0f;   // world units; long street edges are split so polygons stay compact
+    float minRegionSize = 4.0f;  // islands smaller than this many square units are dropped
+    float maxEdgeLength = 12.0f; // world units; long street edges are split so polygons stay compact
     // World units a mesh edge may stray from the sampled outline. The erosion grows by as much, so that a
     // simplified edge still keeps agentRadius (less half a cell) from every footprint and corner.
     float maxSimplificationError = 0.5f;
-    int maxCells = 4096 * 4096;    // larger grids are refused rather than exhausting memory
+    int maxCells = 4096 * 4096; // larger grids are refused rather than exhausting memory
 };
 
 enum class NavPathStatus {
     Ok,
-    NoMesh,        // nothing built yet, or the last build failed
-    StartOffMesh,  // start further than the snap distance from any walkable ground
+    NoMesh,       // nothing built yet, or the last build failed
+    StartOffMesh, // start further than the snap distance from any walkable ground
     EndOffMesh,
-    Unreachable,   // both ends are on the mesh, but no walkable connection joins them
-    InvalidInput,  // NaN or infinite coordinates
+    Unreachable,  // both ends are on the mesh, but no walkable connection joins them
+    InvalidInput, // NaN or infinite coordinates
 };
 
 const char* ToString(NavPathStatus status);

@@ -36,12 +36,18 @@ bool Finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 const char* ToString(NavPathStatus status)
 {
     switch (status) {
-    case NavPathStatus::Ok: return "ok";
-    case NavPathStatus::NoMesh: return "no navigation mesh";
-    case NavPathStatus::StartOffMesh: return "start is off the walkable area";
-    case NavPathStatus::EndOffMesh: return "end is off the walkable area";
-    case NavPathStatus::Unreachable: return "end is not reachable from start";
-    case NavPathStatus::InvalidInput: return "non-finite coordinates";
+    case NavPathStatus::Ok:
+        return "ok";
+    case NavPathStatus::NoMesh:
+        return "no navigation mesh";
+    case NavPathStatus::StartOffMesh:
+        return "start is off the walkable area";
+    case NavPathStatus::EndOffMesh:
+        return "end is off the walkable area";
+    case NavPathStatus::Unreachable:
+        return "end is not reachable from start";
+    case NavPathStatus::InvalidInput:
+        return "non-finite coordinates";
     }
     return "unknown";
 }
@@ -248,8 +254,8 @@ bool NavWorld::RandomReachablePoint(Vec2 from, float radius, RandomStream& rando
     RandomScope scope(random);
     dtPolyRef ref = 0;
     float pt[3];
-    if (dtStatusFailed(_query->query->findRandomPointAroundCircle(startRef, center, radius, &_query->filter,
-                                                                  DrawRandom, &ref, pt)) ||
+    if (dtStatusFailed(_query->query->findRandomPointAroundCircle(startRef, center, radius, &_query->filter, DrawRandom,
+                                                                  &ref, pt)) ||
         ref == 0)
         return false;
     out = {pt[0], pt[2]};

@@ -60,7 +60,6 @@ void Collider2D::SetOffset(Vec2 value)
 
 int Collider2D::layer() const { return gameObject().layer; }
 
-
 Vec2 Collider2D::WorldCenter() const
 {
     if (_fixture) {

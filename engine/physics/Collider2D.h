@@ -70,11 +70,11 @@ private:
     BodyRecord* _record = nullptr;
     Rigidbody2D* _rigidbody = nullptr; // _record's, kept here as contacts ask for it on every event
     b2Fixture* _fixture = nullptr;
-    int _filterLayer = -1;     // the layer the fixture's filter was made for
-    Vec3 _builtScale;          // node scale and local pose the shape was made for
+    int _filterLayer = -1; // the layer the fixture's filter was made for
+    Vec3 _builtScale;      // node scale and local pose the shape was made for
     Vec3 _builtLocalPos;
     float _builtLocalAngle = 0;
-    uint32_t _seenStamp = 0;   // node change stamp when the pose above was checked
+    uint32_t _seenStamp = 0;       // node change stamp when the pose above was checked
     size_t _childIndex = SIZE_MAX; // index in the world's list of colliders off their body's node
 };
 

@@ -15,9 +15,9 @@ class Rigidbody2D;
 class PhysicsWorld2DImpl;
 
 struct ContactPoint2D {
-    Vec2 point;            // world plane position
-    Vec2 normal;           // unit, points from the other collider toward the receiving one
-    float separation = 0;  // negative when overlapping
+    Vec2 point;           // world plane position
+    Vec2 normal;          // unit, points from the other collider toward the receiving one
+    float separation = 0; // negative when overlapping
 };
 
 struct Collision2D {

@@ -36,7 +36,8 @@ int LayerMask::NameToLayer(std::string_view name)
 
 std::string_view LayerMask::LayerToName(int layer)
 {
-    return layer >= 0 && layer < kLayerCount ? std::string_view(Names()[static_cast<size_t>(layer)]) : std::string_view{};
+    return layer >= 0 && layer < kLayerCount ? std::string_view(Names()[static_cast<size_t>(layer)])
+                                             : std::string_view{};
 }
 
 uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names)

@@ -27,7 +27,8 @@ bool HitBox(const BoxCollider3D& box, Vec3 origin, Vec3 dir, float maxDistance, 
     float tEnter = 0, tExit = maxDistance;
     int enterAxis = -1;
     float enterSign = 0;
-    const float os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z}, los[3] = {lo.x, lo.y, lo.z}, his[3] = {hi.x, hi.y, hi.z};
+    const float os[3] = {o.x, o.y, o.z}, ds[3] = {d.x, d.y, d.z}, los[3] = {lo.x, lo.y, lo.z},
+                his[3] = {hi.x, hi.y, hi.z};
     for (int axis = 0; axis < 3; ++axis) {
         if (std::fabs(ds[axis]) < 1e-12f) {
             if (os[axis] < los[axis] || os[axis] > his[axis])

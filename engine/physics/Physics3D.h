@@ -16,7 +16,7 @@ struct RaycastHit3D {
     BoxCollider3D* collider = nullptr;
     GameObject* gameObject = nullptr;
     Vec3 point;
-    Vec3 normal;       // unit, on the face the ray enters (minus the direction when it starts inside)
+    Vec3 normal; // unit, on the face the ray enters (minus the direction when it starts inside)
     float distance = 0;
 
     explicit operator bool() const { return collider != nullptr; }

@@ -97,7 +97,8 @@ bool PhysicsWorld2D::sensorBodies() const { return _impl->sensorBodies; }
 
 Collider2D* PhysicsWorld2D::ColliderOf(const void* fixture)
 {
-    return fixture ? reinterpret_cast<Collider2D*>(const_cast<b2Fixture*>(static_cast<const b2Fixture*>(fixture))->GetUserData().pointer)
+    return fixture ? reinterpret_cast<Collider2D*>(
+                         const_cast<b2Fixture*>(static_cast<const b2Fixture*>(fixture))->GetUserData().pointer)
                    : nullptr;
 }
 
@@ -133,7 +134,8 @@ void PhysicsWorld2D::ColliderOutlines(std::vector<Vec2>& points, std::vector<Col
                 const b2Vec2 center = b2Mul(xf, circle->m_p);
                 for (int k = 0; k < circleSegments; ++k) {
                     float a = 2.0f * b2_pi * static_cast<float>(k) / static_cast<float>(circleSegments);
-                    points.push_back({center.x + circle->m_radius * std::cos(a), center.y + circle->m_radius * std::sin(a)});
+                    points.push_back(
+                        {center.x + circle->m_radius * std::cos(a), center.y + circle->m_radius * std::sin(a)});
                 }
             } else if (shape->GetType() == b2Shape::e_polygon) {
                 const auto* poly = static_cast<const b2PolygonShape*>(shape);
@@ -201,7 +203,8 @@ struct SegmentQuery : b2RayCastCallback {
 
 } // namespace
 
-void PhysicsWorld2D::OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<Collider2D*>& out) const
+void PhysicsWorld2D::OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask,
+                                      std::vector<Collider2D*>& out) const
 {
     out.clear();
     if (!(radius >= 0))
@@ -232,7 +235,8 @@ std::vector<Collider2D*> PhysicsWorld2D::OverlapCircleAll(Vec2 center, float rad
 std::vector<Collider2D*> PhysicsWorld2D::OverlapBoxAll(Vec2 center, Vec2 size, float angle, uint32_t layerMask) const
 {
     std::vector<Collider2D*> out;
-    float hx = std::max(std::fabs(size.x) * 0.5f, b2_linearSlop), hy = std::max(std::fabs(size.y) * 0.5f, b2_linearSlop);
+    float hx = std::max(std::fabs(size.x) * 0.5f, b2_linearSlop),
+          hy = std::max(std::fabs(size.y) * 0.5f, b2_linearSlop);
     b2PolygonShape box;
     box.SetAsBox(hx, hy, ToB2(center), angle * kDeg2Rad);
     OverlapQuery q;
@@ -291,7 +295,8 @@ std::vector<RaycastHit2D> PhysicsWorld2D::LinecastAll(Vec2 start, Vec2 end, uint
     return out;
 }
 
-std::vector<RaycastHit2D> PhysicsWorld2D::RaycastAll(Vec2 origin, Vec2 direction, float distance, uint32_t layerMask) const
+std::vector<RaycastHit2D> PhysicsWorld2D::RaycastAll(Vec2 origin, Vec2 direction, float distance,
+                                                     uint32_t layerMask) const
 {
     Vec2 dir = direction.Normalized();
     if (dir == Vec2{} || !(distance > 0))

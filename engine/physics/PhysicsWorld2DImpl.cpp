@@ -31,7 +31,6 @@ size_t BegunSlot(const void* c, int shift)
     return shift >= 64 ? 0 : static_cast<size_t>((reinterpret_cast<uintptr_t>(c) * 0x9E3779B97F4A7C15ull) >> shift);
 }
 
-
 /// Whether two fixtures' shapes overlap, as Box2D decides it for a sensor contact (b2TestOverlap), with the
 /// common case of two circles done directly.
 bool ShapesOverlap(const b2Fixture& a, const b2Transform& xa, const b2Fixture& b, const b2Transform& xb)
@@ -60,11 +59,9 @@ size_t PairSlot(const void* a, const void* b, int shift)
 
 constexpr float kSensorCell = 4.0f; // grid cell, world units: a few members' boxes
 
-
 } // namespace
 
-PhysicsWorld2DImpl::PhysicsWorld2DImpl(PhysicsWorld2D& o)
-    : owner(o), _sensorGrid(std::make_unique<SensorBroadPhase>())
+PhysicsWorld2DImpl::PhysicsWorld2DImpl(PhysicsWorld2D& o) : owner(o), _sensorGrid(std::make_unique<SensorBroadPhase>())
 {
     world.SetContactListener(this);
     world.SetContactFilter(this);
@@ -184,8 +181,8 @@ BodyRecord* PhysicsWorld2DImpl::EnsureBody(Rigidbody2D& rb)
     if (rb._record)
         return rb._record;
     StopWaiting(rb);
-    BodyRecord* rec = NewRecord(rb.gameObject(), &rb,
-                                rb._type == RigidbodyType2D::Kinematic ? b2_kinematicBody : b2_dynamicBody);
+    BodyRecord* rec =
+        NewRecord(rb.gameObject(), &rb, rb._type == RigidbodyType2D::Kinematic ? b2_kinematicBody : b2_dynamicBody);
     rb._world = &owner;
     rb._record = rec;
     rb._body = rec->body;
@@ -626,7 +623,9 @@ void PhysicsWorld2DImpl::Simulate(float dt)
         return;
     FreezeContacts();
     using Clock = std::chrono::steady_clock;
-    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
     const auto t0 = Clock::now();
     Sync(dt);
     for (Rigidbody2D* rb : pendingMoves) {
@@ -684,8 +683,9 @@ void PhysicsWorld2DImpl::Simulate(float dt)
     const auto t4 = Clock::now();
     Deliver();
     const auto t5 = Clock::now();
-    profile = {ms(t0, t1),         ms(t1b, t2),  ms(t2, t3), ms(t3, t4), ms(t4, t5), ms(t1, t1b),
-               _edgesWalked,       _eventCount, static_cast<int>(_sensorPairs.size())};
+    profile = {ms(t0, t1),   ms(t1b, t2), ms(t2, t3),
+               ms(t3, t4),   ms(t4, t5),  ms(t1, t1b),
+               _edgesWalked, _eventCount, static_cast<int>(_sensorPairs.size())};
     RoutineScheduler::Current().NotifyPhysicsStep();
 }
 
@@ -749,8 +749,9 @@ void PhysicsWorld2DImpl::FindSensorContacts()
                 const uint32_t known = find(c, t.collider);
                 const b2Body* other = t.fixture->GetBody();
                 // Box2D leaves a contact between two sleeping bodies as it was.
-                const bool touching = awake || other->IsAwake() ? ShapesOverlap(*f, xf, *t.fixture, other->GetTransform())
-                                                                 : known != UINT32_MAX;
+                const bool touching = awake || other->IsAwake()
+                                          ? ShapesOverlap(*f, xf, *t.fixture, other->GetTransform())
+                                          : known != UINT32_MAX;
                 if (!touching)
                     return;
                 const SensorPair pair{c, t.collider};

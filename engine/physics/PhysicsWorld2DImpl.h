@@ -43,35 +43,35 @@ struct BodyRecord {
     b2Body* body = nullptr;
     Rigidbody2D* rigidbody = nullptr; // null: static
     GameObject* node = nullptr;
-    uint32_t stamp = 0;               // node change stamp at the last sync either way
-    b2Vec2 syncedPosition{0, 0};      // body pose last written to or read from the node
+    uint32_t stamp = 0;          // node change stamp at the last sync either way
+    b2Vec2 syncedPosition{0, 0}; // body pose last written to or read from the node
     float syncedAngle = 0;
     std::vector<Collider2D*> colliders;
-    size_t index = 0;                 // in PhysicsWorld2DImpl::records
+    size_t index = 0; // in PhysicsWorld2DImpl::records
     // New bodies are made disabled and join Box2D's broad-phase at the next sync or query (Join): a pool made
     // and put away within a frame then never costs a proxy made and destroyed.
     bool joining = false;
-    size_t joinIndex = SIZE_MAX;      // in PhysicsWorld2DImpl::_joining
+    size_t joinIndex = SIZE_MAX; // in PhysicsWorld2DImpl::_joining
     // A kinematic body whose node moved by less than a step can carry it is swept there by velocity during
     // the step, not teleported, so Box2D sees a motion it can predict instead of a jump (see Sync).
     bool swept = false;
-    bool sweepEndsAtNode = false;     // its own velocities are zero and no MovePosition replaced the sweep
-    b2Vec2 sweepTarget{0, 0};         // where the step should leave it
+    bool sweepEndsAtNode = false; // its own velocities are zero and no MovePosition replaced the sweep
+    b2Vec2 sweepTarget{0, 0};     // where the step should leave it
     float sweepAngle = 0;
-    b2Vec2 ownVelocity{0, 0};         // the body's velocities before the sweep, restored after the step
+    b2Vec2 ownVelocity{0, 0}; // the body's velocities before the sweep, restored after the step
     float ownAngularVelocity = 0;
     // A sensor body: kinematic, enabled, every collider a trigger (a walking pedestrian). Box2D would give it
     // an island and a broad-phase proxy of its own, only to find the dynamic bodies its triggers touch; here
     // its b2Body is disabled (it keeps the pose, velocities and shapes) and this layer moves it and finds its
     // contacts (SensorBroadPhase), delivered as Box2D's would be.
     bool sensor = false;
-    bool sensorTargeted = false;      // a node move or MovePosition to make during this step
-    bool sensorMoved = false;         // the step moved it away from its node: written back
+    bool sensorTargeted = false; // a node move or MovePosition to make during this step
+    bool sensorMoved = false;    // the step moved it away from its node: written back
     b2Vec2 sensorTarget{0, 0};
     float sensorTargetAngle = 0;
-    float sleepTime = 0;              // seconds standing still, as Box2D counts them before a body sleeps
-    size_t sensorIndex = SIZE_MAX;    // in PhysicsWorld2DImpl::sensorRecords
-    bool recheck = false;             // its type, triggers or switch changed: sensor body or not, next sync
+    float sleepTime = 0;           // seconds standing still, as Box2D counts them before a body sleeps
+    size_t sensorIndex = SIZE_MAX; // in PhysicsWorld2DImpl::sensorRecords
+    bool recheck = false;          // its type, triggers or switch changed: sensor body or not, next sync
 };
 
 class PhysicsWorld2DImpl : public b2ContactListener, public b2ContactFilter {
@@ -169,12 +169,12 @@ private:
     struct Event {
         Collider2D* a;
         Collider2D* b;
-        b2Contact* contact;     // solid contacts: read for the points until `resolved`
+        b2Contact* contact; // solid contacts: read for the points until `resolved`
         Kind kind;
         bool trigger;
         bool resolved;
         uint8_t pointCount;
-        b2Vec2 normal;          // from a toward b
+        b2Vec2 normal; // from a toward b
         b2Vec2 points[2];
         float separations[2];
         b2Vec2 velocityA, velocityB;
@@ -229,12 +229,12 @@ private:
     std::vector<StepExit> _stepExits;
     std::vector<StepExit> _stepExitsDelivering;
     std::vector<Event> _events;
-    std::vector<b2Contact*> _touched;                // solid contacts Box2D updated touching this step
-    std::vector<b2Contact*> _touchingTriggers;       // Box2D's touching trigger contacts, in no set order
+    std::vector<b2Contact*> _touched;          // solid contacts Box2D updated touching this step
+    std::vector<b2Contact*> _touchingTriggers; // Box2D's touching trigger contacts, in no set order
     std::unordered_map<const b2Contact*, size_t> _touchingTriggerIndex;
     bool _delivering = false;
-    bool _frozen = false;       // every remaining event's points are read
-    size_t _deliverIndex = 0;   // the event being delivered
+    bool _frozen = false;     // every remaining event's points are read
+    size_t _deliverIndex = 0; // the event being delivered
 };
 
 template <typename F>

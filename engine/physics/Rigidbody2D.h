@@ -42,7 +42,10 @@ public:
     /// next step.
     void SetBodyType(RigidbodyType2D type);
     bool isKinematic() const { return _type == RigidbodyType2D::Kinematic; }
-    void SetKinematic(bool kinematic) { SetBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic); }
+    void SetKinematic(bool kinematic)
+    {
+        SetBodyType(kinematic ? RigidbodyType2D::Kinematic : RigidbodyType2D::Dynamic);
+    }
 
     Vec2 velocity() const;
     void SetVelocity(Vec2 v);
@@ -84,8 +87,8 @@ private:
     void Leave();
 
     RigidbodyType2D _type;
-    Vec2 _velocity;              // kept here while outside a world
-    float _angularVelocity = 0;  // degrees per second
+    Vec2 _velocity;             // kept here while outside a world
+    float _angularVelocity = 0; // degrees per second
     float _drag = 0;
     float _angularDrag = 0.05f;
     float _gravityScale = 1;

@@ -10,7 +10,7 @@
 namespace engine {
 
 struct HttpResponse {
-    int status = 0;    // the server's status code; 0 when no answer came (see error)
+    int status = 0; // the server's status code; 0 when no answer came (see error)
     std::string body;
     std::string error; // why no answer came (timeout, refused, too large...); empty when one did
     bool Ok() const { return error.empty() && status >= 200 && status < 300; }

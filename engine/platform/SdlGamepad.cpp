@@ -15,15 +15,32 @@ float AxisValue(Sint16 raw) { return std::max(-1.0f, static_cast<float>(raw) / 3
 bool MapButton(Uint8 sdl, GamepadButton& out)
 {
     switch (sdl) {
-    case SDL_CONTROLLER_BUTTON_A: out = GamepadButton::A; return true;
-    case SDL_CONTROLLER_BUTTON_B: out = GamepadButton::B; return true;
-    case SDL_CONTROLLER_BUTTON_X: out = GamepadButton::X; return true;
-    case SDL_CONTROLLER_BUTTON_Y: out = GamepadButton::Y; return true;
-    case SDL_CONTROLLER_BUTTON_BACK: out = GamepadButton::Back; return true;
-    case SDL_CONTROLLER_BUTTON_START: out = GamepadButton::Start; return true;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: out = GamepadButton::LeftShoulder; return true;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: out = GamepadButton::RightShoulder; return true;
-    default: return false;
+    case SDL_CONTROLLER_BUTTON_A:
+        out = GamepadButton::A;
+        return true;
+    case SDL_CONTROLLER_BUTTON_B:
+        out = GamepadButton::B;
+        return true;
+    case SDL_CONTROLLER_BUTTON_X:
+        out = GamepadButton::X;
+        return true;
+    case SDL_CONTROLLER_BUTTON_Y:
+        out = GamepadButton::Y;
+        return true;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        out = GamepadButton::Back;
+        return true;
+    case SDL_CONTROLLER_BUTTON_START:
+        out = GamepadButton::Start;
+        return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        out = GamepadButton::LeftShoulder;
+        return true;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        out = GamepadButton::RightShoulder;
+        return true;
+    default:
+        return false;
     }
 }
 

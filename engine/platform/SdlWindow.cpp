@@ -23,23 +23,54 @@ bool MapKey(SDL_Scancode code, Key& out)
 {
     // Scancodes, not key symbols: WASD stays where it is on AZERTY and other layouts.
     switch (code) {
-    case SDL_SCANCODE_SPACE: out = Key::Space; return true;
-    case SDL_SCANCODE_ESCAPE: out = Key::Escape; return true;
-    case SDL_SCANCODE_F11: out = Key::F11; return true;
-    case SDL_SCANCODE_F12: out = Key::F12; return true;
-    case SDL_SCANCODE_F3: out = Key::F3; return true;
+    case SDL_SCANCODE_SPACE:
+        out = Key::Space;
+        return true;
+    case SDL_SCANCODE_ESCAPE:
+        out = Key::Escape;
+        return true;
+    case SDL_SCANCODE_F11:
+        out = Key::F11;
+        return true;
+    case SDL_SCANCODE_F12:
+        out = Key::F12;
+        return true;
+    case SDL_SCANCODE_F3:
+        out = Key::F3;
+        return true;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: out = Key::Enter; return true;
-    case SDL_SCANCODE_W: out = Key::W; return true;
-    case SDL_SCANCODE_A: out = Key::A; return true;
-    case SDL_SCANCODE_S: out = Key::S; return true;
-    case SDL_SCANCODE_D: out = Key::D; return true;
-    case SDL_SCANCODE_UP: out = Key::Up; return true;
-    case SDL_SCANCODE_DOWN: out = Key::Down; return true;
-    case SDL_SCANCODE_LEFT: out = Key::Left; return true;
-    case SDL_SCANCODE_RIGHT: out = Key::Right; return true;
-    case SDL_SCANCODE_BACKSPACE: out = Key::Backspace; return true;
-    default: return false;
+    case SDL_SCANCODE_KP_ENTER:
+        out = Key::Enter;
+        return true;
+    case SDL_SCANCODE_W:
+        out = Key::W;
+        return true;
+    case SDL_SCANCODE_A:
+        out = Key::A;
+        return true;
+    case SDL_SCANCODE_S:
+        out = Key::S;
+        return true;
+    case SDL_SCANCODE_D:
+        out = Key::D;
+        return true;
+    case SDL_SCANCODE_UP:
+        out = Key::Up;
+        return true;
+    case SDL_SCANCODE_DOWN:
+        out = Key::Down;
+        return true;
+    case SDL_SCANCODE_LEFT:
+        out = Key::Left;
+        return true;
+    case SDL_SCANCODE_RIGHT:
+        out = Key::Right;
+        return true;
+    case SDL_SCANCODE_BACKSPACE:
+        out = Key::Backspace;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -89,8 +120,8 @@ bool SdlWindow::Open()
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (_settings.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    _window = SDL_CreateWindow(_settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               flags);
+    _window =
+        SDL_CreateWindow(_settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!_window) {
         Log::Error(std::string("[Window] Cannot open a window: ") + SDL_GetError());
         return false;

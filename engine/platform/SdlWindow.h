@@ -18,11 +18,11 @@ class SdlGamepad;
 
 struct WindowSettings {
     std::string title = "Throng";
-    int width = 0;                           // screen units; 0 (with height 0): 9:16 at 85% of the display height
+    int width = 0; // screen units; 0 (with height 0): 9:16 at 85% of the display height
     int height = 0;
-    bool fullscreen = false;                 // desktop fullscreen
+    bool fullscreen = false; // desktop fullscreen
     bool vsync = true;
-    std::filesystem::path screenshotFolder;  // empty: <data folder>/screenshots
+    std::filesystem::path screenshotFolder; // empty: <data folder>/screenshots
 };
 
 class SdlWindow final : public IWindow {

@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 int g_screenWidth = 1280;
 int g_screenHeight = 720;
-}
+} // namespace
 
 void Camera::OnEnable() { RenderRegistry<Camera>::Add(this, _registrySlot); }
 

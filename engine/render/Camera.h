@@ -33,7 +33,7 @@ public:
     float farClipPlane = 1000;
     Color clearColor = Color::FromBytes(49, 77, 121);
     CameraClear clearFlags = CameraClear::SolidColor;
-    float depth = 0;            // cameras draw in ascending depth
+    float depth = 0;                    // cameras draw in ascending depth
     uint32_t cullingMask = 0xffffffffu; // bit n set: objects on layer n are drawn
     ViewportRect rect;
     std::shared_ptr<RenderTexture> targetTexture; // null: the screen

@@ -27,7 +27,7 @@ private:
     float Noise();
     float _amplitude = 0, _duration = 0, _remaining = 0;
     Vec3 _applied;
-    Vec3 _base;                          // local position without the shake
+    Vec3 _base;                         // local position without the shake
     Vec3 _written{1e30f, 1e30f, 1e30f}; // local position we set last
     uint32_t _rng = 0x2545f491u;
 };

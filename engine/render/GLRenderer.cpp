@@ -111,8 +111,7 @@ GLuint Compile(GLenum type, const std::string& source, const char* what)
 struct GLRenderer::Program {
     GLuint id = 0;
     GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1, materialColor = -1, unlit = -1,
-          cameraPosition = -1, fog = -1, fogRange = -1,
-          frames = -1, frameVertices = -1;
+          cameraPosition = -1, fog = -1, fogRange = -1, frames = -1, frameVertices = -1;
 
     bool Build(bool baked, const char* vertexSource = kVertexShader, const char* what = nullptr)
     {
@@ -167,11 +166,16 @@ struct GLRenderer::GpuMesh {
     {
         if (!GraphicsContext::Current())
             return;
-        if (vao) glDeleteVertexArrays(1, &vao);
-        if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
-        if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
-        if (frameBuffer) glDeleteBuffers(1, &frameBuffer);
-        if (frameTexture) glDeleteTextures(1, &frameTexture);
+        if (vao)
+            glDeleteVertexArrays(1, &vao);
+        if (vertexBuffer)
+            glDeleteBuffers(1, &vertexBuffer);
+        if (indexBuffer)
+            glDeleteBuffers(1, &indexBuffer);
+        if (frameBuffer)
+            glDeleteBuffers(1, &frameBuffer);
+        if (frameTexture)
+            glDeleteTextures(1, &frameTexture);
         vao = vertexBuffer = indexBuffer = frameBuffer = frameTexture = 0;
     }
     ~GpuMesh() { Release(); }
@@ -183,7 +187,8 @@ GLRenderer::GLRenderer(GraphicsContext& context) : _context(context)
     _static = std::make_unique<Program>();
     _animated = std::make_unique<Program>();
     _debug = std::make_unique<Program>();
-    _ready = _static->Build(false) && _animated->Build(true) && _debug->Build(false, kDebugVertexShader, "debug vertex");
+    _ready =
+        _static->Build(false) && _animated->Build(true) && _debug->Build(false, kDebugVertexShader, "debug vertex");
     glGenBuffers(kInstanceBuffers, _instanceBuffers);
     if (_ready)
         Log::Info("[GLRenderer] drawing with " + _context.DriverDescription());
@@ -226,7 +231,8 @@ GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh)
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex)), mesh->vertices.data(),
                  GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);
@@ -245,8 +251,8 @@ GLRenderer::GpuMesh* GLRenderer::Upload(const std::shared_ptr<Mesh>& mesh)
         std::vector<float> texels;
         texels.reserve(mesh->vertices.size() * 8);
         for (const Vertex& v : mesh->vertices)
-            texels.insert(texels.end(), {v.position.x, v.position.y, v.position.z, 0, v.normal.x, v.normal.y,
-                                         v.normal.z, 0});
+            texels.insert(texels.end(),
+                          {v.position.x, v.position.y, v.position.z, 0, v.normal.x, v.normal.y, v.normal.z, 0});
         glGenBuffers(1, &g.frameBuffer);
         glBindBuffer(GL_TEXTURE_BUFFER, g.frameBuffer);
         glBufferData(GL_TEXTURE_BUFFER, static_cast<GLsizeiptr>(texels.size() * sizeof(float)), texels.data(),
@@ -473,8 +479,9 @@ void GLRenderer::DrawList(const RenderList& list, const Camera& camera)
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
         const auto base = offsets[i];
         for (GLuint c = 0; c < 4; ++c)
-            glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                                  reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * 4 * sizeof(float)));
+            glVertexAttribPointer(
+                3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * 4 * sizeof(float)));
         glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                               reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
         glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(InstanceData),

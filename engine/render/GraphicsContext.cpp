@@ -130,11 +130,11 @@ std::unique_ptr<GraphicsContext> GraphicsContext::CreateOffscreen(int width, int
         EGLConfig config = nullptr;
         EGLint count = 0;
         eglChooseConfig(n.eglDisplay, configAttribs, &config, 1, &count);
-        const EGLint contextAttribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                                         EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                         EGL_NONE};
-        n.eglContext = eglCreateContext(n.eglDisplay, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT,
-                                        contextAttribs);
+        const EGLint contextAttribs[] = {
+            EGL_CONTEXT_MAJOR_VERSION,           3,       EGL_CONTEXT_MINOR_VERSION, 3, EGL_CONTEXT_OPENGL_PROFILE_MASK,
+            EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+        n.eglContext =
+            eglCreateContext(n.eglDisplay, count > 0 ? config : EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttribs);
         if (n.eglContext == EGL_NO_CONTEXT ||
             !eglMakeCurrent(n.eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, n.eglContext)) {
             Log::Error("[GraphicsContext] no OpenGL available: EGL surfaceless context creation failed");
@@ -317,10 +317,7 @@ GraphicsContext::Pixel GraphicsContext::ReadPixel(int x, int y) const
     return {rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
-bool GraphicsContext::SavePng(const std::string& path) const
-{
-    return WritePng(path, width(), height(), ReadPixels());
-}
+bool GraphicsContext::SavePng(const std::string& path) const { return WritePng(path, width(), height(), ReadPixels()); }
 
 void GraphicsContext::SetVSync(bool on)
 {

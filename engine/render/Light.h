@@ -26,7 +26,7 @@ private:
 
 /// Frame-wide look settings; one set for the process.
 struct RenderSettings {
-    Color ambientLight = Color(0.55f, 0.55f, 0.6f); // added to every lit surface
+    Color ambientLight = Color(0.55f, 0.55f, 0.6f);       // added to every lit surface
     Vec3 defaultSunDirection = Vec3(0.35f, -0.85f, 0.4f); // used when no Light is enabled
     float blobShadowAlpha = 0.35f;
     /// Meshes with a low-detail stand-in that show fewer pixels tall than this are drawn with it, without a

@@ -34,7 +34,7 @@ public:
     std::string name;
     std::vector<Vertex> vertices; // frameCount() * frameVertexCount entries for a baked mesh
     std::vector<uint32_t> indices;
-    int frameVertexCount = 0;     // 0: not baked, every vertex belongs to the one frame
+    int frameVertexCount = 0; // 0: not baked, every vertex belongs to the one frame
     std::vector<MeshAnimation> animations;
     /// A cheaper stand-in (static, no blob shadow) drawn instead while the mesh shows fewer pixels tall than
     /// RenderSettings::lowDetailBelowPixels; null: always this mesh.

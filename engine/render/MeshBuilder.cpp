@@ -35,16 +35,22 @@ void MeshBuilder::Box(Vec3 lo, Vec3 hi, uint32_t faces)
 {
     const Vec3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
                        {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
-    if (faces & kPosX) QuadFacing(p[1], p[2], p[6], p[5], {1, 0, 0});
-    if (faces & kNegX) QuadFacing(p[0], p[4], p[7], p[3], {-1, 0, 0});
-    if (faces & kPosY) QuadFacing(p[3], p[7], p[6], p[2], {0, 1, 0});
-    if (faces & kNegY) QuadFacing(p[0], p[1], p[5], p[4], {0, -1, 0});
-    if (faces & kPosZ) QuadFacing(p[4], p[5], p[6], p[7], {0, 0, 1});
-    if (faces & kNegZ) QuadFacing(p[0], p[3], p[2], p[1], {0, 0, -1});
+    if (faces & kPosX)
+        QuadFacing(p[1], p[2], p[6], p[5], {1, 0, 0});
+    if (faces & kNegX)
+        QuadFacing(p[0], p[4], p[7], p[3], {-1, 0, 0});
+    if (faces & kPosY)
+        QuadFacing(p[3], p[7], p[6], p[2], {0, 1, 0});
+    if (faces & kNegY)
+        QuadFacing(p[0], p[1], p[5], p[4], {0, -1, 0});
+    if (faces & kPosZ)
+        QuadFacing(p[4], p[5], p[6], p[7], {0, 0, 1});
+    if (faces & kNegZ)
+        QuadFacing(p[0], p[3], p[2], p[1], {0, 0, -1});
 }
 
-void MeshBuilder::Prism(float cx, float cz, float radius, float y0, float y1, int sides, bool bottomCap,
-                        bool topCap, float topRadius)
+void MeshBuilder::Prism(float cx, float cz, float radius, float y0, float y1, int sides, bool bottomCap, bool topCap,
+                        float topRadius)
 {
     if (topRadius < 0)
         topRadius = radius;

@@ -59,9 +59,9 @@ void AddPerson(MeshBuilder& b, const Pose& pose)
     b.color = Color(0.82f, 0.82f, 0.86f);
     for (float side : {-1.0f, 1.0f}) {
         float angle = side < 0 ? pose.leftLeg : pose.rightLeg;
-        b.matrix = Mat4::TRS(Vec3{side * 0.12f, kHip + pose.bob, 0}, Quat::AngleAxis(angle, Vec3::Right()),
-                             Vec3::One()) *
-                   Mat4::TRS({0, -kHip, 0}, Quat::AngleAxis(45, Vec3::Up()), Vec3::One());
+        b.matrix =
+            Mat4::TRS(Vec3{side * 0.12f, kHip + pose.bob, 0}, Quat::AngleAxis(angle, Vec3::Right()), Vec3::One()) *
+            Mat4::TRS({0, -kHip, 0}, Quat::AngleAxis(45, Vec3::Up()), Vec3::One());
         b.Prism(0, 0, 0.12f, 0.0f, kHip + 0.02f, 4, false, false);
     }
     // Torso without its hidden bottom.
@@ -75,8 +75,8 @@ void AddPerson(MeshBuilder& b, const Pose& pose)
     b.color = Color(0.92f, 0.92f, 0.95f);
     for (float side : {-1.0f, 1.0f}) {
         float angle = side < 0 ? pose.leftArm : pose.rightArm;
-        b.matrix = body * Mat4::TRS(Vec3{side * 0.33f, kShoulder, 0}, Quat::AngleAxis(angle, Vec3::Right()),
-                                    Vec3::One());
+        b.matrix =
+            body * Mat4::TRS(Vec3{side * 0.33f, kShoulder, 0}, Quat::AngleAxis(angle, Vec3::Right()), Vec3::One());
         b.Prism(0, 0, 0.09f, -0.62f, 0.0f, 3, false, false);
     }
     b.matrix = Mat4::Identity();
@@ -127,8 +127,8 @@ std::shared_ptr<Mesh> Person(int framesPerCycle)
         float legSwing, armSwing, lean, bob;
     };
     // Idle breathes with the arms, walk and run swing legs and arms in opposition; run leans in.
-    const Cycle cycles[] = {{"idle", 2.0f, 0, 4, 0, 0.01f}, {"walk", 1.0f, 30, 25, 3, 0.03f},
-                            {"run", 0.6f, 50, 45, 12, 0.06f}};
+    const Cycle cycles[] = {
+        {"idle", 2.0f, 0, 4, 0, 0.01f}, {"walk", 1.0f, 30, 25, 3, 0.03f}, {"run", 0.6f, 50, 45, 12, 0.06f}};
     MeshBuilder b;
     int frame = 0;
     int perFrame = 0;
@@ -203,8 +203,7 @@ std::shared_ptr<Mesh> Street()
     b.color = Color::FromBytes(240, 236, 210);
     for (int i = 0; i < 4; ++i) {
         float z0 = -0.5f + 0.25f * static_cast<float>(i) + 0.05f, z1 = z0 + 0.13f;
-        b.QuadFacing({-0.03f, 0.005f, z0}, {0.03f, 0.005f, z0}, {0.03f, 0.005f, z1}, {-0.03f, 0.005f, z1},
-                     {0, 1, 0});
+        b.QuadFacing({-0.03f, 0.005f, z0}, {0.03f, 0.005f, z0}, {0.03f, 0.005f, z1}, {-0.03f, 0.005f, z1}, {0, 1, 0});
     }
     return b.Finish("street");
 }

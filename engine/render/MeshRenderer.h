@@ -17,15 +17,17 @@ class MeshAnimationPlayer;
 class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
-    MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat) : mesh(std::move(m)), material(std::move(mat)) {}
+    MeshRenderer(std::shared_ptr<Mesh> m, std::shared_ptr<Material> mat) : mesh(std::move(m)), material(std::move(mat))
+    {
+    }
 
     std::shared_ptr<Mesh> mesh;
     std::shared_ptr<Material> material;
     // Per-renderer colour on top of the material's, costs no extra batch. Its alpha multiplies the material's
     // (the product is clamped to 1); below 1 the renderer is drawn blended, after everything opaque.
     Color tint = Color::White();
-    bool blobShadow = false;       // a dark translucent disc on the ground under the object
-    float blobShadowRadius = 0.5f; // world units, before the object's scale
+    bool blobShadow = false;        // a dark translucent disc on the ground under the object
+    float blobShadowRadius = 0.5f;  // world units, before the object's scale
     float blobShadowHeight = 0.02f; // world y of the disc, just above a ground at y = 0
 
     /// World-space bounds of the mesh at the current transform (over every baked frame).

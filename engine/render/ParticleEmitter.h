@@ -13,13 +13,13 @@
 namespace engine {
 
 struct ParticleSettings {
-    int count = 16;             // particles per burst
-    float speed = 4.0f;         // metres per second at launch
+    int count = 16;              // particles per burst
+    float speed = 4.0f;          // metres per second at launch
     float speedVariation = 0.5f; // launch speed is speed * (1 +- this)
-    float lifetime = 0.8f;      // seconds
-    float gravity = -9.8f;      // vertical acceleration, metres per second squared
-    float size = 0.25f;         // edge of a particle cube at birth; shrinks to 0 at death
-    float upwardBias = 0.6f;    // 0 flings in every direction, 1 only upward
+    float lifetime = 0.8f;       // seconds
+    float gravity = -9.8f;       // vertical acceleration, metres per second squared
+    float size = 0.25f;          // edge of a particle cube at birth; shrinks to 0 at death
+    float upwardBias = 0.6f;     // 0 flings in every direction, 1 only upward
     Color startColor = Color::White();
 };
 

@@ -78,7 +78,7 @@ private:
     friend class GameObject;
     friend class Scene;
     GameObject* _owner = nullptr;
-    uint64_t _order = 0;     // creation order, across scenes; the update lists are sorted by it
+    uint64_t _order = 0; // creation order, across scenes; the update lists are sorted by it
     uint8_t _phases = 0;
     bool _enabled = true;
     bool _awoken = false;
@@ -95,12 +95,12 @@ using ComponentHook = Signature Component::*;
 // Whether T overrides a hook of Component, read from the type of &T::hook: a hook T does not declare (nor any
 // base between) still names Component's. A hook T hides (protected or private) cannot be looked at from here;
 // it counts as overridden, which costs a visit, never a missed call.
-#define THRONG_OVERRIDES(T, hook, Signature)                                                                    \
-    [] {                                                                                                        \
-        if constexpr (requires { &T::hook; })                                                                   \
-            return !std::is_same_v<decltype(&T::hook), ComponentHook<Signature>>;                               \
-        else                                                                                                    \
-            return true;                                                                                        \
+#define THRONG_OVERRIDES(T, hook, Signature)                                                                           \
+    [] {                                                                                                               \
+        if constexpr (requires { &T::hook; })                                                                          \
+            return !std::is_same_v<decltype(&T::hook), ComponentHook<Signature>>;                                      \
+        else                                                                                                           \
+            return true;                                                                                               \
     }()
 
 template <typename T>

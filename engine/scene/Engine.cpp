@@ -104,13 +104,15 @@ void Engine::SetFocus(bool hasFocus)
     if (_focus == hasFocus)
         return;
     _focus = hasFocus;
-    _scenes.ForEachScene([&](Scene& s) { s.ForEachActiveComponent([&](Component& c) { c.OnApplicationFocus(hasFocus); }); });
+    _scenes.ForEachScene(
+        [&](Scene& s) { s.ForEachActiveComponent([&](Component& c) { c.OnApplicationFocus(hasFocus); }); });
     focusChanged.Invoke(hasFocus);
 }
 
 void Engine::SetPaused(bool paused)
 {
-    _scenes.ForEachScene([&](Scene& s) { s.ForEachActiveComponent([&](Component& c) { c.OnApplicationPause(paused); }); });
+    _scenes.ForEachScene(
+        [&](Scene& s) { s.ForEachActiveComponent([&](Component& c) { c.OnApplicationPause(paused); }); });
     pauseChanged.Invoke(paused);
 }
 

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-GameObject::GameObject(Scene& scene, std::string objectName) : name(std::move(objectName)), _scene(&scene), _transform(*this)
+GameObject::GameObject(Scene& scene, std::string objectName)
+    : name(std::move(objectName)), _scene(&scene), _transform(*this)
 {
 }
 
@@ -90,7 +91,6 @@ void GameObject::Destroy()
         return;
     _scene->QueueDestroy(*this);
 }
-
 
 } // namespace engine
 

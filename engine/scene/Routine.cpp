@@ -172,8 +172,8 @@ void RoutineScheduler::StopEverything()
 
 size_t RoutineScheduler::Count() const
 {
-    return static_cast<size_t>(std::count_if(_impl->routines.begin(), _impl->routines.end(),
-                                             [](const auto& s) { return !s->finished; }));
+    return static_cast<size_t>(
+        std::count_if(_impl->routines.begin(), _impl->routines.end(), [](const auto& s) { return !s->finished; }));
 }
 
 void RoutineScheduler::Tick(Phase phase)
@@ -196,17 +196,34 @@ void RoutineScheduler::Tick(Phase phase)
         switch (phase) {
         case Phase::Update:
             switch (p.wait) {
-            case WaitKind::None: ready = true; break;
-            case WaitKind::Seconds: ready = clock.time + kTimeEpsilon >= p.until; break;
-            case WaitKind::RealSeconds: ready = clock.unscaledTime + kTimeEpsilon >= p.until; break;
-            case WaitKind::Frames: ready = clock.frameCount >= p.frame; break;
-            case WaitKind::Condition: ready = !p.condition || p.condition(); break;
-            case WaitKind::Child: ready = !p.child || p.child->finished; break;
-            default: break;
+            case WaitKind::None:
+                ready = true;
+                break;
+            case WaitKind::Seconds:
+                ready = clock.time + kTimeEpsilon >= p.until;
+                break;
+            case WaitKind::RealSeconds:
+                ready = clock.unscaledTime + kTimeEpsilon >= p.until;
+                break;
+            case WaitKind::Frames:
+                ready = clock.frameCount >= p.frame;
+                break;
+            case WaitKind::Condition:
+                ready = !p.condition || p.condition();
+                break;
+            case WaitKind::Child:
+                ready = !p.child || p.child->finished;
+                break;
+            default:
+                break;
             }
             break;
-        case Phase::PhysicsStep: ready = p.wait == WaitKind::PhysicsStep && _physicsSteps > p.physicsStep; break;
-        case Phase::EndOfFrame: ready = p.wait == WaitKind::EndOfFrame; break;
+        case Phase::PhysicsStep:
+            ready = p.wait == WaitKind::PhysicsStep && _physicsSteps > p.physicsStep;
+            break;
+        case Phase::EndOfFrame:
+            ready = p.wait == WaitKind::EndOfFrame;
+            break;
         }
         if (ready)
             Resume(s);
@@ -220,7 +237,7 @@ void RoutineScheduler::Prune()
     for (auto& s : list)
         if (s->finished && !s->running && s->handle) {
             if (auto& child = s->handle.promise().child)
-                child->finished = true; // a stopped parent takes its child with it
+                child->finished = true;       // a stopped parent takes its child with it
             s->handle.promise().self.reset(); // break the state <-> frame cycle
             s->handle.destroy();
             s->handle = {};

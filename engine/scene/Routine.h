@@ -19,14 +19,14 @@
 namespace engine {
 
 enum class WaitKind : uint8_t {
-    None,         // runnable: resumes in the next routine pass
-    Seconds,      // scaled time
-    RealSeconds,  // unscaled time
-    Frames,       // a number of frames
-    EndOfFrame,   // this frame, after rendering is prepared
-    PhysicsStep,  // after the next physics step
-    Condition,    // until a predicate holds
-    Child,        // until another routine finishes
+    None,        // runnable: resumes in the next routine pass
+    Seconds,     // scaled time
+    RealSeconds, // unscaled time
+    Frames,      // a number of frames
+    EndOfFrame,  // this frame, after rendering is prepared
+    PhysicsStep, // after the next physics step
+    Condition,   // until a predicate holds
+    Child,       // until another routine finishes
 };
 
 struct RoutineState;
@@ -35,9 +35,9 @@ class Routine {
 public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
-        double until = 0;            // time for Seconds/RealSeconds
-        int64_t frame = 0;           // frame for Frames
-        uint64_t physicsStep = 0;    // physics step counter seen when suspending for PhysicsStep
+        double until = 0;         // time for Seconds/RealSeconds
+        int64_t frame = 0;        // frame for Frames
+        uint64_t physicsStep = 0; // physics step counter seen when suspending for PhysicsStep
         std::function<bool()> condition;
         std::shared_ptr<RoutineState> child;
         std::shared_ptr<RoutineState> self;

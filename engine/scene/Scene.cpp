@@ -248,7 +248,8 @@ void Scene::FlushDestroys()
             root->transform().DetachFromParent();
         for (GameObject* o : order)
             o->transform()._children.clear(); // they go too; nothing to detach from
-        std::erase_if(_objects, [&](const std::unique_ptr<GameObject>& o) { return doomedObjects.count(o.get()) != 0; });
+        std::erase_if(_objects,
+                      [&](const std::unique_ptr<GameObject>& o) { return doomedObjects.count(o.get()) != 0; });
     }
 }
 

@@ -98,7 +98,7 @@ private:
     int _buildIndex;
     std::string _name;
     std::vector<std::unique_ptr<GameObject>> _objects;
-    std::vector<Component*> _components;   // creation order
+    std::vector<Component*> _components; // creation order
     PhaseList _updaters, _lateUpdaters;
     std::vector<Component*> _pendingStart;
     std::vector<GameObject*> _destroyObjects;

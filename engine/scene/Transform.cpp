@@ -59,10 +59,7 @@ Vec3 Transform::position() const
     return {m(0, 3), m(1, 3), m(2, 3)};
 }
 
-void Transform::SetPosition(Vec3 p)
-{
-    SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p);
-}
+void Transform::SetPosition(Vec3 p) { SetLocalPosition(_parent ? _parent->InverseTransformPoint(p) : p); }
 
 Quat Transform::rotation() const
 {
@@ -72,10 +69,7 @@ Quat Transform::rotation() const
     return _worldRotation;
 }
 
-void Transform::SetRotation(Quat q)
-{
-    SetLocalRotation(_parent ? _parent->rotation().Inverse() * q : q);
-}
+void Transform::SetRotation(Quat q) { SetLocalRotation(_parent ? _parent->rotation().Inverse() * q : q); }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q)
 {

@@ -64,7 +64,10 @@ Tween::Getter<Vec3> LocalPositionOf(Ref<GameObject> go)
 }
 Tween::Setter<Vec3> SetLocalPositionOf(Ref<GameObject> go)
 {
-    return [go](Vec3 v) { if (go) go->transform().SetLocalPosition(v); };
+    return [go](Vec3 v) {
+        if (go)
+            go->transform().SetLocalPosition(v);
+    };
 }
 Tween::Getter<Vec3> LocalScaleOf(Ref<GameObject> go)
 {
@@ -72,7 +75,10 @@ Tween::Getter<Vec3> LocalScaleOf(Ref<GameObject> go)
 }
 Tween::Setter<Vec3> SetLocalScaleOf(Ref<GameObject> go)
 {
-    return [go](Vec3 v) { if (go) go->transform().SetLocalScale(v); };
+    return [go](Vec3 v) {
+        if (go)
+            go->transform().SetLocalScale(v);
+    };
 }
 
 Tween RotateImpl(Transform& transform, Vec3 endEuler, float duration, RotateMode mode, bool local);
@@ -97,8 +103,13 @@ Tween Tween::Move(Transform& transform, Vec3 end, float duration)
 {
     Ref<GameObject> go(&transform.gameObject());
     Tween tween(Create(duration));
-    SetupLerp<Vec3>(*tween._core, [go] { return go ? go->transform().position() : Vec3{}; },
-                    [go](Vec3 v) { if (go) go->transform().SetPosition(v); }, end);
+    SetupLerp<Vec3>(
+        *tween._core, [go] { return go ? go->transform().position() : Vec3{}; },
+        [go](Vec3 v) {
+            if (go)
+                go->transform().SetPosition(v);
+        },
+        end);
     return tween.SetTarget(transform.gameObject());
 }
 
@@ -118,7 +129,10 @@ Tween Tween::Scale(Transform& transform, Vec3 end, float duration)
     return tween.SetTarget(transform.gameObject());
 }
 
-Tween Tween::Scale(Transform& transform, float end, float duration) { return Scale(transform, Vec3{end, end, end}, duration); }
+Tween Tween::Scale(Transform& transform, float end, float duration)
+{
+    return Scale(transform, Vec3{end, end, end}, duration);
+}
 
 namespace {
 
@@ -149,19 +163,19 @@ Tween RotateImpl(Transform& transform, Vec3 endEuler, float duration, RotateMode
 Tween RotateQuatImpl(Transform& transform, Quat end, float duration, bool local)
 {
     Ref<GameObject> go(&transform.gameObject());
-    return Tween::To(
-               Tween::Getter<Quat>([go, local] {
-                   return go ? (local ? go->transform().localRotation() : go->transform().rotation()) : Quat::Identity();
-               }),
-               Tween::Setter<Quat>([go, local](Quat q) {
-                   if (!go)
-                       return;
-                   if (local)
-                       go->transform().SetLocalRotation(q);
-                   else
-                       go->transform().SetRotation(q);
-               }),
-               end, duration)
+    return Tween::To(Tween::Getter<Quat>([go, local] {
+                         return go ? (local ? go->transform().localRotation() : go->transform().rotation())
+                                   : Quat::Identity();
+                     }),
+                     Tween::Setter<Quat>([go, local](Quat q) {
+                         if (!go)
+                             return;
+                         if (local)
+                             go->transform().SetLocalRotation(q);
+                         else
+                             go->transform().SetRotation(q);
+                     }),
+                     end, duration)
         .SetTarget(transform.gameObject());
 }
 
@@ -175,7 +189,10 @@ Tween Tween::LocalRotate(Transform& transform, Vec3 endEuler, float duration, Ro
 {
     return RotateImpl(transform, endEuler, duration, mode, true);
 }
-Tween Tween::Rotate(Transform& transform, Quat end, float duration) { return RotateQuatImpl(transform, end, duration, false); }
+Tween Tween::Rotate(Transform& transform, Quat end, float duration)
+{
+    return RotateQuatImpl(transform, end, duration, false);
+}
 Tween Tween::LocalRotate(Transform& transform, Quat end, float duration)
 {
     return RotateQuatImpl(transform, end, duration, true);

@@ -46,7 +46,8 @@ public:
     static Tween LocalRotate(Transform& transform, Quat end, float duration);
     /// Swings the local position (or scale) out by punch and back, vibrato times per second, ending where it
     /// started. elasticity 0..1: how far the swing goes past the start on the way back.
-    static Tween PunchPosition(Transform& transform, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
+    static Tween PunchPosition(Transform& transform, Vec3 punch, float duration, int vibrato = 10,
+                               float elasticity = 1);
     static Tween PunchScale(Transform& transform, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1);
     /// Shakes the local position (or Euler rotation, in degrees) by up to strength per axis, vibrato times per
     /// second, turning each step by up to randomness degrees; ends where it started. Deterministic per run.

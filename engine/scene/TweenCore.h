@@ -25,9 +25,9 @@ public:
     /// Shows the tween at an eased progress; cycle counts the loops already played (for Incremental).
     std::function<void(float eased, int cycle)> apply;
 
-    float duration = 0;    // seconds of one loop
-    float delay = 0;       // seconds before the first loop
-    int loops = 1;         // -1: forever (played once inside a sequence)
+    float duration = 0; // seconds of one loop
+    float delay = 0;    // seconds before the first loop
+    int loops = 1;      // -1: forever (played once inside a sequence)
     LoopType loopType = LoopType::Restart;
     Ease ease = Ease::OutQuad;
     EaseFunction customEase;
@@ -52,9 +52,9 @@ public:
         std::shared_ptr<TweenCore> tween; // or, when null, a callback
         std::function<void()> callback;
     };
-    std::vector<Item> items;     // ordered by start time
-    double lastItemStart = 0;    // where Join inserts
-    double sequenceTime = -1;    // where the children were last shown
+    std::vector<Item> items;  // ordered by start time
+    double lastItemStart = 0; // where Join inserts
+    double sequenceTime = -1; // where the children were last shown
 
     bool TargetAlive() const;
     bool Infinite() const { return loops < 0 && !parent; }

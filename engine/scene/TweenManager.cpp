@@ -120,8 +120,8 @@ int TweenManager::Kill(const Object& target, bool complete)
 
 size_t TweenManager::ActiveCount() const
 {
-    return static_cast<size_t>(std::count_if(_tweens.begin(), _tweens.end(),
-                                             [](const auto& t) { return !t->killed && !t->parent; }));
+    return static_cast<size_t>(
+        std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) { return !t->killed && !t->parent; }));
 }
 
 bool TweenManager::IsTweening(const Object& target) const

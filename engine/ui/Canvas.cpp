@@ -19,10 +19,7 @@ uint64_t g_nextSequence = 0;
 
 } // namespace
 
-const std::vector<Canvas*>& Canvas::EnabledCanvases()
-{
-    return Registry();
-}
+const std::vector<Canvas*>& Canvas::EnabledCanvases() { return Registry(); }
 
 Canvas::~Canvas()
 {
@@ -35,10 +32,7 @@ void Canvas::OnEnable()
     Registry().push_back(this);
 }
 
-void Canvas::OnDisable()
-{
-    std::erase(Registry(), this);
-}
+void Canvas::OnDisable() { std::erase(Registry(), this); }
 
 bool Canvas::IsRoot() const
 {

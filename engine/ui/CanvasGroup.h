@@ -8,9 +8,9 @@ namespace engine {
 
 class CanvasGroup : public Component {
 public:
-    float alpha = 1;             // 0..1, multiplies every graphic below
-    bool interactable = true;    // false: buttons and toggles below ignore taps (but still catch them)
-    bool blocksRaycasts = true;  // false: graphics below are invisible to taps, which go to what lies beneath
+    float alpha = 1;            // 0..1, multiplies every graphic below
+    bool interactable = true;   // false: buttons and toggles below ignore taps (but still catch them)
+    bool blocksRaycasts = true; // false: graphics below are invisible to taps, which go to what lies beneath
     bool ignoreParentGroups = false;
 
     /// Combined state of the groups on object and its ancestors.

@@ -57,8 +57,8 @@ FontAtlas::FontAtlas(const std::filesystem::path& regular, const std::filesystem
         FT_Error err = FT_New_Face(_lib->ft, file.c_str(), 0, &f->face);
         if (err != 0) {
             f->face = nullptr;
-            Log::Error("[FontAtlas] cannot load font " + file.string() + " (FreeType error " +
-                       std::to_string(err) + "); install fonts-dejavu-core or pass another font");
+            Log::Error("[FontAtlas] cannot load font " + file.string() + " (FreeType error " + std::to_string(err) +
+                       "); install fonts-dejavu-core or pass another font");
             return nullptr;
         }
         return f;
@@ -73,10 +73,7 @@ FontAtlas::~FontAtlas()
     _bold.reset();
 }
 
-bool FontAtlas::loaded() const
-{
-    return _regular || _bold;
-}
+bool FontAtlas::loaded() const { return _regular || _bold; }
 
 FontAtlas::Face* FontAtlas::FaceFor(bool bold)
 {
@@ -85,10 +82,7 @@ FontAtlas::Face* FontAtlas::FaceFor(bool bold)
     return _regular ? _regular.get() : _bold.get();
 }
 
-int FontAtlas::ClampPixelSize(int pixelSize)
-{
-    return std::clamp(pixelSize, 1, kMaxPixelSize);
-}
+int FontAtlas::ClampPixelSize(int pixelSize) { return std::clamp(pixelSize, 1, kMaxPixelSize); }
 
 FontAtlas::Metrics FontAtlas::GetMetrics(int pixelSize, bool bold)
 {

@@ -13,8 +13,8 @@ namespace engine {
 
 class FontAtlas {
 public:
-    static constexpr int kPageSize = 1024;   // texels per side of a page
-    static constexpr int kMaxPages = 8;      // further glyphs are refused (and logged once) rather than growing
+    static constexpr int kPageSize = 1024;    // texels per side of a page
+    static constexpr int kMaxPages = 8;       // further glyphs are refused (and logged once) rather than growing
     static constexpr int kMaxPixelSize = 256; // larger requests are rasterised at this size and scaled
 
     static std::filesystem::path DefaultFontPath(bool bold);

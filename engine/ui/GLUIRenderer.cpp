@@ -169,15 +169,9 @@ GLUIRenderer::~GLUIRenderer()
         glDeleteProgram(_impl->program);
 }
 
-bool GLUIRenderer::Ok() const
-{
-    return _impl->program != 0;
-}
+bool GLUIRenderer::Ok() const { return _impl->program != 0; }
 
-int GLUIRenderer::drawCallsLastFrame() const
-{
-    return _impl->drawCalls;
-}
+int GLUIRenderer::drawCallsLastFrame() const { return _impl->drawCalls; }
 
 void GLUIRenderer::BeginFrame(Vec2 screenSize, const FontAtlas& fonts, const SpriteAtlas& sprites)
 {
@@ -232,8 +226,8 @@ void GLUIRenderer::BeginFrame(Vec2 screenSize, const FontAtlas& fonts, const Spr
         if ((t.texture && t.version == art[i].version) || art[i].rgba.empty())
             continue;
         if (!t.texture) {
-            t.texture = MakeTexture(GL_RGBA8, GL_RGBA, SpriteAtlas::kPageSize, SpriteAtlas::kPageSize,
-                                    art[i].rgba.data());
+            t.texture =
+                MakeTexture(GL_RGBA8, GL_RGBA, SpriteAtlas::kPageSize, SpriteAtlas::kPageSize, art[i].rgba.data());
         } else {
             glBindTexture(GL_TEXTURE_2D, t.texture);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -271,12 +265,18 @@ void GLUIRenderer::DrawCanvas(uint64_t canvasId, const UIMesh& mesh)
     for (const UIDrawRun& run : mesh.runs) {
         GLuint tex = s.white;
         switch (run.texture.kind) {
-        case TextureKey::Kind::White: tex = s.white; break;
-        case TextureKey::Kind::Circle: tex = s.circle; break;
+        case TextureKey::Kind::White:
+            tex = s.white;
+            break;
+        case TextureKey::Kind::Circle:
+            tex = s.circle;
+            break;
         case TextureKey::Kind::GlyphPage:
             tex = run.texture.id < s.pages.size() ? s.pages[run.texture.id].texture : 0;
             break;
-        case TextureKey::Kind::External: tex = run.texture.id; break;
+        case TextureKey::Kind::External:
+            tex = run.texture.id;
+            break;
         case TextureKey::Kind::SpritePage:
             tex = run.texture.id < s.spritePages.size() ? s.spritePages[run.texture.id].texture : 0;
             break;

@@ -13,8 +13,8 @@ class SpriteAtlas;
 
 /// What a graphic may need to build its mesh.
 struct UIMeshContext {
-    float pixelScale = 1;        // screen pixels per canvas unit
-    FontAtlas* fonts = nullptr;  // null when no UI system exists
+    float pixelScale = 1;                 // screen pixels per canvas unit
+    FontAtlas* fonts = nullptr;           // null when no UI system exists
     const SpriteAtlas* sprites = nullptr; // resolves atlas sprites; null when no UI system exists
 };
 

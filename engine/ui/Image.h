@@ -20,11 +20,11 @@ public:
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     int fillOrigin = 0;
-    float fillAmount = 1;        // 0..1, Filled only
-    bool fillClockwise = true;   // Radial360 only
-    float cornerRadius = 0;      // > 0: a rounded rectangle of this radius in canvas units, instead of the sprite
+    float fillAmount = 1;              // 0..1, Filled only
+    bool fillClockwise = true;         // Radial360 only
+    float cornerRadius = 0;            // > 0: a rounded rectangle of this radius in canvas units, instead of the sprite
     float pixelsPerUnitMultiplier = 1; // Sliced: larger values draw the sprite's borders thinner
-    bool preserveAspect = false; // Simple: the sprite keeps its shape, centred in the rect
+    bool preserveAspect = false;       // Simple: the sprite keeps its shape, centred in the rect
 
     void PopulateMesh(UIMesh& mesh, const Rect& rect, const UIMeshContext& context) override;
 };

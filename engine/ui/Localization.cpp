@@ -149,10 +149,7 @@ bool Localization::HasKey(std::string_view key)
     return S().current.count(k) || S().english.count(k);
 }
 
-void Localization::SetDirectory(const std::filesystem::path& dir)
-{
-    S().directory = dir;
-}
+void Localization::SetDirectory(const std::filesystem::path& dir) { S().directory = dir; }
 
 void Localization::Reset()
 {

@@ -9,7 +9,7 @@ namespace engine {
 
 class RawImage : public Graphic {
 public:
-    uint32_t texture = 0;         // GL texture name, owned elsewhere; 0 draws nothing
+    uint32_t texture = 0; // GL texture name, owned elsewhere; 0 draws nothing
     /// Texture coordinates, v = 0 at the first row in memory: the bottom of a render texture, so render
     /// textures show upright by default. A negative height flips the picture.
     Rect uvRect{0, 0, 1, 1};

@@ -74,10 +74,7 @@ void RectTransform::GetScreenCorners(Vec2 out[4]) const
     out[3] = m.Apply({r.xMin(), r.yMax()});
 }
 
-Vec2 RectTransform::ScreenToLocal(Vec2 screenPoint) const
-{
-    return localToScreen().Inverse().Apply(screenPoint);
-}
+Vec2 RectTransform::ScreenToLocal(Vec2 screenPoint) const { return localToScreen().Inverse().Apply(screenPoint); }
 
 void RectTransform::Stretch()
 {

@@ -12,12 +12,12 @@ class Canvas;
 
 class RectTransform : public Component {
 public:
-    Vec2 anchorMin{0.5f, 0.5f};   // fractions of the parent rect, (0, 0) bottom-left
+    Vec2 anchorMin{0.5f, 0.5f}; // fractions of the parent rect, (0, 0) bottom-left
     Vec2 anchorMax{0.5f, 0.5f};
-    Vec2 pivot{0.5f, 0.5f};       // fraction of this rect the position, rotation and scale refer to
-    Vec2 anchoredPosition;        // pivot relative to the anchor reference point, canvas units, y up
-    Vec2 sizeDelta{100, 100};     // size minus the size spanned by the anchors
-    float rotation = 0;           // degrees, counter-clockwise on screen
+    Vec2 pivot{0.5f, 0.5f};   // fraction of this rect the position, rotation and scale refer to
+    Vec2 anchoredPosition;    // pivot relative to the anchor reference point, canvas units, y up
+    Vec2 sizeDelta{100, 100}; // size minus the size spanned by the anchors
+    float rotation = 0;       // degrees, counter-clockwise on screen
     Vec2 scale{1, 1};
 
     /// This node's rectangle in its own space (the pivot at the origin), from the current parents' layout.

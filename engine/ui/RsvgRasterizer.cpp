@@ -14,8 +14,7 @@ constexpr int kMaxSide = 4096; // texels; a larger request is refused rather tha
 
 class RsvgRasterizer : public SvgRasterizer {
 public:
-    bool Rasterize(std::string_view svg, int width, int height, std::vector<uint8_t>& rgba,
-                   std::string& error) override
+    bool Rasterize(std::string_view svg, int width, int height, std::vector<uint8_t>& rgba, std::string& error) override
     {
         rgba.clear();
         if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
@@ -42,8 +41,8 @@ public:
                 g_error_free(gerror);
         } else {
             cairo_surface_flush(surface);
-            Unpremultiply(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), width,
-                          height, rgba);
+            Unpremultiply(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface), width, height,
+                          rgba);
         }
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
@@ -68,7 +67,9 @@ private:
                     dst[0] = dst[1] = dst[2] = dst[3] = 0;
                     continue;
                 }
-                auto un = [a](uint32_t c) { return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a)); };
+                auto un = [a](uint32_t c) {
+                    return static_cast<uint8_t>(std::min<uint32_t>(255, (c * 255 + a / 2) / a));
+                };
                 dst[0] = un((p >> 16) & 0xff);
                 dst[1] = un((p >> 8) & 0xff);
                 dst[2] = un(p & 0xff);
@@ -80,9 +81,6 @@ private:
 
 } // namespace
 
-std::unique_ptr<SvgRasterizer> SvgRasterizer::CreateLibrsvg()
-{
-    return std::make_unique<RsvgRasterizer>();
-}
+std::unique_ptr<SvgRasterizer> SvgRasterizer::CreateLibrsvg() { return std::make_unique<RsvgRasterizer>(); }
 
 } // namespace engine

@@ -2,9 +2,9 @@
 // Base of the controls a tap can work: Button and Toggle. A tap works a control when the press and the
 // release both land on it (through the topmost raycast target under the pointer) and it is interactable.
 
+#include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
-#include "engine/core/Math.h"
 
 namespace engine {
 

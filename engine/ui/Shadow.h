@@ -1,8 +1,8 @@
 #pragma once
 // Draws a copy of the graphic on the same object, offset and recoloured, underneath it.
 
-#include "engine/scene/Component.h"
 #include "engine/core/Math.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 

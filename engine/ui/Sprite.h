@@ -9,13 +9,13 @@
 namespace engine {
 
 struct Sprite {
-    uint32_t texture = 0;       // GL texture name; 0 draws the image's colour only
-    int textureWidth = 0;       // texels
+    uint32_t texture = 0; // GL texture name; 0 draws the image's colour only
+    int textureWidth = 0; // texels
     int textureHeight = 0;
-    Rect rect;                  // texels, origin at the top-left of the texture's picture (rows uploaded top first)
+    Rect rect; // texels, origin at the top-left of the texture's picture (rows uploaded top first)
     float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0; // texels kept unstretched when sliced
-    float pixelsPerUnit = 100;  // texels per 100 canvas units of border, as sprites are usually imported
-    int atlasEntry = -1;        // >= 0: a SpriteAtlas entry; the fields above are then unused
+    float pixelsPerUnit = 100; // texels per 100 canvas units of border, as sprites are usually imported
+    int atlasEntry = -1;       // >= 0: a SpriteAtlas entry; the fields above are then unused
 
     bool Valid() const { return atlasEntry >= 0 || (texture != 0 && textureWidth > 0 && textureHeight > 0); }
     bool fromAtlas() const { return atlasEntry >= 0; }

@@ -56,7 +56,8 @@ bool SpriteAtlas::LoadManifest(const std::filesystem::path& file)
 {
     std::string text;
     if (!ReadWholeFile(file, text, kMaxFileBytes)) {
-        Log::Error("[SpriteAtlas] " + file.string() + ": cannot be read (missing, unreadable or too large); "
+        Log::Error("[SpriteAtlas] " + file.string() +
+                   ": cannot be read (missing, unreadable or too large); "
                    "the UI draws without its art");
         return false;
     }
@@ -100,7 +101,8 @@ bool SpriteAtlas::LoadManifest(const std::filesystem::path& file)
             for (size_t i = 0; ok && i < 4; ++i)
                 ok = number(s[i]) && s[i].get<double>() >= 0;
             if (!ok) {
-                Log::Error("[SpriteAtlas] " + where + ".slice: expected [left, bottom, right, top] of 0 or more; "
+                Log::Error("[SpriteAtlas] " + where +
+                           ".slice: expected [left, bottom, right, top] of 0 or more; "
                            "the sprite is drawn unsliced");
             } else {
                 for (size_t i = 0; i < 4; ++i)
@@ -205,9 +207,8 @@ void SpriteAtlas::Rebuild(float scale)
         return std::pair<int, int>{std::clamp(static_cast<int>(std::ceil(e.size.x * scale)), 1, kMaxSpriteSide),
                                    std::clamp(static_cast<int>(std::ceil(e.size.y * scale)), 1, kMaxSpriteSide)};
     };
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return texelsOf(_entries[a]).second > texelsOf(_entries[b]).second;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return texelsOf(_entries[a]).second > texelsOf(_entries[b]).second; });
 
     int page = 0, shelfX = 0, shelfY = 0, shelfHeight = 0;
     bool fullLogged = false;
@@ -230,8 +231,8 @@ void SpriteAtlas::Rebuild(float scale)
         }
         if (page >= kMaxPages) {
             if (!fullLogged)
-                Log::Error("[SpriteAtlas] the UI art does not fit " + std::to_string(kMaxPages) +
-                           " pages at scale " + std::to_string(scale) + "; later sprites draw as colour");
+                Log::Error("[SpriteAtlas] the UI art does not fit " + std::to_string(kMaxPages) + " pages at scale " +
+                           std::to_string(scale) + "; later sprites draw as colour");
             fullLogged = true;
             continue;
         }
@@ -250,8 +251,8 @@ void SpriteAtlas::Rebuild(float scale)
             std::string error;
             if (!_rasterizer->Rasterize(e.svg, w, h, raster, error) ||
                 raster.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
-                Log::Error("[SpriteAtlas] " + e.origin + ": " + (error.empty() ? "no pixels" : error) +
-                           "; sprite \"" + e.name + "\" draws as colour");
+                Log::Error("[SpriteAtlas] " + e.origin + ": " + (error.empty() ? "no pixels" : error) + "; sprite \"" +
+                           e.name + "\" draws as colour");
                 e.broken = true;
                 continue;
             }
@@ -264,8 +265,8 @@ void SpriteAtlas::Rebuild(float scale)
         }
         const float sx = static_cast<float>(w) / e.size.x, sy = static_cast<float>(h) / e.size.y;
         e.region.page = page;
-        e.region.texels = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-                               static_cast<float>(h));
+        e.region.texels =
+            Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h));
         e.region.borderTexels = {e.slice[0] * sx, e.slice[1] * sy, e.slice[2] * sx, e.slice[3] * sy};
         e.region.pixelsPerUnit = 100 * sx;
         e.placed = true;

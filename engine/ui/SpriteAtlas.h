@@ -48,7 +48,8 @@ public:
     /// Adds (or replaces) one sprite; the SVG is read now and kept. Returns its entry.
     int Add(const std::string& name, const std::filesystem::path& svgFile, Vec2 designSize, Border slice = {});
     /// Adds a sprite from SVG text (generated art, tests).
-    int AddSource(const std::string& name, std::string svg, Vec2 designSize, Border slice = {}, std::string origin = {});
+    int AddSource(const std::string& name, std::string svg, Vec2 designSize, Border slice = {},
+                  std::string origin = {});
 
     /// A sprite that refers to the named entry; without such an entry, a sprite that draws as plain colour
     /// (the first miss of each name is logged).
@@ -65,8 +66,8 @@ public:
     /// Where an entry's pixels are now. Null before the first EnsureScale and for sprites that failed.
     struct Region {
         int page = -1;
-        Rect texels;           // origin at the top-left of the page
-        Border borderTexels{}; // left, bottom, right, top
+        Rect texels;               // origin at the top-left of the page
+        Border borderTexels{};     // left, bottom, right, top
         float pixelsPerUnit = 100; // texels per 100 canvas units, as Sprite counts them
     };
     const Region* Resolve(int entry) const;

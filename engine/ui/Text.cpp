@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIMesh.h"
 #include "engine/ui/UISystem.h"
-#include "engine/scene/GameObject.h"
 
 namespace engine {
 namespace {
@@ -104,13 +104,28 @@ std::vector<StyledChar> Parse(const std::string& text, bool rich, float baseSize
             TagKind kind = ParseTag(text, i, end, c, sz);
             if (kind != TagKind::None) {
                 switch (kind) {
-                case TagKind::BoldOpen: ++boldDepth; break;
-                case TagKind::BoldClose: boldDepth = std::max(0, boldDepth - 1); break;
-                case TagKind::ColorOpen: colors.push_back(c); break;
-                case TagKind::ColorClose: if (!colors.empty()) colors.pop_back(); break;
-                case TagKind::SizeOpen: sizes.push_back(sz); break;
-                case TagKind::SizeClose: if (!sizes.empty()) sizes.pop_back(); break;
-                case TagKind::None: break;
+                case TagKind::BoldOpen:
+                    ++boldDepth;
+                    break;
+                case TagKind::BoldClose:
+                    boldDepth = std::max(0, boldDepth - 1);
+                    break;
+                case TagKind::ColorOpen:
+                    colors.push_back(c);
+                    break;
+                case TagKind::ColorClose:
+                    if (!colors.empty())
+                        colors.pop_back();
+                    break;
+                case TagKind::SizeOpen:
+                    sizes.push_back(sz);
+                    break;
+                case TagKind::SizeClose:
+                    if (!sizes.empty())
+                        sizes.pop_back();
+                    break;
+                case TagKind::None:
+                    break;
                 }
                 i = end;
                 continue;
@@ -125,10 +140,7 @@ std::vector<StyledChar> Parse(const std::string& text, bool rich, float baseSize
     return out;
 }
 
-bool IsSpace(char32_t c)
-{
-    return c == ' ' || c == '\t' || c == 0x3000;
-}
+bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 
 struct Line {
     size_t begin = 0, end = 0; // chars [begin, end), without the line break
@@ -223,9 +235,20 @@ Block Break(const std::vector<StyledChar>& chars, float scale, bool wrap, float 
 
 void Text::Layout(const Rect& rect, float pixelScale, FontAtlas& fonts)
 {
-    LayoutKey key{text,        fontSize,     resizeTextMinSize, resizeTextMaxSize, fontStyle,
-                  alignment,   supportRichText, resizeTextForBestFit, horizontalOverflow, verticalOverflow,
-                  lineSpacing, pixelScale,   rect,              &fonts};
+    LayoutKey key{text,
+                  fontSize,
+                  resizeTextMinSize,
+                  resizeTextMaxSize,
+                  fontStyle,
+                  alignment,
+                  supportRichText,
+                  resizeTextForBestFit,
+                  horizontalOverflow,
+                  verticalOverflow,
+                  lineSpacing,
+                  pixelScale,
+                  rect,
+                  &fonts};
     if (_hasLayout && key == _key)
         return;
     _key = key;
@@ -337,14 +360,8 @@ Vec2 Text::MeasureUnwrapped()
     return {b.width, b.height};
 }
 
-float Text::preferredWidth()
-{
-    return MeasureUnwrapped().x;
-}
+float Text::preferredWidth() { return MeasureUnwrapped().x; }
 
-float Text::preferredHeight()
-{
-    return MeasureUnwrapped().y;
-}
+float Text::preferredHeight() { return MeasureUnwrapped().y; }
 
 } // namespace engine

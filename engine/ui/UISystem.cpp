@@ -56,15 +56,9 @@ UISystem::~UISystem()
         g_current = nullptr;
 }
 
-UISystem* UISystem::Current()
-{
-    return g_current;
-}
+UISystem* UISystem::Current() { return g_current; }
 
-void UISystem::SetScreenSize(Vec2 pixels)
-{
-    _screenSize = {std::max(pixels.x, 1.0f), std::max(pixels.y, 1.0f)};
-}
+void UISystem::SetScreenSize(Vec2 pixels) { _screenSize = {std::max(pixels.x, 1.0f), std::max(pixels.y, 1.0f)}; }
 
 FontAtlas& UISystem::fonts()
 {

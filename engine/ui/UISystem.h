@@ -36,7 +36,7 @@ struct PointerEvent {
 
 struct UIFrameStats {
     int canvases = 0;
-    int runs = 0;     // draw calls a renderer issues at most
+    int runs = 0; // draw calls a renderer issues at most
     int vertices = 0;
 };
 
@@ -110,7 +110,7 @@ private:
     std::map<uint64_t, UIMesh> _meshes; // by canvas enable sequence
     std::vector<uint64_t> _drawOrder;   // canvases of the last build, bottom first
     UIMesh _local, _effects;
-    UIMesh* _target = nullptr; // mesh of the canvas being built
+    UIMesh* _target = nullptr;               // mesh of the canvas being built
     std::map<int, Ref<Selectable>> _presses; // pointer id -> control it went down on
     UIFrameStats _stats;
     Engine* _engine = nullptr;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Math.h"
-#include "game/boot/Config.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
 #include "game/config/RemoteAIConfig.h"
 

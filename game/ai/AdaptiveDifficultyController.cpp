@@ -8,8 +8,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "game/boot/Config.h"
-#include "game/config/AdaptiveDifficultyConfig.h"
 #include "game/boot/PersistenceController.h"
+#include "game/config/AdaptiveDifficultyConfig.h"
 
 namespace game {
 
@@ -47,8 +47,9 @@ void AdaptiveDifficultyController::OnPlayerFinish(int position, bool died)
     if (delta)
         SetDifficultyLevel(engine::SaturatingAdd(before, *delta));
     const int after = DifficultyLevel();
-    engine::Log::Info(std::string(kTag) + "Difficulty changed by " + std::to_string(static_cast<int64_t>(after) - before) +
-                      " (difficulty is now " + std::to_string(after) + ")");
+    engine::Log::Info(std::string(kTag) + "Difficulty changed by " +
+                      std::to_string(static_cast<int64_t>(after) - before) + " (difficulty is now " +
+                      std::to_string(after) + ")");
     _persistence.Save();
 }
 

@@ -12,11 +12,11 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
-#include "game/crowd/MatchView.h"
-#include "game/crowd/MinionManager.h"
 #include "game/ai/AIDifficulty.h"
 #include "game/boot/GameConstants.h"
+#include "game/crowd/MatchView.h"
 #include "game/crowd/MinionBase.h"
+#include "game/crowd/MinionManager.h"
 
 namespace game {
 

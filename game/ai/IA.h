@@ -40,15 +40,15 @@ struct HeadingDecisions {
 
 class IA : public engine::Component {
 public:
-    static constexpr int kLookAheadPeriod = 10;   // frames between two look-aheads of one leader
-    static constexpr int kFrameCountMax = 999;    // the frame counter wraps to 0 after this (a multiple of 10 - 1)
+    static constexpr int kLookAheadPeriod = 10; // frames between two look-aheads of one leader
+    static constexpr int kFrameCountMax = 999;  // the frame counter wraps to 0 after this (a multiple of 10 - 1)
     static constexpr float kSearchStartRadius = 10;
     static constexpr float kSearchRadiusStep = 5;
-    static constexpr int kSearchSteps = 20;       // radii 10, 15, ..., 105
-    static constexpr float kLookAheadLength = 10; // units along the facing, the search's first radius
+    static constexpr int kSearchSteps = 20;        // radii 10, 15, ..., 105
+    static constexpr float kLookAheadLength = 10;  // units along the facing, the search's first radius
     static constexpr uint32_t kLookAheadMask = 15; // layers 0 to 3; only crowd hits are acted on
-    static constexpr float kLookAheadSwitch = 3;  // seconds a look-ahead heading is held
-    static constexpr float kObstacleSwitch = 1;   // seconds a reflected heading is held
+    static constexpr float kLookAheadSwitch = 3;   // seconds a look-ahead heading is held
+    static constexpr float kObstacleSwitch = 1;    // seconds a reflected heading is held
 
     /// The heading search: gather a pedestrian, chase a smaller crowd or flee a larger one; a random heading
     /// when nobody is within the widest radius.

@@ -51,7 +51,7 @@ public:
     };
     std::vector<Walker> walkers;
     std::vector<std::shared_ptr<AnimationClock>> clocks;
-    float spacing = 20;  // distance between street centre lines
+    float spacing = 20; // distance between street centre lines
     float halfExtent = 80;
     unsigned seed = 1;
 
@@ -134,7 +134,8 @@ void BuildDemoCity(Scene& scene, int people, const DemoCityOptions& o)
     auto white = std::make_shared<Material>(Color::White(), "scenery");
     for (int bx = 0; bx < o.blocks; ++bx)
         for (int bz = 0; bz < o.blocks; ++bz) {
-            Vec3 centre{-half + pitch * (static_cast<float>(bx) + 0.5f), 0, -half + pitch * (static_cast<float>(bz) + 0.5f)};
+            Vec3 centre{-half + pitch * (static_cast<float>(bx) + 0.5f), 0,
+                        -half + pitch * (static_cast<float>(bz) + 0.5f)};
             if (random.Next() < 0.15f) { // a park
                 for (int t = 0; t < 5; ++t) {
                     GameObject& go = scene.CreateGameObject("Tree");
@@ -151,7 +152,8 @@ void BuildDemoCity(Scene& scene, int people, const DemoCityOptions& o)
                 GameObject& go = scene.CreateGameObject("Building");
                 go.tag = "Obstacle";
                 go.transform().SetLocalPosition(p);
-                go.transform().SetLocalScale({lot * random.Range(0.7f, 0.9f), random.Range(5, 22), lot * random.Range(0.7f, 0.9f)});
+                go.transform().SetLocalScale(
+                    {lot * random.Range(0.7f, 0.9f), random.Range(5, 22), lot * random.Range(0.7f, 0.9f)});
                 go.AddComponent<MeshRenderer>(building, buildingMats[static_cast<size_t>(random.Index(6))]);
             }
         }
@@ -159,10 +161,10 @@ void BuildDemoCity(Scene& scene, int people, const DemoCityOptions& o)
     // The crowd: one mesh and one material for everybody; team colours are tints, so they share a batch.
     auto person = MeshLibrary::Get("person");
     auto personMat = std::make_shared<Material>(Color::White(), "person");
-    const std::array<Color, 10> teams = {Color::FromBytes(255, 80, 80), Color::FromBytes(80, 150, 255),
-                                         Color::FromBytes(90, 220, 90), Color::FromBytes(255, 210, 60),
+    const std::array<Color, 10> teams = {Color::FromBytes(255, 80, 80),   Color::FromBytes(80, 150, 255),
+                                         Color::FromBytes(90, 220, 90),   Color::FromBytes(255, 210, 60),
                                          Color::FromBytes(200, 110, 255), Color::FromBytes(255, 150, 40),
-                                         Color::FromBytes(40, 220, 220), Color::FromBytes(255, 120, 200),
+                                         Color::FromBytes(40, 220, 220),  Color::FromBytes(255, 120, 200),
                                          Color::FromBytes(150, 150, 150), Color::FromBytes(250, 250, 250)};
     GameObject& crowdObject = scene.CreateGameObject("Crowd");
     auto& crowd = crowdObject.AddComponent<DemoCrowd>();
@@ -186,7 +188,8 @@ void BuildDemoCity(Scene& scene, int people, const DemoCityOptions& o)
         float along = random.Range(-half, half);
         float lane = random.Range(-o.streetWidth * 0.4f, o.streetWidth * 0.4f);
         Vec3 pos = alongX ? Vec3{along, 0, line + lane} : Vec3{line + lane, 0, along};
-        Vec3 dir = alongX ? Vec3{random.Next() < 0.5f ? 1.0f : -1.0f, 0, 0} : Vec3{0, 0, random.Next() < 0.5f ? 1.0f : -1.0f};
+        Vec3 dir =
+            alongX ? Vec3{random.Next() < 0.5f ? 1.0f : -1.0f, 0, 0} : Vec3{0, 0, random.Next() < 0.5f ? 1.0f : -1.0f};
         go.transform().SetPositionAndRotation(pos, Quat::LookRotation(dir));
         auto& r = go.AddComponent<MeshRenderer>(person, personMat);
         r.tint = teams[static_cast<size_t>(i % 10)];

@@ -9,10 +9,10 @@ class Scene;
 namespace game {
 
 struct DemoCityOptions {
-    int blocks = 8;          // city blocks per side
-    float blockSize = 14;    // metres of buildings per block
-    float streetWidth = 6;   // metres between blocks
-    unsigned seed = 7;       // layout and crowd; the city's own generator, not the gameplay stream
+    int blocks = 8;        // city blocks per side
+    float blockSize = 14;  // metres of buildings per block
+    float streetWidth = 6; // metres between blocks
+    unsigned seed = 7;     // layout and crowd; the city's own generator, not the gameplay stream
     bool blobShadows = true;
 };
 

@@ -19,7 +19,8 @@ std::shared_ptr<engine::Mesh> Crown()
     const float r = 0.3f;
     b.Prism(0, 0, r, 0, 0.14f, sides, false, false);
     for (int i = 0; i < sides; ++i) {
-        float a0 = 2 * engine::kPi * static_cast<float>(i) / sides, a1 = 2 * engine::kPi * static_cast<float>(i + 1) / sides;
+        float a0 = 2 * engine::kPi * static_cast<float>(i) / sides,
+              a1 = 2 * engine::kPi * static_cast<float>(i + 1) / sides;
         float am = (a0 + a1) * 0.5f;
         engine::Vec3 p0{std::cos(a0) * r, 0.14f, std::sin(a0) * r}, p1{std::cos(a1) * r, 0.14f, std::sin(a1) * r};
         engine::Vec3 tip{std::cos(am) * r * 0.95f, 0.34f, std::sin(am) * r * 0.95f};
@@ -41,8 +42,10 @@ std::shared_ptr<engine::Mesh> LeaderRing()
     for (int i = 0; i < sides; ++i) {
         const float a0 = 2 * engine::kPi * static_cast<float>(i) / sides;
         const float a1 = 2 * engine::kPi * static_cast<float>(i + 1) / sides;
-        const engine::Vec3 o0{std::cos(a0) * outer, y, std::sin(a0) * outer}, o1{std::cos(a1) * outer, y, std::sin(a1) * outer};
-        const engine::Vec3 i0{std::cos(a0) * inner, y, std::sin(a0) * inner}, i1{std::cos(a1) * inner, y, std::sin(a1) * inner};
+        const engine::Vec3 o0{std::cos(a0) * outer, y, std::sin(a0) * outer},
+            o1{std::cos(a1) * outer, y, std::sin(a1) * outer};
+        const engine::Vec3 i0{std::cos(a0) * inner, y, std::sin(a0) * inner},
+            i1{std::cos(a1) * inner, y, std::sin(a1) * inner};
         b.QuadFacing(i0, o0, o1, i1, engine::Vec3::Up());
     }
     return b.Finish("leader_ring");
@@ -52,17 +55,17 @@ std::shared_ptr<engine::Mesh> Katamari()
 {
     // An icosahedron subdivided once: 80 faces, 1 m across, centred on the origin.
     const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-    std::vector<engine::Vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                           {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-    const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+    std::vector<engine::Vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                   {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    const int faces[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
                               {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-                              {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+                              {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     engine::MeshBuilder b;
     auto onSphere = [](engine::Vec3 p) { return p.Normalized() * 0.5f; };
     int k = 0;
     for (const auto& f : faces) {
         engine::Vec3 a = onSphere(v[static_cast<size_t>(f[0])]), c1 = onSphere(v[static_cast<size_t>(f[1])]),
-             c2 = onSphere(v[static_cast<size_t>(f[2])]);
+                     c2 = onSphere(v[static_cast<size_t>(f[2])]);
         engine::Vec3 ab = onSphere(a + c1), bc = onSphere(c1 + c2), ca = onSphere(c2 + a);
         const engine::Vec3 tris[4][3] = {{a, ab, ca}, {ab, c1, bc}, {ca, bc, c2}, {ab, bc, ca}};
         for (const auto& tri : tris) {

@@ -17,10 +17,10 @@
 namespace game {
 namespace {
 
-constexpr float kStreetHeight = 0.01f;  // drawn just above the ground, below the decorations
+constexpr float kStreetHeight = 0.01f; // drawn just above the ground, below the decorations
 constexpr float kDecorationHeight = 0.02f;
 constexpr float kWaterHeight = 0.015f;
-constexpr float kRoofLift = 0.02f;      // the roof colour sits on the building mesh's own top
+constexpr float kRoofLift = 0.02f; // the roof colour sits on the building mesh's own top
 constexpr float kWallHeight = 6;
 const engine::Color kWaterColor = engine::Color::FromBytes(70, 160, 230);
 constexpr float kSurroundingsHeight = -0.02f; // under the ground, so the map's own ground wins where they overlap
@@ -44,7 +44,8 @@ engine::Vec3 OnGround(engine::Vec2 p, float height = 0) { return engine::ToWorld
 } // namespace
 
 MapBuilder::MapBuilder(engine::Scene& scene, MapData data, engine::Transform* parent)
-    : _scene(scene), _data(std::move(data)), _scenery(std::make_shared<engine::Material>(engine::Color::White(), "scenery"))
+    : _scene(scene), _data(std::move(data)),
+      _scenery(std::make_shared<engine::Material>(engine::Color::White(), "scenery"))
 {
     engine::GameObject& root = _scene.CreateGameObject(_data.name.empty() ? "Map" : _data.name, parent);
     _root = &root;

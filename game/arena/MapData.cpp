@@ -241,7 +241,8 @@ std::optional<MapData> MapData::Parse(const std::string& text, const std::string
 
     auto inside = [&](engine::Vec2 p, const std::string& path) {
         if (!m.Contains(p))
-            r.Fail(path, "a point inside the map (" + std::to_string(m.size.x) + " x " + std::to_string(m.size.y) + ")");
+            r.Fail(path,
+                   "a point inside the map (" + std::to_string(m.size.x) + " x " + std::to_string(m.size.y) + ")");
     };
     r.Array(root, "spawners", top, [&](const json& s, const std::string& path) {
         MapSpawner sp;
@@ -263,58 +264,74 @@ std::optional<MapData> MapData::Parse(const std::string& text, const std::string
         inside(area.center, path + ".center");
         m.botSpawns.push_back(area);
     });
-    r.Array(root, "buildings", top, [&](const json& b, const std::string& path) {
-        MapBox box;
-        box.kind = r.Text(b, "kind", path, "building", false);
-        box.center = r.Vec2Field(b, "center", path);
-        box.size = r.Vec2Field(b, "size", path, kPositiveLength);
-        box.rotation = r.Number(b, "rotation", path, kDegrees);
-        box.height = r.Number(b, "height", path, kHeight);
-        box.color = r.ColorField(b, "color", path, engine::Color::White());
-        box.roofColor = r.ColorField(b, "roofColor", path, box.color, false);
-        box.tag = r.Text(b, "tag", path, "Obstacle", false);
-        box.seeThrough = r.Flag(b, "seeThrough", path, true);
-        box.superSeeThrough = r.Flag(b, "superSeeThrough", path, false);
-        m.buildings.push_back(box);
-    }, false);
+    r.Array(
+        root, "buildings", top,
+        [&](const json& b, const std::string& path) {
+            MapBox box;
+            box.kind = r.Text(b, "kind", path, "building", false);
+            box.center = r.Vec2Field(b, "center", path);
+            box.size = r.Vec2Field(b, "size", path, kPositiveLength);
+            box.rotation = r.Number(b, "rotation", path, kDegrees);
+            box.height = r.Number(b, "height", path, kHeight);
+            box.color = r.ColorField(b, "color", path, engine::Color::White());
+            box.roofColor = r.ColorField(b, "roofColor", path, box.color, false);
+            box.tag = r.Text(b, "tag", path, "Obstacle", false);
+            box.seeThrough = r.Flag(b, "seeThrough", path, true);
+            box.superSeeThrough = r.Flag(b, "superSeeThrough", path, false);
+            m.buildings.push_back(box);
+        },
+        false);
     auto polygons = [&](const char* key, std::vector<MapPolygon>& out, size_t minPoints) {
-        r.Array(root, key, top, [&](const json& w, const std::string& path) {
-            MapPolygon poly;
-            r.Array(w, "points", path, [&](const json& p, const std::string& pp) { poly.points.push_back(r.Vec2(p, pp)); });
-            if (poly.points.size() < minPoints)
-                r.Fail(path + ".points", "at least " + std::to_string(minPoints) + " points");
-            out.push_back(std::move(poly));
-        }, false);
+        r.Array(
+            root, key, top,
+            [&](const json& w, const std::string& path) {
+                MapPolygon poly;
+                r.Array(w, "points", path,
+                        [&](const json& p, const std::string& pp) { poly.points.push_back(r.Vec2(p, pp)); });
+                if (poly.points.size() < minPoints)
+                    r.Fail(path + ".points", "at least " + std::to_string(minPoints) + " points");
+                out.push_back(std::move(poly));
+            },
+            false);
     };
     polygons("water", m.water, 3);
     polygons("coinTrails", m.coinTrails, 2);
     auto patches = [&](const char* key, std::vector<MapPatch>& out, const char* defaultKind, engine::Color colour) {
-        r.Array(root, key, top, [&](const json& s, const std::string& path) {
-            MapPatch patch;
-            patch.kind = r.Text(s, "kind", path, defaultKind, false);
-            patch.center = r.Vec2Field(s, "center", path);
-            patch.size = r.Vec2Field(s, "size", path, kLength);
-            patch.color = r.ColorField(s, "color", path, colour, false);
-            out.push_back(patch);
-        }, false);
+        r.Array(
+            root, key, top,
+            [&](const json& s, const std::string& path) {
+                MapPatch patch;
+                patch.kind = r.Text(s, "kind", path, defaultKind, false);
+                patch.center = r.Vec2Field(s, "center", path);
+                patch.size = r.Vec2Field(s, "size", path, kLength);
+                patch.color = r.ColorField(s, "color", path, colour, false);
+                out.push_back(patch);
+            },
+            false);
     };
     patches("streets", m.streets, "street", m.streetColor);
     patches("decorations", m.decorations, "plaza", m.streetColor);
-    r.Array(root, "powerUpSpawns", top, [&](const json& p, const std::string& path) {
-        m.powerUpSpawns.push_back(r.Vec2(p, path));
-        inside(m.powerUpSpawns.back(), path);
-    }, false);
-    r.Array(root, "adPlacements", top, [&](const json& a, const std::string& path) {
-        MapAdPlacement ad;
-        const json* pos = r.Field(a, "position", path);
-        const json* normal = r.Field(a, "normal", path);
-        if (pos)
-            ad.position = r.Vec3(*pos, path + ".position");
-        if (normal)
-            ad.normal = r.Vec3(*normal, path + ".normal");
-        ad.size = r.Vec2Field(a, "size", path, kLength);
-        m.adPlacements.push_back(ad);
-    }, false);
+    r.Array(
+        root, "powerUpSpawns", top,
+        [&](const json& p, const std::string& path) {
+            m.powerUpSpawns.push_back(r.Vec2(p, path));
+            inside(m.powerUpSpawns.back(), path);
+        },
+        false);
+    r.Array(
+        root, "adPlacements", top,
+        [&](const json& a, const std::string& path) {
+            MapAdPlacement ad;
+            const json* pos = r.Field(a, "position", path);
+            const json* normal = r.Field(a, "normal", path);
+            if (pos)
+                ad.position = r.Vec3(*pos, path + ".position");
+            if (normal)
+                ad.normal = r.Vec3(*normal, path + ".normal");
+            ad.size = r.Vec2Field(a, "size", path, kLength);
+            m.adPlacements.push_back(ad);
+        },
+        false);
 
     if (!r.Ok())
         return std::nullopt;
@@ -325,7 +342,8 @@ std::optional<MapData> MapData::Load(const std::filesystem::path& file)
 {
     std::string text;
     if (!engine::ReadWholeFile(file, text, 16u << 20)) {
-        engine::Log::Error("[MapData] " + file.string() + ": cannot read the file (missing, unreadable or larger than 16 MB)");
+        engine::Log::Error("[MapData] " + file.string() +
+                           ": cannot read the file (missing, unreadable or larger than 16 MB)");
         return std::nullopt;
     }
     return Parse(text, file.string());

@@ -24,20 +24,20 @@ struct MapArea {
 };
 
 struct MapBox {
-    std::string kind;        // building, ruin, barn, silo, tree, ship, ...
+    std::string kind; // building, ruin, barn, silo, tree, ship, ...
     engine::Vec2 center;
-    engine::Vec2 size;       // footprint, x by y
-    float rotation = 0;      // degrees about the up axis
+    engine::Vec2 size;  // footprint, x by y
+    float rotation = 0; // degrees about the up axis
     float height = 0;
     engine::Color color;
     engine::Color roofColor;
     std::string tag = "Obstacle";
-    bool seeThrough = true;  // turns see-through when it hides the player's crowd
+    bool seeThrough = true;       // turns see-through when it hides the player's crowd
     bool superSeeThrough = false; // ...and then lets more through (the tallest towers)
 };
 
 struct MapPatch {
-    std::string kind;        // street, plaza, field, pier
+    std::string kind; // street, plaza, field, pier
     engine::Vec2 center;
     engine::Vec2 size;
     engine::Color color;

@@ -18,8 +18,8 @@ public:
 
 class MapInfo : public engine::Component {
 public:
-    engine::GameObject* Map = nullptr;            // the visible root
-    engine::GameObject* MinionContent = nullptr;  // parent of leaders, crowns, first neutrals
+    engine::GameObject* Map = nullptr;           // the visible root
+    engine::GameObject* MinionContent = nullptr; // parent of leaders, crowns, first neutrals
     std::vector<Spawner*> Spawners;
     std::vector<engine::Transform*> InterestPoints; // each node and every node below it is a point
     std::vector<engine::Transform*> BotSpawns;      // each node and below: a disc, diameter = x scale

@@ -9,10 +9,7 @@
 
 namespace game {
 
-void Obstacle::Start()
-{
-    RecordMaterials();
-}
+void Obstacle::Start() { RecordMaterials(); }
 
 void Obstacle::RecordMaterials()
 {

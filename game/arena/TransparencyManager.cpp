@@ -48,10 +48,7 @@ void TransparencyManager::MakeAllOpaque()
     _currentTransparentObjects.clear();
 }
 
-void TransparencyManager::OnDisable()
-{
-    MakeAllOpaque();
-}
+void TransparencyManager::OnDisable() { MakeAllOpaque(); }
 
 void TransparencyManager::LateUpdate()
 {

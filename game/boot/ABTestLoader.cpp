@@ -11,18 +11,15 @@
 #include "engine/scene/SceneManager.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
-#include "game/config/SceneIndices.h"
 #include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
+#include "game/config/SceneIndices.h"
 #include "game/services/Nimbra.h"
 
 namespace game {
 namespace {
 
-int MatchesPlayed()
-{
-    return PersistenceController::Instance().TotalGamesPlayed();
-}
+int MatchesPlayed() { return PersistenceController::Instance().TotalGamesPlayed(); }
 
 constexpr int CountRemoteRecords()
 {

@@ -79,9 +79,6 @@ void AbstractPersistenceController::DeleteKey(std::string_view key) const
     engine::Preferences::DeleteKey(PrefixedKey(key));
 }
 
-void AbstractPersistenceController::Save() const
-{
-    engine::Preferences::Save();
-}
+void AbstractPersistenceController::Save() const { engine::Preferences::Save(); }
 
 } // namespace game

@@ -20,10 +20,17 @@ namespace game {
 
 /// A record BinaryPrefs can store: it names its .NET class and converts itself to and from the serialised form.
 template <typename T>
-concept PrefsRecord = requires(const T& record, const nrbf::ClassRecord& serialised) {
-    { T::kNrbfClassName } -> std::convertible_to<std::string_view>;
-    { record.ToNrbf() } -> std::same_as<nrbf::ClassRecord>;
-    { T::FromNrbf(serialised) } -> std::same_as<std::optional<T>>;
+concept PrefsRecord = requires(const T& record, const nrbf::ClassRecord& serialised)
+{
+    {
+        T::kNrbfClassName
+        } -> std::convertible_to<std::string_view>;
+    {
+        record.ToNrbf()
+        } -> std::same_as<nrbf::ClassRecord>;
+    {
+        T::FromNrbf(serialised)
+        } -> std::same_as<std::optional<T>>;
 };
 
 class BinaryPrefs {

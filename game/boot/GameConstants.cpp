@@ -37,15 +37,9 @@ void GameConstants::LoadShorterGame()
     AdaptSpeed = config.ChangeSpeed;
 }
 
-void GameConstants::LoadRestartButton()
-{
-    ShowRestartButton = Config<RestartButtonConfig>().ShowRestartButton;
-}
+void GameConstants::LoadRestartButton() { ShowRestartButton = Config<RestartButtonConfig>().ShowRestartButton; }
 
-void GameConstants::LoadHalfTime()
-{
-    UseHalfTime = Config<HalfTimeConfig>().UseHalfTime;
-}
+void GameConstants::LoadHalfTime() { UseHalfTime = Config<HalfTimeConfig>().UseHalfTime; }
 
 void GameConstants::LoadGetBigger()
 {

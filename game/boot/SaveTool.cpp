@@ -52,7 +52,9 @@ Json MemberJson(const nrbf::MemberValue& value)
 {
     return std::visit(Overloaded{
                           [](float v) { return FloatJson(v); },
-                          [](nrbf::NetDateTime v) { return Json{{"ticks", v.Ticks()}, {"kind", v.KindBits()}}; },
+                          [](nrbf::NetDateTime v) {
+                              return Json{{"ticks", v.Ticks()}, {"kind", v.KindBits()}};
+                          },
                           [](const std::optional<std::string>& v) { return v ? Json(*v) : Json(nullptr); },
                           [](const std::optional<nrbf::NetIntList>& v) {
                               if (!v)

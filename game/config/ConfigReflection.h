@@ -156,10 +156,7 @@ concept ConfigRecord = std::default_initializable<T> && requires
 
 namespace detail {
 
-inline const char* JsonTypeName(const nlohmann::json& j)
-{
-    return j.type_name();
-}
+inline const char* JsonTypeName(const nlohmann::json& j) { return j.type_name(); }
 
 template <typename Record, typename Fn>
 void ForEachField(Fn&& fn)

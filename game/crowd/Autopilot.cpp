@@ -12,10 +12,10 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics2D.h"
-#include "game/crowd/MatchView.h"
-#include "game/crowd/MinionManager.h"
 #include "game/arena/Navigation.h"
+#include "game/crowd/MatchView.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
 
 namespace game {
 

@@ -5,10 +5,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/crowd/MinionManager.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/BountyUIManager.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
 
 namespace game {
 

@@ -24,17 +24,17 @@ class MinionBase;
 
 class KatamariBall : public engine::Singleton<KatamariBall> {
 public:
-    static constexpr float kSolidRadius = 3;           // world units at scale 1
-    static constexpr float kImprovedSolidRadius = 4;   // with the katamari improvements
+    static constexpr float kSolidRadius = 3;         // world units at scale 1
+    static constexpr float kImprovedSolidRadius = 4; // with the katamari improvements
     static constexpr float kShowSeconds = 0.3f;
-    static constexpr int kFullCrowdFrom = 100;         // members above which the ball grows
-    static constexpr float kFullCrowdSpan = 900;       // members over which it grows to its largest
+    static constexpr int kFullCrowdFrom = 100;   // members above which the ball grows
+    static constexpr float kFullCrowdSpan = 900; // members over which it grows to its largest
     static constexpr float kLargestExtraScale = 2;
 
     struct EditorReferences {
         engine::Ref<engine::CircleCollider2D> solidCollider;
         engine::Ref<engine::CircleCollider2D> triggerCollider; // on the child "Trigger"
-        engine::Transform* core = nullptr;                      // the sphere the crowd stands on
+        engine::Transform* core = nullptr;                     // the sphere the crowd stands on
     } references;
 
     /// Builds the ball (hidden, colliders off) at the scene root; Init() later hangs it under the player.

@@ -21,10 +21,10 @@
 namespace game {
 namespace {
 
-constexpr engine::Vec2 kLabelBox{96, 34};           // pixels; "YOU" at kLabelSize in bold fits with room
+constexpr engine::Vec2 kLabelBox{96, 34}; // pixels; "YOU" at kLabelSize in bold fits with room
 constexpr engine::Color kDarkOutline{0.05f, 0.06f, 0.1f, 1};
 constexpr engine::Color kLightOutline{1, 1, 1, 1};
-constexpr int kLabelSorting = -10;                  // under the HUD's canvases
+constexpr int kLabelSorting = -10; // under the HUD's canvases
 
 } // namespace
 

@@ -5,10 +5,10 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
-#include "game/crowd/MatchView.h"
-#include "game/crowd/MinionManager.h"
 #include "game/arena/Navigation.h"
+#include "game/crowd/MatchView.h"
 #include "game/crowd/MinionBase.h"
+#include "game/crowd/MinionManager.h"
 
 namespace game {
 
@@ -24,10 +24,7 @@ engine::Vec2 Direction(engine::Vec2 delta)
 
 } // namespace
 
-void MinionAgent::Awake()
-{
-    _body = engine::Ref<MinionBase>(gameObject().GetComponent<MinionBase>());
-}
+void MinionAgent::Awake() { _body = engine::Ref<MinionBase>(gameObject().GetComponent<MinionBase>()); }
 
 void MinionAgent::OnEnable()
 {
@@ -52,10 +49,7 @@ void MinionAgent::OnDisable()
             rb->SetKinematic(false);
 }
 
-void MinionAgent::OnDestroy()
-{
-    CancelRequest();
-}
+void MinionAgent::OnDestroy() { CancelRequest(); }
 
 void MinionAgent::ReadPosition()
 {
@@ -69,10 +63,7 @@ void MinionAgent::Active()
     ReadPosition();
 }
 
-void MinionAgent::Desactive()
-{
-    _active = false;
-}
+void MinionAgent::Desactive() { _active = false; }
 
 void MinionAgent::SetDetectCollisions(bool detect)
 {

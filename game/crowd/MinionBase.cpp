@@ -13,17 +13,17 @@
 #include "engine/render/MeshAnimationPlayer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
-#include "game/crowd/MatchView.h"
-#include "game/crowd/MinionManager.h"
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/AnimationPool.h"
 #include "game/crowd/BakedAnimationManager.h"
 #include "game/crowd/EnrollFX.h"
 #include "game/crowd/EnrollFXPool.h"
-#include "game/crowd/MinionLeader.h"
-#include "game/skins/Inventory.h"
+#include "game/crowd/MatchView.h"
 #include "game/crowd/MinionAgent.h"
+#include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
+#include "game/skins/Inventory.h"
 
 namespace game {
 
@@ -71,8 +71,7 @@ void MinionBase::Awake()
 {
     if (engine::MeshRenderer* renderer = references.meshRenderer.Get())
         _baseMaterial = renderer->material;
-    if (BakedAnimationManager* baked = BakedAnimationManager::Instance();
-        baked && !references.animationSet.empty()) {
+    if (BakedAnimationManager* baked = BakedAnimationManager::Instance(); baked && !references.animationSet.empty()) {
         _pools = baked->GetAnimationPools(references.animationSet, references.animationSpeed, _poolId);
         if (engine::MeshAnimationPlayer* animator = references.animator.Get())
             animator->SetClocks({_pools.begin(), _pools.end()});
@@ -128,7 +127,8 @@ void MinionBase::EnrollInTeam(int teamID, float delay, int oldTeamID, const std:
     if (_previousTeamID == 1 && PlayerInKatamari())
         return;
     _hitsByTeam.clear();
-    _joinRoutine = StartRoutine(JoinRoutine(teamID, delay, oldTeamID, feedbackText, force, feedbackSizeCoef, setDynamic));
+    _joinRoutine =
+        StartRoutine(JoinRoutine(teamID, delay, oldTeamID, feedbackText, force, feedbackSizeCoef, setDynamic));
 }
 
 engine::Routine MinionBase::JoinRoutine(int teamID, float delay, int oldTeamID, std::string feedbackText, bool force,
@@ -394,8 +394,12 @@ void MinionBase::ApplyDefaultAnimation()
         if (count >= 3)
             animator->Play(kWalkAnim);
         break;
-    case RunState: animator->Play(kRunAnim); break;
-    default: animator->Play(kIdleAnim); break;
+    case RunState:
+        animator->Play(kRunAnim);
+        break;
+    default:
+        animator->Play(kIdleAnim);
+        break;
     }
 }
 

@@ -52,7 +52,7 @@ public:
         engine::Ref<engine::Rigidbody2D> rigidbody;
         engine::Transform* avatar = nullptr; // the visible body that turns; a child of this object
         engine::GameObject* defaultSkin = nullptr;
-        engine::GameObject* shadow = nullptr;       // optional; the renderer's blob shadow goes with it anyway
+        engine::GameObject* shadow = nullptr; // optional; the renderer's blob shadow goes with it anyway
         engine::Ref<engine::MeshAnimationPlayer> animator;
         std::vector<engine::MeshAnimation> animationSet; // by index: 0 idle, 1 run, 2 walk
         float animationSpeed = 1;

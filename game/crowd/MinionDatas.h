@@ -18,7 +18,7 @@ struct MinionDatas {
     engine::Transform* transform = nullptr; // the member's root node; valid while `minion` is alive
     engine::Vec2 position;                  // cached by the steering step, read by victim detection
     engine::Ref<engine::Rigidbody2D> rigid;
-    engine::Transform* renderer = nullptr;  // the visible body (avatar) at the time of joining
+    engine::Transform* renderer = nullptr; // the visible body (avatar) at the time of joining
     engine::Ref<MinionBase> minion;
 };
 

@@ -10,15 +10,15 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
-#include "game/crowd/MatchView.h"
-#include "game/crowd/MinionManager.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
+#include "game/boot/GameConstants.h"
 #include "game/config/BountyConfig.h"
 #include "game/config/GeneralConfig.h"
-#include "game/boot/GameConstants.h"
 #include "game/crowd/BountyManager.h"
+#include "game/crowd/MatchView.h"
 #include "game/crowd/MinionBase.h"
+#include "game/crowd/MinionManager.h"
 #include "game/crowd/Player.h"
 #include "game/services/Nimbra.h"
 
@@ -59,10 +59,7 @@ void MinionLeader::Awake()
     CachePosition();
 }
 
-void MinionLeader::Start()
-{
-    CachePosition();
-}
+void MinionLeader::Start() { CachePosition(); }
 
 void MinionLeader::Update()
 {
@@ -85,10 +82,7 @@ void MinionLeader::LateUpdate()
     ArrowCount = GetTeamSize();
 }
 
-void MinionLeader::CachePosition()
-{
-    PositionCached = engine::ToPlane(transform().position());
-}
+void MinionLeader::CachePosition() { PositionCached = engine::ToPlane(transform().position()); }
 
 void MinionLeader::SetRepulseActive(bool active)
 {
@@ -96,10 +90,7 @@ void MinionLeader::SetRepulseActive(bool active)
         repulse->SetActive(active);
 }
 
-void MinionLeader::OnAddMinion(MinionBase& /*minion*/)
-{
-    SetRepulseActive(true);
-}
+void MinionLeader::OnAddMinion(MinionBase& /*minion*/) { SetRepulseActive(true); }
 
 void MinionLeader::OnRemoveMinion(MinionBase& /*minion*/)
 {
@@ -109,10 +100,7 @@ void MinionLeader::OnRemoveMinion(MinionBase& /*minion*/)
         SetRepulseActive(false);
 }
 
-void MinionLeader::SetArrowColor()
-{
-    arrowColorRequested.Invoke();
-}
+void MinionLeader::SetArrowColor() { arrowColorRequested.Invoke(); }
 
 void MinionLeader::SetBounty()
 {

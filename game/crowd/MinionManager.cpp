@@ -18,14 +18,14 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Localization.h"
+#include "game/arena/Navigation.h"
+#include "game/boot/GameConstants.h"
 #include "game/crowd/KatamariBall.h"
 #include "game/crowd/MatchView.h"
-#include "game/boot/GameConstants.h"
+#include "game/crowd/MinionAgent.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/skins/Inventory.h"
-#include "game/crowd/MinionAgent.h"
-#include "game/arena/Navigation.h"
 
 namespace game {
 
@@ -173,7 +173,8 @@ int MinionManager::GetTeamSize(int teamID) const
     if (teamID <= 0 || teamID > GetNbTeam())
         return 0;
     if (!_finalScores.empty())
-        return static_cast<size_t>(teamID - 1) < _finalScores.size() ? _finalScores[static_cast<size_t>(teamID - 1)] : 0;
+        return static_cast<size_t>(teamID - 1) < _finalScores.size() ? _finalScores[static_cast<size_t>(teamID - 1)]
+                                                                     : 0;
     auto it = _teamSizes.find(teamID);
     return it == _teamSizes.end() ? 0 : it->second;
 }

@@ -12,8 +12,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionAgent.h"
+#include "game/crowd/MinionBase.h"
 
 namespace game {
 

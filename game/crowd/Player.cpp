@@ -7,10 +7,10 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
-#include "game/crowd/MatchView.h"
-#include "game/crowd/MinionManager.h"
 #include "game/boot/GameConstants.h"
+#include "game/crowd/MatchView.h"
 #include "game/crowd/MinionBase.h"
+#include "game/crowd/MinionManager.h"
 
 namespace game {
 
@@ -52,10 +52,7 @@ float Player::HeadingOf(const engine::Transform& node)
     return StickAngle(facing);
 }
 
-void Player::Awake()
-{
-    _body = engine::Ref<MinionBase>(gameObject().GetComponent<MinionBase>());
-}
+void Player::Awake() { _body = engine::Ref<MinionBase>(gameObject().GetComponent<MinionBase>()); }
 
 void Player::StartRunning()
 {

@@ -4,8 +4,8 @@
 #include "engine/core/Time.h"
 #include "engine/jobs/JobSystem.h"
 #include "game/crowd/MatchView.h"
-#include "game/crowd/MinionManager.h"
 #include "game/crowd/MinionBase.h"
+#include "game/crowd/MinionManager.h"
 #include "game/crowd/VictimSearch.h"
 
 namespace game {
@@ -47,7 +47,8 @@ engine::Routine VictimDetector::TeamSchedule(int teamIndex)
         _running[size_t(teamIndex)] = run;
         Run* job = run.get(); // the job touches only the run's own buffers
         run->job = engine::JobSystem::Current().Schedule([job] {
-            FindVictimsGrid(job->positions, job->leader, MinionManager::DistanceForVictimizationLeadSquared, job->victims);
+            FindVictimsGrid(job->positions, job->leader, MinionManager::DistanceForVictimizationLeadSquared,
+                            job->victims);
         });
 
         co_await engine::NextFrame();

@@ -12,8 +12,8 @@ namespace game {
 
 class CameraFollow : public engine::Component, public IFollowTarget {
 public:
-    engine::Vec3 offset;  // world offset from the target's position
-    float smoothing = 0;  // 1/s; 0 snaps to the target every frame
+    engine::Vec3 offset; // world offset from the target's position
+    float smoothing = 0; // 1/s; 0 snaps to the target every frame
     bool followRotation = false;
 
     /// snap moves the object onto the target at once (a new target, a teleport).

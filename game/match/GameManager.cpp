@@ -6,6 +6,7 @@
 
 #include "engine/audio/IAudio.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -17,9 +18,8 @@
 #include "engine/scene/OptimisationHelper.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ai/AIDifficulty.h"
-#include "engine/core/Math.h"
-#include "game/boot/Config.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
 #include "game/config/AdTriggersConfig.h"
@@ -262,10 +262,12 @@ void GameManager::ShowResults(bool dead)
         return;
     }
     engine::Ref<GameManager> self(this);
-    Nimbra::ShowInterstitial([self] {
-        if (GameManager* match = self.Get())
-            match->ShowGameOverScreens(false);
-    }, false, "AfterGameOver_TimesUp");
+    Nimbra::ShowInterstitial(
+        [self] {
+            if (GameManager* match = self.Get())
+                match->ShowGameOverScreens(false);
+        },
+        false, "AfterGameOver_TimesUp");
 }
 
 void GameManager::ShowGameOverScreens(bool dead) { _resultsChain.Run(dead); }
@@ -389,10 +391,12 @@ void GameManager::IncrementKillCount(int n)
     LaunchKatamari(1);
     _katamariCancel.Stop();
     engine::Ref<GameManager> self(this);
-    _katamariCancel = Invoke([self] {
-        if (GameManager* match = self.Get())
-            match->CancelKatamari();
-    }, length);
+    _katamariCancel = Invoke(
+        [self] {
+            if (GameManager* match = self.Get())
+                match->CancelKatamari();
+        },
+        length);
 }
 
 void GameManager::LaunchKatamari(float delayToHide)

@@ -24,8 +24,8 @@ std::optional<T> LevelEntry(const std::vector<T>& table, int level)
 {
     if (table.empty())
         return std::nullopt;
-    const int index = std::clamp(std::min(level, static_cast<int>(table.size())) - 1, 0,
-                                 static_cast<int>(table.size()) - 1);
+    const int index =
+        std::clamp(std::min(level, static_cast<int>(table.size())) - 1, 0, static_cast<int>(table.size()) - 1);
     return table[static_cast<size_t>(index)];
 }
 
@@ -36,10 +36,18 @@ double IncrementalManager::Price(const IncrementalSettings& s, Upgrade upgrade, 
     int start = 0;
     float multiplier = 1;
     switch (upgrade) {
-    case Upgrade::Crowd: start = s.Crowd_StartPrice, multiplier = s.Crowd_Multiplier; break;
-    case Upgrade::Magnet: start = s.Magnet_StartPrice, multiplier = s.Magnet_Multiplier; break;
-    case Upgrade::Katamari: start = s.Katamari_StartPrice, multiplier = s.Katamari_Multiplier; break;
-    case Upgrade::Offline: start = s.Offline_StartPrice, multiplier = s.Offline_Multiplier; break;
+    case Upgrade::Crowd:
+        start = s.Crowd_StartPrice, multiplier = s.Crowd_Multiplier;
+        break;
+    case Upgrade::Magnet:
+        start = s.Magnet_StartPrice, multiplier = s.Magnet_Multiplier;
+        break;
+    case Upgrade::Katamari:
+        start = s.Katamari_StartPrice, multiplier = s.Katamari_Multiplier;
+        break;
+    case Upgrade::Offline:
+        start = s.Offline_StartPrice, multiplier = s.Offline_Multiplier;
+        break;
     }
     const float p = static_cast<float>(start) * std::pow(multiplier, static_cast<float>(std::max(level, 1) - 1));
     return static_cast<double>(std::nearbyint(p)); // the default rounding mode sends halves to the even side
@@ -75,10 +83,14 @@ const std::vector<float>& IncrementalManager::KatamariLevels()
 int IncrementalManager::LevelCount(const IncrementalSettings& s, Upgrade upgrade)
 {
     switch (upgrade) {
-    case Upgrade::Crowd: return static_cast<int>(s.Crowd_Levels.size());
-    case Upgrade::Magnet: return static_cast<int>(s.Magnet_Levels.size());
-    case Upgrade::Katamari: return static_cast<int>(KatamariLevels().size());
-    case Upgrade::Offline: return static_cast<int>(s.Offline_Levels.size());
+    case Upgrade::Crowd:
+        return static_cast<int>(s.Crowd_Levels.size());
+    case Upgrade::Magnet:
+        return static_cast<int>(s.Magnet_Levels.size());
+    case Upgrade::Katamari:
+        return static_cast<int>(KatamariLevels().size());
+    case Upgrade::Offline:
+        return static_cast<int>(s.Offline_Levels.size());
     }
     return 0;
 }
@@ -87,10 +99,18 @@ bool IncrementalManager::IsForced(const IncrementalSettings& s, Upgrade upgrade,
 {
     int force = 0;
     switch (upgrade) {
-    case Upgrade::Crowd: force = s.RV_Crowd_Force; break;
-    case Upgrade::Magnet: force = s.RV_Magnet_Force; break;
-    case Upgrade::Katamari: force = s.RV_Katamari_Force; break;
-    case Upgrade::Offline: force = s.RV_Offline_Force; break;
+    case Upgrade::Crowd:
+        force = s.RV_Crowd_Force;
+        break;
+    case Upgrade::Magnet:
+        force = s.RV_Magnet_Force;
+        break;
+    case Upgrade::Katamari:
+        force = s.RV_Katamari_Force;
+        break;
+    case Upgrade::Offline:
+        force = s.RV_Offline_Force;
+        break;
     }
     return level != 1 && force > 0 && level % force == 0;
 }
@@ -110,7 +130,8 @@ std::optional<Upgrade> IncrementalManager::NextTabAfterFirstPurchase(const Incre
         if (s.Offline)
             return Upgrade::Offline;
         return std::nullopt;
-    case Upgrade::Offline: return std::nullopt;
+    case Upgrade::Offline:
+        return std::nullopt;
     }
     return std::nullopt;
 }
@@ -118,10 +139,14 @@ std::optional<Upgrade> IncrementalManager::NextTabAfterFirstPurchase(const Incre
 const std::string& IncrementalManager::LevelKey(Upgrade upgrade)
 {
     switch (upgrade) {
-    case Upgrade::Crowd: return GameConstants::CrowdIncrement;
-    case Upgrade::Magnet: return GameConstants::MagnetIncrement;
-    case Upgrade::Katamari: return GameConstants::KatamariIncrement;
-    case Upgrade::Offline: break;
+    case Upgrade::Crowd:
+        return GameConstants::CrowdIncrement;
+    case Upgrade::Magnet:
+        return GameConstants::MagnetIncrement;
+    case Upgrade::Katamari:
+        return GameConstants::KatamariIncrement;
+    case Upgrade::Offline:
+        break;
     }
     return GameConstants::OfflineIncrement;
 }
@@ -129,10 +154,14 @@ const std::string& IncrementalManager::LevelKey(Upgrade upgrade)
 const char* IncrementalManager::PanelName(Upgrade upgrade)
 {
     switch (upgrade) {
-    case Upgrade::Crowd: return "Crowd";
-    case Upgrade::Magnet: return "Magnet";
-    case Upgrade::Katamari: return "Katamari";
-    case Upgrade::Offline: break;
+    case Upgrade::Crowd:
+        return "Crowd";
+    case Upgrade::Magnet:
+        return "Magnet";
+    case Upgrade::Katamari:
+        return "Katamari";
+    case Upgrade::Offline:
+        break;
     }
     return "Offline";
 }
@@ -167,10 +196,12 @@ void IncrementalManager::SetLevel(Upgrade upgrade, int level)
     if (const std::optional<Upgrade> next = NextTabAfterFirstPurchase(Config<IncrementalSettings>(), upgrade)) {
         engine::Ref<IncrementalManager> self(this);
         const Upgrade tab = *next;
-        Invoke([self, tab] {
-            if (IncrementalManager* manager = self.Get())
-                manager->openTab.Invoke(tab);
-        }, kTabOpenDelay);
+        Invoke(
+            [self, tab] {
+                if (IncrementalManager* manager = self.Get())
+                    manager->openTab.Invoke(tab);
+            },
+            kTabOpenDelay);
     }
 }
 
@@ -179,7 +210,10 @@ bool IncrementalManager::IsMaxed(Upgrade upgrade)
     return Level(upgrade) >= LevelCount(Config<IncrementalSettings>(), upgrade);
 }
 
-double IncrementalManager::CurrentPrice(Upgrade upgrade) { return Price(Config<IncrementalSettings>(), upgrade, Level(upgrade)); }
+double IncrementalManager::CurrentPrice(Upgrade upgrade)
+{
+    return Price(Config<IncrementalSettings>(), upgrade, Level(upgrade));
+}
 
 int IncrementalManager::CrowdSize() { return GetCrowdValue(Config<IncrementalSettings>(), CrowdLevel()); }
 
@@ -203,11 +237,13 @@ IncrementalManager::BuyResult IncrementalManager::TryBuy(Upgrade upgrade)
     const IncrementalSettings& settings = Config<IncrementalSettings>();
     if (IsForced(settings, upgrade, Level(upgrade))) {
         engine::Ref<IncrementalManager> self(this);
-        Nimbra::ShowRewardedVideo([self, upgrade](bool watched) {
-            IncrementalManager* manager = self.Get();
-            if (manager && watched && !manager->IsMaxed(upgrade))
-                manager->UpgradeBought(upgrade, 0);
-        }, VideoId(upgrade));
+        Nimbra::ShowRewardedVideo(
+            [self, upgrade](bool watched) {
+                IncrementalManager* manager = self.Get();
+                if (manager && watched && !manager->IsMaxed(upgrade))
+                    manager->UpgradeBought(upgrade, 0);
+            },
+            VideoId(upgrade));
         return BuyResult::Video;
     }
     GameManager* match = GameManager::Instance();

@@ -7,24 +7,21 @@
 #include "engine/core/Preferences.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
-#include "game/match/GameManager.h"
-#include "game/match/SpawnManager.h"
 #include "game/arena/MapBuilder.h"
 #include "game/arena/MapData.h"
 #include "game/arena/MapInfo.h"
 #include "game/boot/Config.h"
 #include "game/config/MapConfig.h"
 #include "game/config/SpecialMapPromptConfig.h"
+#include "game/match/GameManager.h"
+#include "game/match/SpawnManager.h"
 
 namespace game {
 namespace {
 
 const std::string kSpecialMapName = "SMP_PLAY_MAP_NAME";
 
-const MapConfig& CurrentMapConfig()
-{
-    return Config<MapConfig>();
-}
+const MapConfig& CurrentMapConfig() { return Config<MapConfig>(); }
 
 } // namespace
 

@@ -4,8 +4,8 @@
 
 #include "engine/core/Preferences.h"
 #include "game/ai/AIDifficulty.h"
-#include "game/boot/Config.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
 #include "game/config/NewMapsConfig.h"
 #include "game/config/RemoteAIConfig.h"

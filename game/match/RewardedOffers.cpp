@@ -3,11 +3,11 @@
 #include <functional>
 
 #include "game/boot/Config.h"
-#include "game/config/StartBiggerGameOver.h"
-#include "game/progression/MatchRecord.h"
 #include "game/boot/GameConstants.h"
+#include "game/config/StartBiggerGameOver.h"
 #include "game/match/GameManager.h"
 #include "game/match/SpawnManager.h"
+#include "game/progression/MatchRecord.h"
 #include "game/services/Nimbra.h"
 
 namespace game {
@@ -26,10 +26,12 @@ std::function<void()> SpawnForPlayer(int count)
 void Offer(bool asVideo, const char* placement, const std::function<void()>& grant)
 {
     if (asVideo) {
-        Nimbra::ShowRewardedVideo([grant](bool watched) {
-            if (watched)
-                grant();
-        }, placement);
+        Nimbra::ShowRewardedVideo(
+            [grant](bool watched) {
+                if (watched)
+                    grant();
+            },
+            placement);
     } else {
         Nimbra::ShowInterstitial(grant, true, placement);
     }
@@ -39,14 +41,16 @@ void Offer(bool asVideo, const char* placement, const std::function<void()>& gra
 
 void RewardedOffers::RewardedDoubleXP()
 {
-    Nimbra::ShowRewardedVideo([](bool watched) {
-        GameManager* match = GameManager::Instance();
-        if (!match)
-            return;
-        if (watched)
-            MatchRecord::AddExperience(match->ExperienceEarned());
-        match->doubleRewardClosed.Invoke(); // the results screen leaves when the video is over
-    }, "Double Reward");
+    Nimbra::ShowRewardedVideo(
+        [](bool watched) {
+            GameManager* match = GameManager::Instance();
+            if (!match)
+                return;
+            if (watched)
+                MatchRecord::AddExperience(match->ExperienceEarned());
+            match->doubleRewardClosed.Invoke(); // the results screen leaves when the video is over
+        },
+        "Double Reward");
 }
 
 void RewardedOffers::RewardedAdditionalMinion()

@@ -19,39 +19,39 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/OptimisationHelper.h"
 #include "engine/scene/Scene.h"
-#include "game/match/CameraFollow.h"
-#include "game/match/GameManager.h"
-#include "game/crowd/MinionManager.h"
 #include "game/ai/AdaptiveDifficultyController.h"
 #include "game/ai/IA.h"
 #include "game/arena/MapInfo.h"
 #include "game/arena/Navigation.h"
+#include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
+#include "game/boot/GameConstants.h"
 #include "game/config/AdaptiveDifficultyConfig.h"
 #include "game/config/GeneralConfig.h"
 #include "game/config/IncrementalSettings.h"
 #include "game/config/MapConfig.h"
 #include "game/config/PowerUpConfig.h"
 #include "game/config/StarsConfig.h"
-#include "game/boot/BinaryPrefs.h"
-#include "game/boot/GameConstants.h"
+#include "game/crowd/MinionAgent.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
+#include "game/crowd/Player.h"
+#include "game/match/CameraFollow.h"
+#include "game/match/GameManager.h"
 #include "game/skins/Inventory.h"
 #include "game/skins/Skin.h"
-#include "game/crowd/MinionAgent.h"
-#include "game/crowd/Player.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kGridStep = 1.5f;          // spacing of the members of a grant
-constexpr float kGrantClearance = 1.5f;    // squared distance to the leader under which no member is placed
-constexpr float kGrantDrag = 14;           // granted members hold still until the match releases them
-constexpr float kSettleStepDelay = 0.05f;  // seconds between the appearances of animated members
-constexpr float kNeutralClearance = 2;     // radius kept free of obstacles and bodies around a first neutral
-constexpr float kSpawnerClearance = 5;     // first neutrals stay this far from every start point
+constexpr float kGridStep = 1.5f;         // spacing of the members of a grant
+constexpr float kGrantClearance = 1.5f;   // squared distance to the leader under which no member is placed
+constexpr float kGrantDrag = 14;          // granted members hold still until the match releases them
+constexpr float kSettleStepDelay = 0.05f; // seconds between the appearances of animated members
+constexpr float kNeutralClearance = 2;    // radius kept free of obstacles and bodies around a first neutral
+constexpr float kSpawnerClearance = 5;    // first neutrals stay this far from every start point
 constexpr int kNeutralTries = 10;
 constexpr int kInterestPointStride = 25;
 // Neutrals placed on demand stand this much above the ground (the 2D original draws them in front of the map).
@@ -74,10 +74,7 @@ int StarUpgradeLevel()
     return level;
 }
 
-bool UseIncremental()
-{
-    return Config<IncrementalSettings>().UseIncremental;
-}
+bool UseIncremental() { return Config<IncrementalSettings>().UseIncremental; }
 
 // The crowd value of the bought crowd level (stored, 1 on a fresh install), truncated.
 int IncrementalCrowdSize()
@@ -86,8 +83,8 @@ int IncrementalCrowdSize()
     if (levels.empty())
         return 0;
     const int level = BinaryPrefs::GetInt(GameConstants::CrowdIncrement, 1);
-    const int index = std::clamp(std::min(level, static_cast<int>(levels.size())) - 1, 0,
-                                 static_cast<int>(levels.size()) - 1);
+    const int index =
+        std::clamp(std::min(level, static_cast<int>(levels.size())) - 1, 0, static_cast<int>(levels.size()) - 1);
     return std::max(0, levels[static_cast<size_t>(index)]);
 }
 
@@ -504,8 +501,8 @@ bool SpawnManager::CanPlaceNeutral(engine::Vec2 candidate) const
             return false;
     if (const MapInfo* map = references.mapInfo)
         for (const Spawner* spawner : map->Spawners)
-            if (spawner && engine::Vec2::Distance(engine::ToPlane(spawner->transform().position()), candidate) <
-                               kSpawnerClearance)
+            if (spawner &&
+                engine::Vec2::Distance(engine::ToPlane(spawner->transform().position()), candidate) < kSpawnerClearance)
                 return false;
     return true;
 }

@@ -35,12 +35,12 @@ public:
 
     /// Scene references, wired by the game scene's builder.
     struct EditorReferences {
-        MapInfo* mapInfo = nullptr;         // the current map, set by the maps manager on load
-        Factory minionPrefab;               // one neutral pedestrian
-        Factory leaderPrefab;               // one leader (player control, IA, MinionLeader, body)
-        Factory crownPrefab;                // a crown; the spawner keeps it on its leader
+        MapInfo* mapInfo = nullptr; // the current map, set by the maps manager on load
+        Factory minionPrefab;       // one neutral pedestrian
+        Factory leaderPrefab;       // one leader (player control, IA, MinionLeader, body)
+        Factory crownPrefab;        // a crown; the spawner keeps it on its leader
         engine::Transform* camParent = nullptr;
-        LeaderFactory powerCollector;       // the power-up collector of the player's leader (optional)
+        LeaderFactory powerCollector; // the power-up collector of the player's leader (optional)
     } references;
 
     int nbMinionInitSpawn = 100;
@@ -73,7 +73,8 @@ public:
     /// (0..3; others read as 0): the home view looks along it.
     float CamRotationFor(int direction) const
     {
-        return static_cast<float>(_camParentRotationFromSpawnerDir[direction < 0 || direction > 3 ? 0 : static_cast<size_t>(direction)]);
+        return static_cast<float>(
+            _camParentRotationFromSpawnerDir[direction < 0 || direction > 3 ? 0 : static_cast<size_t>(direction)]);
     }
     /// Members owed to a team burst out at a point and join it at once (kill and bounty rewards).
     void SpawnReward(const RewardOwed& reward);

@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
-#include "game/match/GameManager.h"
-#include "game/crowd/MinionManager.h"
 #include "game/boot/Config.h"
+#include "game/boot/GameConstants.h"
+#include "game/boot/PersistenceController.h"
 #include "game/config/ExtraTimeConfig.h"
 #include "game/config/ExtraTimeTriggerConfig.h"
 #include "game/config/MultipleExtraTimeConfig.h"
-#include "game/boot/GameConstants.h"
-#include "game/boot/PersistenceController.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
+#include "game/match/GameManager.h"
 #include "game/progression/TriggerManager.h"
 #include "game/services/Nimbra.h"
 

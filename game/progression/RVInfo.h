@@ -15,9 +15,9 @@ namespace game {
 struct RVInfo {
     static constexpr std::string_view kNrbfClassName = "RVInfo";
 
-    int32_t LastRvTriggerPoint = -1;                                      // game count of the last video
-    int32_t FirstRvTriggerPoint = std::numeric_limits<int32_t>::max();    // game count of the first video
-    nrbf::NetIntList LastRVTriggerPoints;                                 // game counts of the last videos, at most 5
+    int32_t LastRvTriggerPoint = -1;                                   // game count of the last video
+    int32_t FirstRvTriggerPoint = std::numeric_limits<int32_t>::max(); // game count of the first video
+    nrbf::NetIntList LastRVTriggerPoints;                              // game counts of the last videos, at most 5
 
     nrbf::ClassRecord ToNrbf() const
     {

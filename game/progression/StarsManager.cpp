@@ -97,11 +97,16 @@ int StarsManager::RaiseLevelForExperience(int xp)
 std::string StarsManager::RankPhrase(int objective)
 {
     switch (objective) {
-    case 3: return "_SILVER";
-    case 6: return "_GOLD";
-    case 9: return "_DIAMOND";
-    case 12: return "_PLATINUM";
-    default: return "";
+    case 3:
+        return "_SILVER";
+    case 6:
+        return "_GOLD";
+    case 9:
+        return "_DIAMOND";
+    case 12:
+        return "_PLATINUM";
+    default:
+        return "";
     }
 }
 

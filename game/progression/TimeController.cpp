@@ -13,7 +13,7 @@
 namespace game {
 namespace {
 
-constexpr double kUnixEpochOle = 25569; // 1 January 1970 as an OLE automation date
+constexpr double kUnixEpochOle = 25569;   // 1 January 1970 as an OLE automation date
 constexpr double kYear10000Ole = 2958466; // 1 January 10000: later dates are not dates
 
 std::unique_ptr<TimeController>& Current()

@@ -15,10 +15,10 @@ namespace game {
 struct TriggerData {
     static constexpr std::string_view kNrbfClassName = "TriggerData";
 
-    nrbf::NetDateTime lastDate = nrbf::NetDateTime::MinValue(); // local time of the last trigger
-    int32_t lastSession = -1;                                    // session count at the last trigger
-    int32_t lastLevel = -1;                                      // game count at the last trigger
-    std::optional<std::string> lastMap;                          // never written; null in every save
+    nrbf::NetDateTime lastDate = nrbf::NetDateTime::MinValue();    // local time of the last trigger
+    int32_t lastSession = -1;                                      // session count at the last trigger
+    int32_t lastLevel = -1;                                        // game count at the last trigger
+    std::optional<std::string> lastMap;                            // never written; null in every save
     nrbf::NetDateTime previousDay = nrbf::NetDateTime::MinValue(); // start of the current day window
     int32_t triggersPerDay = -1;
     int32_t previousSession = -1; // session the session counter belongs to

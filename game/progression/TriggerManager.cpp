@@ -7,9 +7,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
 #include "game/config/GeneralConfig.h"
-#include "game/boot/BinaryPrefs.h"
 #include "game/services/Nimbra.h"
 
 namespace game {
@@ -47,10 +47,7 @@ void TriggerManager::Awake()
         gameCount = [] { return Nimbra::GetGameCount(); };
 }
 
-int TriggerManager::RVTestRange() const
-{
-    return Config<GeneralConfig>().RVTestRange;
-}
+int TriggerManager::RVTestRange() const { return Config<GeneralConfig>().RVTestRange; }
 
 TriggerData TriggerManager::LoadHistory(std::string_view typeName)
 {

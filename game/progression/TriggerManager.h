@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "engine/scene/Component.h"
-#include "game/config/TriggerBase.h"
 #include "game/boot/nrbf/NetDateTime.h"
+#include "game/config/TriggerBase.h"
 #include "game/progression/RVInfo.h"
 #include "game/progression/TriggerData.h"
 

@@ -152,8 +152,8 @@ void Spawner(engine::Scene& scene, ScenePieces& pieces, float populationScale)
         return PedestrianTemplate::Create(s);
     };
     spawner.references.leaderPrefab = [](engine::Scene& s) -> engine::GameObject& {
-        return LeaderTemplate::Create(s, nullptr,
-                                      [](engine::GameObject& go) -> engine::Component& { return go.AddComponent<IA>(); });
+        return LeaderTemplate::Create(
+            s, nullptr, [](engine::GameObject& go) -> engine::Component& { return go.AddComponent<IA>(); });
     };
     spawner.references.crownPrefab = [](engine::Scene& s) -> engine::GameObject& { return MakeCrown(s); };
     spawner.references.camParent = pieces.camParent;
@@ -181,7 +181,8 @@ void WakeManagers(ScenePieces& pieces)
 const std::vector<Scenario>& Scenarios()
 {
     static const std::vector<Scenario> all{
-        {"empty", "a physics world and nothing else", [](engine::Scene& scene, ScenePieces&) { steps::PhysicsWorld(scene); }},
+        {"empty", "a physics world and nothing else",
+         [](engine::Scene& scene, ScenePieces&) { steps::PhysicsWorld(scene); }},
         {"crowd", "the crowd alone: registry, animations, skins and join effects",
          [](engine::Scene& scene, ScenePieces& p) {
              steps::PhysicsWorld(scene);

@@ -23,9 +23,12 @@ struct AdAvailability {
     bool Allows(double secondsSinceLast, bool ignorePacing) const
     {
         switch (mode) {
-        case Mode::Never: return false;
-        case Mode::Always: return true;
-        case Mode::Paced: return ignorePacing || secondsSinceLast < 0 || secondsSinceLast >= intervalSeconds;
+        case Mode::Never:
+            return false;
+        case Mode::Always:
+            return true;
+        case Mode::Paced:
+            return ignorePacing || secondsSinceLast < 0 || secondsSinceLast >= intervalSeconds;
         }
         return false;
     }
@@ -59,9 +62,12 @@ struct ConfigCodec<AdAvailability> {
     static nlohmann::json Write(const AdAvailability& a)
     {
         switch (a.mode) {
-        case AdAvailability::Mode::Never: return "never";
-        case AdAvailability::Mode::Paced: return a.intervalSeconds;
-        case AdAvailability::Mode::Always: break;
+        case AdAvailability::Mode::Never:
+            return "never";
+        case AdAvailability::Mode::Paced:
+            return a.intervalSeconds;
+        case AdAvailability::Mode::Always:
+            break;
         }
         return "always";
     }

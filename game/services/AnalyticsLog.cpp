@@ -14,10 +14,7 @@ namespace fs = std::filesystem;
 
 AnalyticsLog::AnalyticsLog(fs::path file, size_t maxBytes) : _file(std::move(file)), _maxBytes(maxBytes) {}
 
-fs::path AnalyticsLog::File() const
-{
-    return _file.empty() ? engine::Paths::DataDir() / kFileName : _file;
-}
+fs::path AnalyticsLog::File() const { return _file.empty() ? engine::Paths::DataDir() / kFileName : _file; }
 
 void AnalyticsLog::Append(std::string_view name, const nlohmann::json& properties, const nlohmann::json& extra)
 {

@@ -1,5 +1,5 @@
-#include "game/services/HouseAd.h"
 #include "game/services/InstantAdPresenter.h"
+#include "game/services/HouseAd.h"
 
 namespace game {
 

@@ -41,10 +41,7 @@ LocalNimbraSdk::~LocalNimbraSdk()
         _currentAd->Abandon();
 }
 
-fs::path LocalNimbraSdk::RemoteConfigCachePath()
-{
-    return engine::Paths::DataDir() / kRemoteConfigFileName;
-}
+fs::path LocalNimbraSdk::RemoteConfigCachePath() { return engine::Paths::DataDir() / kRemoteConfigFileName; }
 
 fs::path LocalNimbraSdk::ShippedRemoteConfigPath() { return engine::Paths::AssetsDir() / kRemoteConfigFileName; }
 
@@ -196,10 +193,7 @@ void LocalNimbraSdk::OnGameStarted(const std::string& levelNumber, const NimbraP
     _analytics.Append("game_started", properties, extra);
 }
 
-void LocalNimbraSdk::OnGameInteractable()
-{
-    _analytics.Append("game_interactable", nullptr);
-}
+void LocalNimbraSdk::OnGameInteractable() { _analytics.Append("game_interactable", nullptr); }
 
 void LocalNimbraSdk::OnGameFinished(bool levelComplete, float score, const std::string& levelNumber,
                                     const NimbraProperties& properties, const NimbraProperties& contextProperties)
@@ -371,10 +365,7 @@ INimbraSdk::SubscriptionId LocalNimbraSdk::SubscribeOnRewardedVideoLoaded(std::f
     return _rewardedLoadedEvent.Add(std::move(callback));
 }
 
-void LocalNimbraSdk::UnSubscribeOnRewardedVideoLoaded(SubscriptionId id)
-{
-    _rewardedLoadedEvent.Remove(id);
-}
+void LocalNimbraSdk::UnSubscribeOnRewardedVideoLoaded(SubscriptionId id) { _rewardedLoadedEvent.Remove(id); }
 
 void LocalNimbraSdk::RefreshRewardedLoaded()
 {
@@ -393,10 +384,7 @@ void LocalNimbraSdk::ShowBanner(std::function<void()>)
     engine::Log::Info("[Nimbra] ShowBanner: no banner on this platform");
 }
 
-void LocalNimbraSdk::HideBanner()
-{
-    engine::Log::Info("[Nimbra] HideBanner");
-}
+void LocalNimbraSdk::HideBanner() { engine::Log::Info("[Nimbra] HideBanner"); }
 
 void LocalNimbraSdk::ShowCrossPromo(std::function<void(const std::string&)>,
                                     std::function<void(const std::string&)> onFailure)
@@ -406,10 +394,7 @@ void LocalNimbraSdk::ShowCrossPromo(std::function<void(const std::string&)>,
         onFailure("no cross-promotion on this platform");
 }
 
-void LocalNimbraSdk::HideCrossPromo()
-{
-    engine::Log::Info("[Nimbra] HideCrossPromo");
-}
+void LocalNimbraSdk::HideCrossPromo() { engine::Log::Info("[Nimbra] HideCrossPromo"); }
 
 void LocalNimbraSdk::RequestGdprApplicability(std::function<void(bool)> callback)
 {
@@ -419,10 +404,7 @@ void LocalNimbraSdk::RequestGdprApplicability(std::function<void(bool)> callback
         callback(false);
 }
 
-void LocalNimbraSdk::ShowGDPRBanner()
-{
-    engine::Log::Info("[Nimbra] ShowGDPRBanner: nothing to consent to");
-}
+void LocalNimbraSdk::ShowGDPRBanner() { engine::Log::Info("[Nimbra] ShowGDPRBanner: nothing to consent to"); }
 
 void LocalNimbraSdk::ShowGDPRSettings(std::function<void()> onSettingsClosed)
 {

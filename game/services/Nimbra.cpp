@@ -17,10 +17,7 @@ std::unique_ptr<INimbraSdk>& Installed()
 
 } // namespace
 
-void Nimbra::Install(std::unique_ptr<INimbraSdk> sdk)
-{
-    Installed() = std::move(sdk);
-}
+void Nimbra::Install(std::unique_ptr<INimbraSdk> sdk) { Installed() = std::move(sdk); }
 
 INimbraSdk& Nimbra::Sdk()
 {
@@ -32,10 +29,7 @@ INimbraSdk& Nimbra::Sdk()
     return *sdk;
 }
 
-void Nimbra::Tick(float realDelta)
-{
-    Sdk().Tick(realDelta);
-}
+void Nimbra::Tick(float realDelta) { Sdk().Tick(realDelta); }
 
 void Nimbra::EnsurePump()
 {
@@ -51,10 +45,7 @@ Nimbra::SubscriptionId Nimbra::SubscribeOnInitFinishedEvent(InitCallback callbac
     return Sdk().SubscribeOnInitFinishedEvent(std::move(callback));
 }
 
-void Nimbra::UnSubscribeOnInitFinishedEvent(SubscriptionId id)
-{
-    Sdk().UnSubscribeOnInitFinishedEvent(id);
-}
+void Nimbra::UnSubscribeOnInitFinishedEvent(SubscriptionId id) { Sdk().UnSubscribeOnInitFinishedEvent(id); }
 
 void Nimbra::OnGameStarted(const std::string& levelNumber, const NimbraProperties& properties,
                            const NimbraProperties& contextProperties)
@@ -62,10 +53,7 @@ void Nimbra::OnGameStarted(const std::string& levelNumber, const NimbraPropertie
     Sdk().OnGameStarted(levelNumber, properties, contextProperties);
 }
 
-void Nimbra::OnGameInteractable()
-{
-    Sdk().OnGameInteractable();
-}
+void Nimbra::OnGameInteractable() { Sdk().OnGameInteractable(); }
 
 void Nimbra::OnGameFinished(bool levelComplete, float score, const std::string& levelNumber,
                             const NimbraProperties& properties, const NimbraProperties& contextProperties)
@@ -81,20 +69,14 @@ void Nimbra::TrackCustomEvent(const std::string& eventName, const NimbraProperti
     Sdk().TrackCustomEvent(eventName, properties, eventType, providers, contextProperties);
 }
 
-int Nimbra::GetGameCount()
-{
-    return Sdk().GetGameCount();
-}
+int Nimbra::GetGameCount() { return Sdk().GetGameCount(); }
 
 void Nimbra::SetCrashlyticsKey(const std::string& key, const std::string& value)
 {
     Sdk().SetCrashlyticsKey(key, value);
 }
 
-bool Nimbra::IsRewardedVideoAvailable()
-{
-    return Sdk().IsRewardedVideoAvailable();
-}
+bool Nimbra::IsRewardedVideoAvailable() { return Sdk().IsRewardedVideoAvailable(); }
 
 void Nimbra::ShowRewardedVideo(std::function<void(bool)> onClosed, const std::string& rewardedType)
 {
@@ -113,15 +95,9 @@ Nimbra::SubscriptionId Nimbra::SubscribeOnRewardedVideoLoaded(std::function<void
     return Sdk().SubscribeOnRewardedVideoLoaded(std::move(callback));
 }
 
-void Nimbra::UnSubscribeOnRewardedVideoLoaded(SubscriptionId id)
-{
-    Sdk().UnSubscribeOnRewardedVideoLoaded(id);
-}
+void Nimbra::UnSubscribeOnRewardedVideoLoaded(SubscriptionId id) { Sdk().UnSubscribeOnRewardedVideoLoaded(id); }
 
-bool Nimbra::IsInterstitialAvailable()
-{
-    return Sdk().IsInterstitialAvailable();
-}
+bool Nimbra::IsInterstitialAvailable() { return Sdk().IsInterstitialAvailable(); }
 
 void Nimbra::ShowInterstitial(std::function<void()> onClosed, bool ignoreConditions,
                               const std::string& interstitialType)
@@ -130,14 +106,8 @@ void Nimbra::ShowInterstitial(std::function<void()> onClosed, bool ignoreConditi
     Sdk().ShowInterstitial(std::move(onClosed), ignoreConditions, interstitialType);
 }
 
-void Nimbra::ShowBanner(std::function<void()> onBannerDisplayed)
-{
-    Sdk().ShowBanner(std::move(onBannerDisplayed));
-}
-void Nimbra::HideBanner()
-{
-    Sdk().HideBanner();
-}
+void Nimbra::ShowBanner(std::function<void()> onBannerDisplayed) { Sdk().ShowBanner(std::move(onBannerDisplayed)); }
+void Nimbra::HideBanner() { Sdk().HideBanner(); }
 
 void Nimbra::ShowCrossPromo(std::function<void(const std::string&)> onSuccess,
                             std::function<void(const std::string&)> onFailure)
@@ -145,18 +115,12 @@ void Nimbra::ShowCrossPromo(std::function<void(const std::string&)> onSuccess,
     Sdk().ShowCrossPromo(std::move(onSuccess), std::move(onFailure));
 }
 
-void Nimbra::HideCrossPromo()
-{
-    Sdk().HideCrossPromo();
-}
+void Nimbra::HideCrossPromo() { Sdk().HideCrossPromo(); }
 void Nimbra::RequestGdprApplicability(std::function<void(bool)> callback)
 {
     Sdk().RequestGdprApplicability(std::move(callback));
 }
-void Nimbra::ShowGDPRBanner()
-{
-    Sdk().ShowGDPRBanner();
-}
+void Nimbra::ShowGDPRBanner() { Sdk().ShowGDPRBanner(); }
 void Nimbra::ShowGDPRSettings(std::function<void()> onSettingsClosed)
 {
     Sdk().ShowGDPRSettings(std::move(onSettingsClosed));

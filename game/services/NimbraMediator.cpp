@@ -20,15 +20,9 @@ void NimbraMediator::Update()
     isInterstitialAvailable = Nimbra::IsInterstitialAvailable();
 }
 
-bool NimbraMediator::IsRewardedVideoAvailable() const
-{
-    return Nimbra::IsRewardedVideoAvailable();
-}
+bool NimbraMediator::IsRewardedVideoAvailable() const { return Nimbra::IsRewardedVideoAvailable(); }
 
-bool NimbraMediator::IsInterstitialAvailable() const
-{
-    return Nimbra::IsInterstitialAvailable();
-}
+bool NimbraMediator::IsInterstitialAvailable() const { return Nimbra::IsInterstitialAvailable(); }
 
 void NimbraMediator::ShowRewardedVideo(std::function<void(bool)> onClosed, const std::string& rewardedType)
 {

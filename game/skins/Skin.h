@@ -10,10 +10,10 @@ namespace game {
 
 struct Skin {
     std::string Id;
-    bool IsBaseMesh = true;           // the generic crowd body tinted with MeshColor; false: a model of its own
-    engine::Color MeshColor;          // tint of the generic body; also the join effect's colour for the player
-    engine::Color UITextColor;        // the team's colour in the interface (rankings, floating texts, effects)
-    engine::Color UIShadowColor;      // shadow of floating texts
+    bool IsBaseMesh = true;      // the generic crowd body tinted with MeshColor; false: a model of its own
+    engine::Color MeshColor;     // tint of the generic body; also the join effect's colour for the player
+    engine::Color UITextColor;   // the team's colour in the interface (rankings, floating texts, effects)
+    engine::Color UIShadowColor; // shadow of floating texts
 };
 
 } // namespace game

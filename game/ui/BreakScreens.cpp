@@ -33,9 +33,9 @@ using ui::Place;
 // landscape window (1080 units tall) as well as a portrait one (1080 wide).
 constexpr Vec2 kCardSize{800, 420};
 constexpr float kCardY = 190;
-constexpr float kCardDropFrom = 1500;  // the card falls in from above the window...
-constexpr float kCardDrop = 0.45f;     // ...in this many real seconds, overshooting a little
-constexpr float kCardBounce = 0.35f;   // then its scale bounces once
+constexpr float kCardDropFrom = 1500; // the card falls in from above the window...
+constexpr float kCardDrop = 0.45f;    // ...in this many real seconds, overshooting a little
+constexpr float kCardBounce = 0.35f;  // then its scale bounces once
 constexpr Vec2 kBoostSize{560, 140};
 constexpr float kBoostY = -170;
 constexpr Vec2 kTouchSize{700, 90};
@@ -103,11 +103,11 @@ engine::Button& PillButton(engine::Scene& scene, engine::Transform& parent, cons
 // The half-time card: the plate with its title; it drops in from above and bounces, then tells the overlay.
 engine::GameObject& HalfTimeCard(engine::Scene& scene, engine::Transform& parent)
 {
-    engine::Image& card = ui::Picture(scene, parent, "HalfTimeCard", Centered({0, kCardY + kCardDropFrom}, kCardSize),
-                                      "breaks_card");
+    engine::Image& card =
+        ui::Picture(scene, parent, "HalfTimeCard", Centered({0, kCardY + kCardDropFrom}, kCardSize), "breaks_card");
     Widget(Rect(card));
-    ui::Label(scene, card.transform(), "Title", Centered({0, 10}, {640, 170}),
-              engine::Localization::Get("_HALFTIME"), {110, kGold, TextAnchor::MiddleCenter});
+    ui::Label(scene, card.transform(), "Title", Centered({0, 10}, {640, 170}), engine::Localization::Get("_HALFTIME"),
+              {110, kGold, TextAnchor::MiddleCenter});
     auto& hook = card.gameObject().AddComponent<HalfTimeFSBehaviour>();
 
     engine::Ref<engine::RectTransform> rect(&Rect(card));
@@ -125,12 +125,15 @@ engine::GameObject& HalfTimeCard(engine::Scene& scene, engine::Transform& parent
             engine::RectTransform* r = rect.Get();
             if (!r)
                 return;
-            engine::Tween::Punch([rect] { return rect ? engine::Vec3{rect->scale.x, rect->scale.y, 1} : engine::Vec3::One(); },
-                                 [rect](engine::Vec3 s) {
-                                     if (engine::RectTransform* t = rect.Get())
-                                         t->scale = {s.x, s.y};
-                                 },
-                                 {0.12f, 0.12f, 0}, kCardBounce, 4, 0.6f)
+            engine::Tween::Punch(
+                [rect] {
+                    return rect ? engine::Vec3{rect->scale.x, rect->scale.y, 1} : engine::Vec3::One();
+                },
+                [rect](engine::Vec3 s) {
+                    if (engine::RectTransform* t = rect.Get())
+                        t->scale = {s.x, s.y};
+                },
+                {0.12f, 0.12f, 0}, kCardBounce, 4, 0.6f)
                 .SetUpdate(true)
                 .SetTarget(r->gameObject())
                 .OnComplete([hookRef] {
@@ -159,8 +162,9 @@ HalfTimeUIManager& BreakScreens::BuildHalfTime(engine::Scene& scene)
     auto& group = touch.gameObject().AddComponent<engine::CanvasGroup>();
     Dimmer(scene, touch.transform(), {0, 0, 0, 0});
     auto& touchButton = touch.gameObject().AddComponent<engine::Button>();
-    engine::Text& hint = ui::Label(scene, touch.transform(), "Hint", Centered({0, kTouchY}, kTouchSize),
-                                   engine::Localization::Get("_TAP_TO_CONTINUE"), {64, Color::White(), TextAnchor::MiddleCenter});
+    engine::Text& hint =
+        ui::Label(scene, touch.transform(), "Hint", Centered({0, kTouchY}, kTouchSize),
+                  engine::Localization::Get("_TAP_TO_CONTINUE"), {64, Color::White(), TextAnchor::MiddleCenter});
     Widget(Rect(hint));
 
     engine::Button& boost = PillButton(scene, t, "MinionBoost", Centered({0, kBoostY}, kBoostSize), kGreen, "", 64);
@@ -217,16 +221,18 @@ ExtraTimeUIManager& BreakScreens::BuildExtraTime(engine::Scene& scene)
 
     engine::RectTransform& take = ui::Node(scene, t, "Take", Centered(kRingAt, {kRingSize, kRingSize}));
     Widget(take);
-    engine::Image& track = ui::Picture(scene, take.transform(), "Track", Centered({}, {kRingSize, kRingSize}), "breaks_ring",
-                                       {1, 1, 1, 0.18f});
+    engine::Image& track = ui::Picture(scene, take.transform(), "Track", Centered({}, {kRingSize, kRingSize}),
+                                       "breaks_ring", {1, 1, 1, 0.18f});
     track.raycastTarget = true;
     auto& takeButton = take.gameObject().AddComponent<engine::Button>();
-    engine::Image& fill = ui::Picture(scene, take.transform(), "Fill", Centered({}, {kRingSize, kRingSize}), "breaks_ring", kGreen);
+    engine::Image& fill =
+        ui::Picture(scene, take.transform(), "Fill", Centered({}, {kRingSize, kRingSize}), "breaks_ring", kGreen);
     fill.type = engine::Image::Type::Filled;
     fill.fillMethod = engine::Image::FillMethod::Radial360;
     fill.fillOrigin = 2;
     fill.fillClockwise = false;
-    engine::Image& core = ui::Picture(scene, take.transform(), "Core", Centered({}, {220, 220}), "breaks_pill", kGreen, true);
+    engine::Image& core =
+        ui::Picture(scene, take.transform(), "Core", Centered({}, {220, 220}), "breaks_pill", kGreen, true);
     core.raycastTarget = true;
     ui::Picture(scene, core.transform(), "Video", Centered({0, 72}, {56, 56}), "breaks_play");
     engine::Text& count = ui::Label(scene, core.transform(), "Count", Centered({0, -24}, {180, 120}), "5",

@@ -10,8 +10,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/boot/Config.h"
-#include "game/config/ExtraTimeConfig.h"
 #include "game/boot/GameConstants.h"
+#include "game/config/ExtraTimeConfig.h"
 #include "game/match/GameManager.h"
 #include "game/match/TimerManager.h"
 #include "game/services/Nimbra.h"
@@ -124,10 +124,7 @@ void ExtraTimeUIManager::Show(const std::string& callerFilePath)
     FadingView::Show();
 
     engine::Ref<ExtraTimeUIManager> self(this);
-    OfferAutopilot::Present({"extra_time",
-                             {"take", "refuse", "time_out"},
-                             {2.2f, 1.2f, 0},
-                             [self](size_t answer) {
+    OfferAutopilot::Present({"extra_time", {"take", "refuse", "time_out"}, {2.2f, 1.2f, 0}, [self](size_t answer) {
                                  ExtraTimeUIManager* offer = self.Get();
                                  if (!offer || !offer->isShowing)
                                      return;
@@ -194,23 +191,27 @@ void ExtraTimeUIManager::TakeExtraTimeClick()
     // The use's analytics report (TrackExtraTimeUse) joins here with the analytics events.
     engine::Ref<ExtraTimeUIManager> self(this);
     if (Config<ExtraTimeConfig>().UseRV) {
-        Nimbra::ShowRewardedVideo([self](bool watched) {
-            ExtraTimeUIManager* offer = self.Get();
-            if (watched && offer)
-                offer->GrantExtraTime();
-            else
-                EndMatchTimedOut();
-            if (offer)
-                offer->Hide();
-        }, "Extra_Time");
+        Nimbra::ShowRewardedVideo(
+            [self](bool watched) {
+                ExtraTimeUIManager* offer = self.Get();
+                if (watched && offer)
+                    offer->GrantExtraTime();
+                else
+                    EndMatchTimedOut();
+                if (offer)
+                    offer->Hide();
+            },
+            "Extra_Time");
         return;
     }
-    Nimbra::ShowInterstitial([self] {
-        if (ExtraTimeUIManager* offer = self.Get()) {
-            offer->GrantExtraTime();
-            offer->Hide();
-        }
-    }, false, "Extra_Time");
+    Nimbra::ShowInterstitial(
+        [self] {
+            if (ExtraTimeUIManager* offer = self.Get()) {
+                offer->GrantExtraTime();
+                offer->Hide();
+            }
+        },
+        false, "Extra_Time");
 }
 
 void ExtraTimeUIManager::GrantExtraTime()

@@ -90,11 +90,10 @@ void HalfTimeUIManager::ShowHalfTime()
 
     const MinionManager* registry = MinionManager::Instance();
     // "best_score" joins these with the player record.
-    Nimbra::TrackCustomEvent("half_time_trigger",
-                             {{"race_position", registry ? registry->GetPlayerPosition() : 0},
-                              {"kills", registry ? registry->GetNbKill(1) : 0},
-                              {"score", registry ? registry->GetTeamSize(1) : 0},
-                              {"game_count", Nimbra::GetGameCount()}});
+    Nimbra::TrackCustomEvent("half_time_trigger", {{"race_position", registry ? registry->GetPlayerPosition() : 0},
+                                                   {"kills", registry ? registry->GetNbKill(1) : 0},
+                                                   {"score", registry ? registry->GetTeamSize(1) : 0},
+                                                   {"game_count", Nimbra::GetGameCount()}});
 
     if (engine::Canvas* c = canvas.Get())
         c->SetEnabled(true);
@@ -110,10 +109,12 @@ void HalfTimeUIManager::ShowHalfTime()
     _answered = false;
     _continueShown = false;
     engine::Ref<HalfTimeUIManager> self(this);
-    Invoke([self] {
-        if (HalfTimeUIManager* h = self.Get())
-            h->ShowTouchToContinue();
-    }, kTouchDelay, /*realTime=*/true);
+    Invoke(
+        [self] {
+            if (HalfTimeUIManager* h = self.Get())
+                h->ShowTouchToContinue();
+        },
+        kTouchDelay, /*realTime=*/true);
 
     std::vector<std::string> answers{"continue"};
     if (boost)
@@ -159,10 +160,12 @@ void HalfTimeUIManager::CALLBACK_BUTTON_HalfTimeClick()
         return;
     }
     engine::Ref<HalfTimeUIManager> self(this);
-    Nimbra::ShowInterstitial([self] {
-        if (HalfTimeUIManager* h = self.Get())
-            h->Continue();
-    }, true, "Half Time");
+    Nimbra::ShowInterstitial(
+        [self] {
+            if (HalfTimeUIManager* h = self.Get())
+                h->Continue();
+        },
+        true, "Half Time");
 }
 
 void HalfTimeUIManager::CALLBACK_UseMinionBoost()
@@ -171,14 +174,16 @@ void HalfTimeUIManager::CALLBACK_UseMinionBoost()
         return;
     _answered = true;
     engine::Ref<HalfTimeUIManager> self(this);
-    Nimbra::ShowRewardedVideo([self](bool watched) {
-        // The clock first: joins are refused while the match stands still.
-        if (HalfTimeUIManager* h = self.Get())
-            h->Continue();
-        if (watched)
-            if (SpawnManager* spawner = SpawnManager::Instance())
-                spawner->HalfTimeSpawnAdditionalMinions(Config<HalfTimeConfig>().MinionBoostAmount);
-    }, "half_time_minion_boost");
+    Nimbra::ShowRewardedVideo(
+        [self](bool watched) {
+            // The clock first: joins are refused while the match stands still.
+            if (HalfTimeUIManager* h = self.Get())
+                h->Continue();
+            if (watched)
+                if (SpawnManager* spawner = SpawnManager::Instance())
+                    spawner->HalfTimeSpawnAdditionalMinions(Config<HalfTimeConfig>().MinionBoostAmount);
+        },
+        "half_time_minion_boost");
 }
 
 void HalfTimeUIManager::Continue()

@@ -38,7 +38,7 @@ public:
 
 class HalfTimeUIManager : public engine::Singleton<HalfTimeUIManager> {
 public:
-    static constexpr float kTouchDelay = 1;     // real seconds before continue shows
+    static constexpr float kTouchDelay = 1; // real seconds before continue shows
     static constexpr float kTouchFade = 0.3f;
 
     /// Builds the animated card under the given parent (this object); its root carries a HalfTimeFSBehaviour.

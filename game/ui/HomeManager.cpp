@@ -69,9 +69,9 @@ void HomeManager::Update()
     if (!match || !match->IsOnHome() || !match->MapLoaded() || !settings || engine::Input::TextInputActive())
         return; // keys typed into the name field are not shortcuts
     // Space, Enter and the gamepad's A press play, as the play button does.
-    if (!settings->IsOpen() && (engine::Input::KeyPressed(engine::Key::Space) ||
-                                engine::Input::KeyPressed(engine::Key::Enter) ||
-                                engine::Input::ButtonPressed(engine::GamepadButton::A))) {
+    if (!settings->IsOpen() &&
+        (engine::Input::KeyPressed(engine::Key::Space) || engine::Input::KeyPressed(engine::Key::Enter) ||
+         engine::Input::ButtonPressed(engine::GamepadButton::A))) {
         Play();
         return;
     }

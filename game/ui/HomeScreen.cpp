@@ -45,7 +45,7 @@ constexpr Vec2 kPopupSize{820, 660};
 constexpr float kPopupTitleTop = 56;
 constexpr Vec2 kPopupTitleSize{520, 110};
 constexpr Vec2 kSwitchSize{640, 150};
-constexpr float kSoundY = 20;      // from the popup's centre, up
+constexpr float kSoundY = 20; // from the popup's centre, up
 constexpr float kVibrationY = -180;
 constexpr Vec2 kCloseSize{112, 112};
 constexpr float kCloseInset = 28;
@@ -90,14 +90,15 @@ void BuildSettings(engine::Scene& scene, engine::Transform& panel, HomeManager& 
     dim.color = Color(0.05f, 0.05f, 0.15f, 0.5f);
     dim.raycastTarget = true;
 
-    engine::Image& card = ui::Picture(scene, popup, "Card", Centered({0, 0}, kPopupSize), "home_panel",
-                                      Color::White(), true);
+    engine::Image& card =
+        ui::Picture(scene, popup, "Card", Centered({0, 0}, kPopupSize), "home_panel", Color::White(), true);
     card.raycastTarget = true;
     engine::Transform& c = card.transform();
-    Widget(ui::Label(scene, c, "Title", TopCenter(kPopupTitleTop, kPopupTitleSize), engine::Localization::Get("_SETTINGS"),
-                     {76, kInk, TextAnchor::MiddleCenter, false}));
+    Widget(ui::Label(scene, c, "Title", TopCenter(kPopupTitleTop, kPopupTitleSize),
+                     engine::Localization::Get("_SETTINGS"), {76, kInk, TextAnchor::MiddleCenter, false}));
 
-    engine::Image& sound = ui::Picture(scene, c, "SoundButton", Centered({0, kSoundY}, kSwitchSize), "home_button", kSky, true);
+    engine::Image& sound =
+        ui::Picture(scene, c, "SoundButton", Centered({0, kSoundY}, kSwitchSize), "home_button", kSky, true);
     MakeButton(sound);
     auto& soundIcon = ui::Picture(scene, sound.transform(), "Icon", LeftOf(40, {96, 96}), "home_sound_on");
     auto& soundText = ui::Label(scene, sound.transform(), "Text", LeftOf(160, {440, 100}), "",
@@ -109,8 +110,8 @@ void BuildSettings(engine::Scene& scene, engine::Transform& panel, HomeManager& 
     toggle.onSprite = UIArt::Get("home_sound_on");
     toggle.offSprite = UIArt::Get("home_sound_off");
 
-    engine::Image& vibration = ui::Picture(scene, c, "VibrationButton", Centered({0, kVibrationY}, kSwitchSize),
-                                           "home_button", kViolet, true);
+    engine::Image& vibration =
+        ui::Picture(scene, c, "VibrationButton", Centered({0, kVibrationY}, kSwitchSize), "home_button", kViolet, true);
     home.references.VibrationButton = &MakeButton(vibration);
     auto& on = ui::Picture(scene, vibration.transform(), "On", LeftOf(40, {96, 96}), "home_vibration_on");
     auto& off = ui::Picture(scene, vibration.transform(), "Off", LeftOf(40, {96, 96}), "home_vibration_off");
@@ -138,44 +139,47 @@ void HomeScreen::Build(engine::Scene& scene, engine::GameObject& homeCanvas)
     engine::Transform& panel = ui::Fill(scene, homeCanvas.transform(), "Container", kSafeMargin).transform();
     home.references.Container = &panel.gameObject();
 
-    engine::Image& gear = ui::Picture(scene, panel, "SettingsButton", TopLeft(kSettingsButtonSize), "home_button", kViolet, true);
+    engine::Image& gear =
+        ui::Picture(scene, panel, "SettingsButton", TopLeft(kSettingsButtonSize), "home_button", kViolet, true);
     home.references.SettingsButton = &MakeButton(gear);
     ui::Picture(scene, gear.transform(), "Icon", Centered({0, 0}, {84, 84}), "home_gear");
 
     Widget(ui::Label(scene, panel, "Title", TopCenter(kTitleTop, kTitleSize), "THRONG", {180, kGold}));
 
-    engine::Image& best = ui::Picture(scene, panel, "BestScore", TopCenter(kBestTop, kBestSize), "home_button", kScoreBack, true);
+    engine::Image& best =
+        ui::Picture(scene, panel, "BestScore", TopCenter(kBestTop, kBestSize), "home_button", kScoreBack, true);
     Widget(best);
     home.references.BestScore = &ui::Label(scene, best.transform(), "Text", Centered({0, 0}, {480, 80}),
                                            engine::Localization::Get("_BEST") + " 0", {48, Color::White()});
 
-    engine::Image& field = ui::Picture(scene, panel, "NameField", TopCenter(kNameTop, kNameSize), "home_button",
-                                       Color::White(), true);
+    engine::Image& field =
+        ui::Picture(scene, panel, "NameField", TopCenter(kNameTop, kNameSize), "home_button", Color::White(), true);
     auto& name = field.gameObject().AddComponent<NameField>();
     name.button = &MakeButton(field);
     name.text = &ui::Label(scene, field.transform(), "Text", Centered({0, 0}, {kNameSize.x - 60, kNameSize.y - 16}), "",
                            {52, kInk, TextAnchor::MiddleCenter, false});
     home.references.PseudoInputField = &name;
 
-    engine::Image& play = ui::Picture(scene, panel, "PlayButton", BottomCenter(kPlayBottom, kPlaySize), "home_button",
-                                      kPlayGreen, true);
+    engine::Image& play =
+        ui::Picture(scene, panel, "PlayButton", BottomCenter(kPlayBottom, kPlaySize), "home_button", kPlayGreen, true);
     home.references.PlayButton = &MakeButton(play);
     home.references.PlayButtonText = &ui::Label(scene, play.transform(), "Text", Centered({0, 6}, {560, 160}),
                                                 engine::Localization::Get("_PLAY"), {110, Color::White()});
 
-    engine::Image& previous = ui::Picture(scene, panel, "PreviousSkinButton", Centered({-kSkinButtonX, kSkinRowY}, kSkinButtonSize),
-                                          "home_button", kGold, true);
+    engine::Image& previous =
+        ui::Picture(scene, panel, "PreviousSkinButton", Centered({-kSkinButtonX, kSkinRowY}, kSkinButtonSize),
+                    "home_button", kGold, true);
     home.references.PreviousSkinButton = &MakeButton(previous);
     ui::Picture(scene, previous.transform(), "Arrow", Centered({0, 0}, {80, 80}), "home_arrow_left");
-    engine::Image& next = ui::Picture(scene, panel, "NextSkinButton", Centered({kSkinButtonX, kSkinRowY}, kSkinButtonSize),
-                                      "home_button", kGold, true);
+    engine::Image& next = ui::Picture(scene, panel, "NextSkinButton",
+                                      Centered({kSkinButtonX, kSkinRowY}, kSkinButtonSize), "home_button", kGold, true);
     home.references.NextSkinButton = &MakeButton(next);
     ui::Picture(scene, next.transform(), "Arrow", Centered({0, 0}, {80, 80}), "home_arrow");
     engine::Image& counter = ui::Picture(scene, panel, "SkinCounter", Centered({0, kSkinRowY}, kSkinCounterSize),
                                          "home_button", kScoreBack, true);
     Widget(counter);
-    home.references.SkinButtonText = &ui::Label(scene, counter.transform(), "Text", Centered({0, 0}, {230, 80}), "",
-                                                {48, Color::White()});
+    home.references.SkinButtonText =
+        &ui::Label(scene, counter.transform(), "Text", Centered({0, 0}, {230, 80}), "", {48, Color::White()});
 
     BuildSettings(scene, panel, home);
 }

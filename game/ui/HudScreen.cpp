@@ -74,10 +74,10 @@ constexpr float kMarkerArrowY = 60;
 constexpr float kMarkerBadgeY = 125;
 constexpr float kMarkerNameY = 205;
 
-constexpr Color kInk{0.106f, 0.133f, 0.2f, 0.86f};   // the dark panels the HUD sits on (#1B2233)
-constexpr Color kTrack{1, 1, 1, 0.22f};              // empty kill-streak segments
+constexpr Color kInk{0.106f, 0.133f, 0.2f, 0.86f}; // the dark panels the HUD sits on (#1B2233)
+constexpr Color kTrack{1, 1, 1, 0.22f};            // empty kill-streak segments
 constexpr Color kGold{1, 0.83f, 0.25f, 1};
-constexpr int kFeedbackSortingOrder = 2;              // under the leaders' markers (3 and 4)
+constexpr int kFeedbackSortingOrder = 2; // under the leaders' markers (3 and 4)
 
 Place TopLeft(Vec2 at, Vec2 size) { return {{0, 1}, {0, 1}, {at.x, -at.y}, size}; }
 Place TopCenter(float top, Vec2 size) { return {{0.5f, 1}, {0.5f, 1}, {0, -top}, size}; }
@@ -110,8 +110,8 @@ RankingElementSubView BuildRowView(engine::Scene& scene, engine::Transform& row,
     engine::RectTransform& root = ui::Fill(scene, row, name);
     view.root = &root.gameObject();
     engine::Transform& t = root.transform();
-    view.backgroundImage = &ui::Picture(scene, t, "Background", {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, kRowSize},
-                                        "hud_panel", kInk, true);
+    view.backgroundImage =
+        &ui::Picture(scene, t, "Background", {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, kRowSize}, "hud_panel", kInk, true);
     if (auto* bg = view.backgroundImage.Get())
         bg->pixelsPerUnitMultiplier = 2; // 20-unit corners on a 56-unit row
     ui::TextStyle number{28, Color::White(), TextAnchor::MiddleCenter};
@@ -120,8 +120,8 @@ RankingElementSubView BuildRowView(engine::Scene& scene, engine::Transform& row,
     ui::TextStyle line{30, Color::White(), TextAnchor::MiddleLeft};
     if (coins) {
         view.playerText = &FittedLabel(scene, t, "Name", LeftOf(130, {166, 40}), "", line);
-        view.scoreText = &FittedLabel(scene, t, "Score", LeftOf(298, {76, 40}), "1",
-                                      {32, Color::White(), TextAnchor::MiddleRight});
+        view.scoreText =
+            &FittedLabel(scene, t, "Score", LeftOf(298, {76, 40}), "1", {32, Color::White(), TextAnchor::MiddleRight});
     } else {
         view.scoreText = &FittedLabel(scene, t, "Score", LeftOf(130, {244, 40}), "", line);
     }
@@ -197,8 +197,8 @@ void BuildKillStreak(engine::Scene& scene, engine::Transform& panel, UIManager::
 
 void BuildRestart(engine::Scene& scene, engine::Transform& panel, UIManager::EditorReferences& refs)
 {
-    engine::Image& icon = ui::Picture(scene, panel, "RestartButton", TopRight(kRestartTop, {kRestartSize, kRestartSize}),
-                                      "hud_restart");
+    engine::Image& icon =
+        ui::Picture(scene, panel, "RestartButton", TopRight(kRestartTop, {kRestartSize, kRestartSize}), "hud_restart");
     icon.raycastTarget = true;
     engine::GameObject& go = icon.gameObject();
     Widget(*go.GetComponent<engine::RectTransform>());
@@ -211,8 +211,7 @@ void BuildRestart(engine::Scene& scene, engine::Transform& panel, UIManager::Edi
 
 void BuildTuto(engine::Scene& scene, engine::Transform& panel, UIManager::EditorReferences& refs)
 {
-    engine::RectTransform& tuto =
-        DarkPill(scene, panel, "Tuto", {{0.5f, 0}, {0.5f, 0}, {0, kTutoBottom}, kTutoSize});
+    engine::RectTransform& tuto = DarkPill(scene, panel, "Tuto", {{0.5f, 0}, {0.5f, 0}, {0, kTutoBottom}, kTutoSize});
     ui::Picture(scene, tuto.transform(), "Hand", LeftOf(40, {84, 104}), "hud_hand");
     FittedLabel(scene, tuto.transform(), "Text", LeftOf(140, {470, 110}), engine::Localization::Get("_TUTO_STEER"),
                 {46, Color::White(), TextAnchor::MiddleCenter});
@@ -224,8 +223,8 @@ engine::RectTransform& PopupOnLane(engine::Scene& scene, engine::Transform& pane
                                    float hiddenX)
 {
     engine::RectTransform& laneNode = ui::Node(scene, panel, name, TopLeft({lane, kPopupLaneTop}, {0, 0}));
-    engine::Image& popup = ui::Picture(scene, laneNode.transform(), "Popup", {{0, 0.5f}, {1, 0.5f}, {hiddenX, 0}, kPopupSize},
-                                       "hud_panel", kInk, true);
+    engine::Image& popup = ui::Picture(scene, laneNode.transform(), "Popup",
+                                       {{0, 0.5f}, {1, 0.5f}, {hiddenX, 0}, kPopupSize}, "hud_panel", kInk, true);
     popup.pixelsPerUnitMultiplier = 1.5f;
     auto* rect = popup.gameObject().GetComponent<engine::RectTransform>();
     Widget(*rect);
@@ -235,7 +234,8 @@ engine::RectTransform& PopupOnLane(engine::Scene& scene, engine::Transform& pane
 
 void BuildPopups(engine::Scene& scene, engine::Transform& panel, UIManager::EditorReferences& refs)
 {
-    engine::RectTransform& timerPopup = PopupOnLane(scene, panel, "TimerFeedback", kTimerLane, UITimerFeedback::kHiddenX);
+    engine::RectTransform& timerPopup =
+        PopupOnLane(scene, panel, "TimerFeedback", kTimerLane, UITimerFeedback::kHiddenX);
     auto& timer = timerPopup.gameObject().AddComponent<UITimerFeedback>();
     timer.popup = &timerPopup;
     timer.Canvas = timerPopup.gameObject().GetComponent<engine::Canvas>();
@@ -251,7 +251,8 @@ void BuildPopups(engine::Scene& scene, engine::Transform& panel, UIManager::Edit
     lastTen.gameObject().SetActive(false);
     refs.TimerFeedback = &timer;
 
-    engine::RectTransform& killPopup = PopupOnLane(scene, panel, "KillNotification", kKillLane, UIKillNotification::kHiddenX);
+    engine::RectTransform& killPopup =
+        PopupOnLane(scene, panel, "KillNotification", kKillLane, UIKillNotification::kHiddenX);
     auto& notification = killPopup.gameObject().AddComponent<UIKillNotification>();
     notification.popup = &killPopup;
     notification.Canvas = killPopup.gameObject().GetComponent<engine::Canvas>();
@@ -277,22 +278,26 @@ UIArrowhead& BuildArrowhead(engine::Scene& scene, engine::Transform& parent)
     // First child: the marker over a leader on screen.
     engine::RectTransform& inside = ui::Node(scene, root.transform(), "Inside", Centered({}, {0, 0}));
     r.InsideScreenObject = &inside;
-    r.InsideArrowImage = &ui::Picture(scene, inside.transform(), "Arrow", Centered({0, kMarkerArrowY}, {64, 48}), "hud_marker");
-    engine::Image& badge = ui::Picture(scene, inside.transform(), "Badge", Centered({0, kMarkerBadgeY},
-                                       {UIArrowhead::kSingleDigitWidth, 99}), "hud_badge_1", Color::White(), true);
+    r.InsideArrowImage =
+        &ui::Picture(scene, inside.transform(), "Arrow", Centered({0, kMarkerArrowY}, {64, 48}), "hud_marker");
+    engine::Image& badge = ui::Picture(scene, inside.transform(), "Badge",
+                                       Centered({0, kMarkerBadgeY}, {UIArrowhead::kSingleDigitWidth, 99}),
+                                       "hud_badge_1", Color::White(), true);
     r.InsideCountBackground = &badge;
     r.InsideMinionCount = &ui::Label(scene, badge.transform(), "Count", Centered({}, {200, 90}), "1", count);
     r.InsideNameText = &ui::Label(scene, inside.transform(), "Name", Centered({0, kMarkerNameY}, {700, 80}), "",
                                   {62, Color::White(), TextAnchor::MiddleCenter});
-    r.RankImage = &ui::Picture(scene, inside.transform(), "Rank", Centered({-150, kMarkerBadgeY}, {80, 80}), "hud_rank");
+    r.RankImage =
+        &ui::Picture(scene, inside.transform(), "Rank", Centered({-150, kMarkerBadgeY}, {80, 80}), "hud_rank");
 
     // Second child: the pointer at the window's edge, turned toward its leader; the count sits inward of it.
     engine::RectTransform& outside = ui::Node(scene, root.transform(), "Outside", Centered({}, {0, 0}));
     r.OutsideScreenObject = &outside;
-    r.OutsideArrowImage =
-        &ui::Picture(scene, outside.transform(), "Arrow", Centered({}, {kPointerArrowSize, kPointerArrowSize}), "hud_pointer");
-    engine::Image& outBadge = ui::Picture(scene, outside.transform(), "Badge", Centered({kPointerBadgeOffset, 0},
-                                          {UIArrowhead::kSingleDigitWidth, 99}), "hud_badge_1", Color::White(), true);
+    r.OutsideArrowImage = &ui::Picture(scene, outside.transform(), "Arrow",
+                                       Centered({}, {kPointerArrowSize, kPointerArrowSize}), "hud_pointer");
+    engine::Image& outBadge = ui::Picture(scene, outside.transform(), "Badge",
+                                          Centered({kPointerBadgeOffset, 0}, {UIArrowhead::kSingleDigitWidth, 99}),
+                                          "hud_badge_1", Color::White(), true);
     r.OutsideCountBackground = &outBadge;
     r.OutsideMinionCount = &ui::Label(scene, outBadge.transform(), "Count", Centered({}, {200, 90}), "1", count);
     outside.gameObject().SetActive(false);
@@ -337,9 +342,8 @@ void HudScreen::Build(engine::Scene& scene, UIManager& manager, const HudCanvase
     for (int i = 0; i < kRankingRows; ++i)
         refs.rankingElements.emplace_back(
             &BuildRow(scene, p, "RankingRow", static_cast<float>(i) * (kRowSize.y + kRowGap), refs.rankingCrowns));
-    refs.localPlayerRanking =
-        &BuildRow(scene, p, "LocalPlayerRow", kRankingRows * (kRowSize.y + kRowGap) + kLocalRowGap - kRowGap,
-                  refs.rankingCrowns);
+    refs.localPlayerRanking = &BuildRow(
+        scene, p, "LocalPlayerRow", kRankingRows * (kRowSize.y + kRowGap) + kLocalRowGap - kRowGap, refs.rankingCrowns);
     BuildClock(scene, p, refs);
     BuildKills(scene, p, refs);
     BuildKillStreak(scene, p, refs);
@@ -349,8 +353,10 @@ void HudScreen::Build(engine::Scene& scene, UIManager& manager, const HudCanvase
 
     refs.GameOver = &ResultsScreen::Build(scene, game->transform(), "GameOver");
     refs.GameOverLeaderboard = &ResultsScreen::Build(scene, game->transform(), "GameOverLeaderboard");
-    refs.SkinUnlockPanelOld = &ResultsScreen::BuildCountUp(scene, game->transform(), "SkinUnlockPanelOld", false).gameObject();
-    refs.SkinUnlockPanelNew = &ResultsScreen::BuildCountUp(scene, game->transform(), "SkinUnlockPanelNew", true).gameObject();
+    refs.SkinUnlockPanelOld =
+        &ResultsScreen::BuildCountUp(scene, game->transform(), "SkinUnlockPanelOld", false).gameObject();
+    refs.SkinUnlockPanelNew =
+        &ResultsScreen::BuildCountUp(scene, game->transform(), "SkinUnlockPanelNew", true).gameObject();
 
     PixelCanvas(canvases.offscreen);
     PixelCanvas(canvases.onscreen);
@@ -358,7 +364,9 @@ void HudScreen::Build(engine::Scene& scene, UIManager& manager, const HudCanvase
         refs.offscreenArrowParent = canvases.offscreen;
     if (canvases.onscreen)
         refs.onscreenArrowParent = canvases.onscreen;
-    refs.arrowhead = [](engine::Scene& s, engine::Transform& parent) -> UIArrowhead& { return BuildArrowhead(s, parent); };
+    refs.arrowhead = [](engine::Scene& s, engine::Transform& parent) -> UIArrowhead& {
+        return BuildArrowhead(s, parent);
+    };
     refs.pointerPaddingSide = kPointerPaddingSide;
     refs.pointerPaddingUp = kPointerPaddingUp;
     refs.pointerPaddingDown = kPointerPaddingDown;

@@ -36,13 +36,13 @@ void InGameFeedback::SpawnFeedback(const std::string& text, engine::Color color,
         if (InGameFeedback* f = self.Get())
             f->_world.z = z;
     }));
-    _sequence.Insert(kFadeDelay, engine::Tween::Fade(
-                                     [textRef] { return textRef ? textRef->color : engine::Color::White(); },
-                                     [textRef](engine::Color c) {
-                                         if (engine::Text* t = textRef.Get())
-                                             t->color = c;
-                                     },
-                                     0.0f, kSeconds - kFadeDelay));
+    _sequence.Insert(kFadeDelay,
+                     engine::Tween::Fade([textRef] { return textRef ? textRef->color : engine::Color::White(); },
+                                         [textRef](engine::Color c) {
+                                             if (engine::Text* t = textRef.Get())
+                                                 t->color = c;
+                                         },
+                                         0.0f, kSeconds - kFadeDelay));
     _sequence.AppendCallback([self] {
         if (InGameFeedback* f = self.Get()) {
             f->_sequence.Kill();

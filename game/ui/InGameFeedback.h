@@ -20,7 +20,7 @@ namespace game {
 
 class InGameFeedback : public engine::Component {
 public:
-    static constexpr float kRise = 3;         // metres along -z over the text's life
+    static constexpr float kRise = 3; // metres along -z over the text's life
     static constexpr float kSeconds = 1;
     static constexpr float kFadeDelay = 0.5f;
     static constexpr float kCanvasUnitsPerSize = 2.6f; // font size in canvas units per unit of feedback size

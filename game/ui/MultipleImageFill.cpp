@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/TweenSequence.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/TweenSequence.h"
 #include "engine/ui/Image.h"
 
 namespace game {
@@ -101,10 +101,11 @@ void MultipleImageFill::EmptyBar(float duration)
     emptying = true;
     _empty.Kill();
     engine::Ref<MultipleImageFill> self(this);
-    _empty = engine::Tween::Value(fillAmount, 0.0f, std::max(duration, 0.0f), [self](float v) {
-                 if (MultipleImageFill* bar = self.Get())
-                     bar->SetFillAmount(v);
-             })
+    _empty = engine::Tween::Value(fillAmount, 0.0f, std::max(duration, 0.0f),
+                                  [self](float v) {
+                                      if (MultipleImageFill* bar = self.Get())
+                                          bar->SetFillAmount(v);
+                                  })
                  .SetEase(engine::Ease::Linear)
                  .OnComplete([self] {
                      if (MultipleImageFill* bar = self.Get())

@@ -127,7 +127,8 @@ void OffScreenIndicator::LateUpdate()
         if (t) {
             Show(t, true);
             _targetShown = true;
-            if (engine::GameObject* canvas = onScreenCanvas.Get(); canvas && arrowhead && arrowhead->parent() != &canvas->transform())
+            if (engine::GameObject* canvas = onScreenCanvas.Get();
+                canvas && arrowhead && arrowhead->parent() != &canvas->transform())
                 arrowhead->SetParent(&canvas->transform(), false);
             // Canvas units are pixels divided by the canvas's scale factor (1 on a constant-pixel canvas).
             const engine::Canvas* canvas = CanvasOf(*t);
@@ -145,7 +146,8 @@ void OffScreenIndicator::LateUpdate()
     engine::Vec2 q;
     const float rad = a * engine::kDeg2Rad;
     if (mode == kCircleMode) {
-        q = {(0.5f - pivot.x) * screen.x + std::cos(rad) * radius, (0.5f - pivot.y) * screen.y + std::sin(rad) * radius};
+        q = {(0.5f - pivot.x) * screen.x + std::cos(rad) * radius,
+             (0.5f - pivot.y) * screen.y + std::sin(rad) * radius};
     } else {
         const engine::Vec2 e = EdgePoint(camera->WorldToViewportPoint(world), behind);
         const float P = e.x > 0 ? paddingRight : paddingLeft;
@@ -161,7 +163,8 @@ void OffScreenIndicator::LateUpdate()
     if (pointerTurned)
         pointerTurned(p->rotation);
     if (!_pointerShown) {
-        if (engine::GameObject* off = offScreenCanvas.Get(); off && arrowhead && arrowhead->parent() != &off->transform())
+        if (engine::GameObject* off = offScreenCanvas.Get();
+            off && arrowhead && arrowhead->parent() != &off->transform())
             arrowhead->SetParent(&off->transform(), false);
         Show(p, true);
         _pointerShown = true;

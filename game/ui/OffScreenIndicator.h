@@ -32,7 +32,7 @@ public:
     engine::Ref<engine::RectTransform> pointer;
     engine::Ref<engine::RectTransform> target;
     engine::Ref<engine::Camera> cam;
-    float offsetRotation = 0; // degrees
+    float offsetRotation = 0;                                                                        // degrees
     float paddingLeft = 0, paddingRight = 0, paddingUp = 0, paddingDown = 0, paddingDownIphoneX = 0; // pixels
     engine::Event<> OnEnterScreen;
     engine::Event<> OnExitScreen;

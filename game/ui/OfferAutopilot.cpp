@@ -19,10 +19,12 @@ bool OfferAutopilot::Present(Offer offer)
     const size_t pick = static_cast<size_t>(self->_random.Range(0, static_cast<int>(offer.answers.size())));
     const float delay = pick < offer.delays.size() ? offer.delays[pick] : 0.0f;
     auto shared = std::make_shared<Offer>(std::move(offer));
-    self->Invoke([shared, pick] {
-        _answered.push_back({shared->name, shared->answers[pick]});
-        shared->answer(pick);
-    }, delay, /*realTime=*/true);
+    self->Invoke(
+        [shared, pick] {
+            _answered.push_back({shared->name, shared->answers[pick]});
+            shared->answer(pick);
+        },
+        delay, /*realTime=*/true);
     return true;
 }
 

@@ -24,9 +24,9 @@ class OfferAutopilot : public engine::Singleton<OfferAutopilot> {
 public:
     struct Offer {
         std::string name;
-        std::vector<std::string> answers;     // at least one
-        std::vector<float> delays;            // real seconds before each answer is given (0 when missing)
-        std::function<void(size_t)> answer;   // called with the chosen index; may find its screen gone
+        std::vector<std::string> answers;   // at least one
+        std::vector<float> delays;          // real seconds before each answer is given (0 when missing)
+        std::function<void(size_t)> answer; // called with the chosen index; may find its screen gone
     };
 
     /// Seeds the streams of the autopilots made from now on (the runner: the match's seed).

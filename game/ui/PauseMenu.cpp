@@ -51,8 +51,8 @@ PauseMenu& PauseMenu::Build(engine::Scene& scene, engine::GameObject& canvas)
     auto& dim = popup.gameObject().AddComponent<engine::Image>();
     dim.color = Color(0.05f, 0.05f, 0.15f, 0.55f);
     dim.raycastTarget = true; // the joystick under it takes no drags while paused
-    engine::Image& card = ui::Picture(scene, popup.transform(), "Card", Centered({0, 0}, kCardSize), "home_panel",
-                                      Color::White(), true);
+    engine::Image& card =
+        ui::Picture(scene, popup.transform(), "Card", Centered({0, 0}, kCardSize), "home_panel", Color::White(), true);
     card.raycastTarget = true;
     engine::Transform& c = card.transform();
     ui::Label(scene, c, "Title", {{0.5f, 1}, {0.5f, 1}, {0, -56}, {520, 110}}, engine::Localization::Get("_PAUSED"),
@@ -61,10 +61,12 @@ PauseMenu& PauseMenu::Build(engine::Scene& scene, engine::GameObject& canvas)
         .tag = ui::kWidgetTag;
 
     engine::Image& resume = Row(scene, c, "ResumeButton", 90, Color(0.24f, 0.83f, 0.38f));
-    ui::Label(scene, resume.transform(), "Text", Centered({0, 0}, {560, 120}), engine::Localization::Get("_RESUME"), {64});
+    ui::Label(scene, resume.transform(), "Text", Centered({0, 0}, {560, 120}), engine::Localization::Get("_RESUME"),
+              {64});
     engine::Image& sound = Row(scene, c, "SoundButton", -80, Color(0.2f, 0.62f, 1.0f));
     auto& icon = ui::Picture(scene, sound.transform(), "Icon", LeftOf(40, {96, 96}), "home_sound_on");
-    auto& text = ui::Label(scene, sound.transform(), "Text", LeftOf(160, {440, 100}), "", {60, Color::White(), TextAnchor::MiddleLeft});
+    auto& text = ui::Label(scene, sound.transform(), "Text", LeftOf(160, {440, 100}), "",
+                           {60, Color::White(), TextAnchor::MiddleLeft});
     auto& toggle = sound.gameObject().AddComponent<SoundToggleButton>();
     toggle.button = sound.gameObject().GetComponent<engine::Button>();
     toggle.text = &text;
@@ -72,7 +74,8 @@ PauseMenu& PauseMenu::Build(engine::Scene& scene, engine::GameObject& canvas)
     toggle.onSprite = UIArt::Get("home_sound_on");
     toggle.offSprite = UIArt::Get("home_sound_off");
     engine::Image& quit = Row(scene, c, "QuitButton", -250, Color(1.0f, 0.35f, 0.43f));
-    ui::Label(scene, quit.transform(), "Text", Centered({0, 0}, {560, 120}), engine::Localization::Get("_QUIT_TO_HOME"), {64});
+    ui::Label(scene, quit.transform(), "Text", Centered({0, 0}, {560, 120}), engine::Localization::Get("_QUIT_TO_HOME"),
+              {64});
 
     menu.references.Popup = &popup.gameObject();
     menu.references.ResumeButton = resume.gameObject().GetComponent<engine::Button>();

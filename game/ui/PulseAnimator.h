@@ -8,8 +8,8 @@ namespace game {
 
 class PulseAnimator : public engine::Component {
 public:
-    float period = 0.9f;   // seconds per breath
-    float amount = 0.14f;  // how much larger at the top of a breath
+    float period = 0.9f;  // seconds per breath
+    float amount = 0.14f; // how much larger at the top of a breath
 
     void OnEnable() override { _time = 0; }
     void Update() override;

@@ -29,10 +29,12 @@ void RestartButton::OnClick()
         return;
     _pending = true;
     // Real time: the restart must happen even while the clock's pause has stopped scaled time.
-    Invoke([] {
-        if (RestartManager* restart = RestartManager::Instance())
-            restart->RestartGame();
-    }, kDelay, /*realTime=*/true);
+    Invoke(
+        [] {
+            if (RestartManager* restart = RestartManager::Instance())
+                restart->RestartGame();
+        },
+        kDelay, /*realTime=*/true);
 }
 
 } // namespace game

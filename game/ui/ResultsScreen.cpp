@@ -71,7 +71,8 @@ engine::Text& Fitted(engine::Scene& scene, engine::Transform& parent, const char
 UIGameOverRankingElement& BuildRow(engine::Scene& scene, engine::Transform& popup, int index)
 {
     engine::RectTransform& rect =
-        ui::Node(scene, popup, "ResultRow", Centered({0, kRowsTop - kRowSize.y / 2 - kRowStep * static_cast<float>(index)}, kRowSize));
+        ui::Node(scene, popup, "ResultRow",
+                 Centered({0, kRowsTop - kRowSize.y / 2 - kRowStep * static_cast<float>(index)}, kRowSize));
     Widget(rect);
     auto& row = rect.gameObject().AddComponent<UIGameOverRankingElement>();
     UIGameOverRankingElement::References& r = row.references;
@@ -84,7 +85,8 @@ UIGameOverRankingElement& BuildRow(engine::Scene& scene, engine::Transform& popu
         image->pixelsPerUnitMultiplier = 2;
     r.BackgroundColor = kInk;
     const Place mark = Centered({-385, 0}, {58, 58});
-    const char* medals[3][2] = {{"First", "results_medal_1"}, {"Second", "results_medal_2"}, {"Third", "results_medal_3"}};
+    const char* medals[3][2] = {
+        {"First", "results_medal_1"}, {"Second", "results_medal_2"}, {"Third", "results_medal_3"}};
     engine::Ref<engine::GameObject>* marks[3] = {&r.FirstPositionText, &r.SecondPositionText, &r.ThirdPositionText};
     for (int m = 0; m < 3; ++m) {
         engine::Image& medal = ui::Picture(scene, t, medals[m][0], mark, medals[m][1]);
@@ -107,7 +109,8 @@ UIGameOverRankingElement& BuildRow(engine::Scene& scene, engine::Transform& popu
                               {34, Color::White(), TextAnchor::MiddleLeft});
     coins.gameObject().SetActive(false);
 
-    r.TextPseudo = &Fitted(scene, t, "Name", Centered({40, 0}, {330, 46}), "", {34, Color::White(), TextAnchor::MiddleLeft});
+    r.TextPseudo =
+        &Fitted(scene, t, "Name", Centered({40, 0}, {330, 46}), "", {34, Color::White(), TextAnchor::MiddleLeft});
     r.star = &ui::Picture(scene, t, "Star", Centered({270, 0}, {46, 46}), "results_star").gameObject();
     r.TextRank = &Fitted(scene, t, "Stars", Centered({350, 0}, {100, 46}), "", {36, kGold, TextAnchor::MiddleLeft});
     rect.gameObject().SetActive(false);
@@ -132,7 +135,8 @@ GameOverScreenController& ResultsScreen::Build(engine::Scene& scene, engine::Tra
     // After a time-out: every team's row.
     engine::RectTransform& timer = ui::Fill(scene, t, "GameOverTimer");
     screen.GameOverTimer = &timer.gameObject();
-    engine::RectTransform& rows = ui::Node(scene, timer.transform(), "GameOverTimerPopUp", Centered({}, {kRowSize.x, 2 * kRowsTop}));
+    engine::RectTransform& rows =
+        ui::Node(scene, timer.transform(), "GameOverTimerPopUp", Centered({}, {kRowSize.x, 2 * kRowsTop}));
     screen.GameOverTimerPopUp = &rows.gameObject();
     for (int i = 0; i < std::clamp(Constants().TeamCount, 1, kMaxRows); ++i)
         screen.goRankingElements.emplace_back(&BuildRow(scene, rows.transform(), i));
@@ -141,8 +145,8 @@ GameOverScreenController& ResultsScreen::Build(engine::Scene& scene, engine::Tra
     // After a death: the killer and the player's place.
     engine::RectTransform& dead = ui::Fill(scene, t, "GameOverDead");
     screen.GameOverDead = &dead.gameObject();
-    engine::Image& card = ui::Picture(scene, dead.transform(), "GameOverDeathPopUp", Centered({0, kDeathCardY}, kDeathCardSize),
-                                      "hud_panel", kInk, true);
+    engine::Image& card = ui::Picture(scene, dead.transform(), "GameOverDeathPopUp",
+                                      Centered({0, kDeathCardY}, kDeathCardSize), "hud_panel", kInk, true);
     Widget(Rect(card));
     screen.GameOverDeathPopUp = &card.gameObject();
     engine::Transform& c = card.transform();
@@ -155,14 +159,15 @@ GameOverScreenController& ResultsScreen::Build(engine::Scene& scene, engine::Tra
     dead.gameObject().SetActive(false);
 
     // Both: the stars earned, the double-reward offer and the continue hint.
-    engine::Image& slot = ui::Picture(scene, t, "GameOverRewardSlot", Centered({kRewardX, kBarY}, kRewardSize), "hud_panel",
-                                      kInk, true);
+    engine::Image& slot =
+        ui::Picture(scene, t, "GameOverRewardSlot", Centered({kRewardX, kBarY}, kRewardSize), "hud_panel", kInk, true);
     Widget(Rect(slot));
     screen.GameOverRewardSlot = &slot.gameObject();
     ui::Picture(scene, slot.transform(), "Star", Centered({-80, 0}, {72, 72}), "results_star");
     screen.RankText = &Fitted(scene, slot.transform(), "Stars", Centered({40, 0}, {150, 80}), "", {64, kGold});
 
-    engine::Image& pill = ui::Picture(scene, t, "RVButton", Centered({kDoubleX, kBarY}, kDoubleSize), "breaks_pill", kGreen, true);
+    engine::Image& pill =
+        ui::Picture(scene, t, "RVButton", Centered({kDoubleX, kBarY}, kDoubleSize), "breaks_pill", kGreen, true);
     pill.raycastTarget = true;
     Widget(Rect(pill));
     screen.RVButton = &pill.gameObject().AddComponent<engine::Button>();
@@ -175,19 +180,20 @@ GameOverScreenController& ResultsScreen::Build(engine::Scene& scene, engine::Tra
     Widget(Rect(*screen.TouchToContinue.Get()));
 
     // The banner, drawn over everything else of the screen.
-    engine::Image& banner = ui::Picture(scene, t, "GameOverTransition", Centered({0, kBannerY}, kBannerSize), "results_ribbon",
-                                        Color::White(), true);
+    engine::Image& banner = ui::Picture(scene, t, "GameOverTransition", Centered({0, kBannerY}, kBannerSize),
+                                        "results_ribbon", Color::White(), true);
     Widget(Rect(banner));
     screen.GameOverTransition = &banner.gameObject();
     screen.GameOverTransitionRect = &Rect(banner);
-    screen.GameOverTransitionText = &Fitted(scene, banner.transform(), "Text", Centered({0, 6}, {720, 100}), "",
-                                            {80, Color::White()});
+    screen.GameOverTransitionText =
+        &Fitted(scene, banner.transform(), "Text", Centered({0, 6}, {720, 100}), "", {80, Color::White()});
     banner.gameObject().SetActive(false);
     root.gameObject().SetActive(false);
     return screen;
 }
 
-SkinUnlockPanel& ResultsScreen::BuildCountUp(engine::Scene& scene, engine::Transform& canvas, const char* name, bool coins)
+SkinUnlockPanel& ResultsScreen::BuildCountUp(engine::Scene& scene, engine::Transform& canvas, const char* name,
+                                             bool coins)
 {
     UIArt::Load("results");
     engine::RectTransform& root = ui::Fill(scene, canvas, name);
@@ -204,11 +210,12 @@ SkinUnlockPanel& ResultsScreen::BuildCountUp(engine::Scene& scene, engine::Trans
     panel.coinsText = &Fitted(scene, g, "Coins", Centered({0, 110}, {400, 80}), "+0", {64, kGold});
     ui::SetShown(&panel.coinsText->gameObject(), coins);
 
-    engine::Image& rays = ui::Picture(scene, g, "Rays", Centered({0, -160}, {520, 520}), "results_star", {1, 0.9f, 0.4f, 0.5f});
+    engine::Image& rays =
+        ui::Picture(scene, g, "Rays", Centered({0, -160}, {520, 520}), "results_star", {1, 0.9f, 0.4f, 0.5f});
     panel.RaysObject = &rays.gameObject();
     rays.gameObject().SetActive(false);
-    panel.UnlockedBackground = &ui::Picture(scene, g, "Preview", Centered({0, -160}, {240, 360}), "results_person",
-                                            {1, 1, 1, 0.25f});
+    panel.UnlockedBackground =
+        &ui::Picture(scene, g, "Preview", Centered({0, -160}, {240, 360}), "results_person", {1, 1, 1, 0.25f});
     engine::Image& fill = ui::Picture(scene, g, "Fill", Centered({0, -160}, {240, 360}), "results_person", kGold);
     fill.type = engine::Image::Type::Filled;
     fill.fillMethod = engine::Image::FillMethod::Vertical;
@@ -217,8 +224,8 @@ SkinUnlockPanel& ResultsScreen::BuildCountUp(engine::Scene& scene, engine::Trans
     auto& filled = fill.gameObject().AddComponent<FilledImage>();
     filled.maskImage = &fill;
     panel.FilledImage = &filled;
-    panel.UnlockedForeground = &ui::Picture(scene, g, "Skin", Centered({0, -160}, {240, 360}), "results_person",
-                                            Color::Black());
+    panel.UnlockedForeground =
+        &ui::Picture(scene, g, "Skin", Centered({0, -160}, {240, 360}), "results_person", Color::Black());
     root.gameObject().SetActive(false);
     return panel;
 }

@@ -8,10 +8,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
-#include "game/match/GameManager.h"
-#include "game/ui/UIBuild.h"
 #include "game/boot/Config.h"
 #include "game/config/StarsConfig.h"
+#include "game/match/GameManager.h"
+#include "game/ui/UIBuild.h"
 
 namespace game {
 namespace {
@@ -99,16 +99,24 @@ void UIArrowhead::SetMinionCount(int count)
     const engine::Sprite* sprite = &references.SingleDigitSprite;
     float width = kSingleDigitWidth;
     switch (Digits(n)) {
-    case 1: break;
-    case 2: sprite = &references.DoubleDigitSprite, width = kDoubleDigitWidth; break;
-    case 3: sprite = &references.TripleDigitSprite, width = kTripleDigitWidth; break;
-    default: sprite = &references.QuadrupleDigitSprite, width = kQuadrupleDigitWidth; break;
+    case 1:
+        break;
+    case 2:
+        sprite = &references.DoubleDigitSprite, width = kDoubleDigitWidth;
+        break;
+    case 3:
+        sprite = &references.TripleDigitSprite, width = kTripleDigitWidth;
+        break;
+    default:
+        sprite = &references.QuadrupleDigitSprite, width = kQuadrupleDigitWidth;
+        break;
     }
     if (bounty) {
         sprite = &references.BountySprite;
         width = kBountySize;
     }
-    for (const engine::Ref<engine::Image>& ref : {references.InsideCountBackground, references.OutsideCountBackground}) {
+    for (const engine::Ref<engine::Image>& ref :
+         {references.InsideCountBackground, references.OutsideCountBackground}) {
         engine::Image* badge = ref.Get();
         if (!badge)
             continue;

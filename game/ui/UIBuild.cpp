@@ -109,7 +109,9 @@ void Punch(engine::RectTransform* rect, float amount, float seconds)
     rect->scale = {1, 1};
     engine::Ref<engine::RectTransform> target(rect);
     engine::Tween::Punch(
-        [target] { return target ? engine::Vec3{target->scale.x, target->scale.y, 1} : engine::Vec3::One(); },
+        [target] {
+            return target ? engine::Vec3{target->scale.x, target->scale.y, 1} : engine::Vec3::One();
+        },
         [target](engine::Vec3 s) {
             if (engine::RectTransform* r = target.Get())
                 r->scale = {s.x, s.y};

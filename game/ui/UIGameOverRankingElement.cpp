@@ -20,8 +20,8 @@ int StarsForPlace(int place)
     return 1;
 }
 
-void UIGameOverRankingElement::Set(int minionCount, const std::string& pseudo, engine::Color c, bool isDead,
-                                   int place, bool isPlayer)
+void UIGameOverRankingElement::Set(int minionCount, const std::string& pseudo, engine::Color c, bool isDead, int place,
+                                   bool isPlayer)
 {
     References& r = references;
     ui::SetShown(r.followerCountNew.Get(), coinsVariant);
@@ -52,7 +52,8 @@ void UIGameOverRankingElement::Set(int minionCount, const std::string& pseudo, e
         ui::SetShown(r.DeathImage.Get(), true);
         if (engine::Text* text = r.TextPosition.Get())
             ui::SetShown(&text->gameObject(), false);
-        for (engine::GameObject* mark : {r.FirstPositionText.Get(), r.SecondPositionText.Get(), r.ThirdPositionText.Get()})
+        for (engine::GameObject* mark :
+             {r.FirstPositionText.Get(), r.SecondPositionText.Get(), r.ThirdPositionText.Get()})
             ui::SetShown(mark, false);
         ui::SetText(r.TextMinion.Get(), "x0");
         ui::SetText(r.TextMinionNew.Get(), "0");

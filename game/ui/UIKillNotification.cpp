@@ -13,13 +13,12 @@ namespace {
 
 engine::Tween SlideX(const engine::Ref<engine::RectTransform>& rect, float x, float seconds)
 {
-    return engine::Tween::To(
-        [rect] { return rect ? rect->anchoredPosition.x : 0.0f; },
-        [rect](float v) {
-            if (engine::RectTransform* r = rect.Get())
-                r->anchoredPosition.x = v;
-        },
-        x, seconds);
+    return engine::Tween::To([rect] { return rect ? rect->anchoredPosition.x : 0.0f; },
+                             [rect](float v) {
+                                 if (engine::RectTransform* r = rect.Get())
+                                     r->anchoredPosition.x = v;
+                             },
+                             x, seconds);
 }
 
 } // namespace

@@ -19,7 +19,7 @@ namespace game {
 
 class UIKillNotification : public engine::Component {
 public:
-    static constexpr float kHiddenX = -900;  // anchored x outside the window, and where the slide starts
+    static constexpr float kHiddenX = -900; // anchored x outside the window, and where the slide starts
     static constexpr float kShownX = -260;
     static constexpr float kLoweredY = -235; // while the timer warning shows
     static constexpr float kSlideSeconds = 0.1f;

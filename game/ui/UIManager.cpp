@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/audio/IAudio.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/scene/Ease.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -15,8 +20,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/ai/AdaptiveDifficultyController.h"
+#include "game/boot/BinaryPrefs.h"
+#include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
+#include "game/config/ExtraTimeConfig.h"
+#include "game/config/ItemsConfig.h"
+#include "game/config/StartBiggerGameOver.h"
+#include "game/config/ThreeSkullConfig.h"
 #include "game/crowd/MinionBase.h"
+#include "game/crowd/MinionDatas.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
 #include "game/crowd/Player.h"
@@ -24,37 +37,24 @@
 #include "game/match/GameState.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
+#include "game/services/Nimbra.h"
 #include "game/skins/Inventory.h"
 #include "game/skins/Skin.h"
 #include "game/ui/ExtraTimeUIManager.h"
 #include "game/ui/GameOverScreenController.h"
 #include "game/ui/InGameFeedback.h"
-#include "game/ui/OfferAutopilot.h"
-#include "game/ui/SkinUnlockPanel.h"
-#include "game/ui/UIGameOverRankingElement.h"
 #include "game/ui/MultipleImageFill.h"
 #include "game/ui/OffScreenIndicator.h"
+#include "game/ui/OfferAutopilot.h"
 #include "game/ui/PoolManager.h"
 #include "game/ui/PulseAnimator.h"
+#include "game/ui/SkinUnlockPanel.h"
 #include "game/ui/UIArrowhead.h"
 #include "game/ui/UIBuild.h"
+#include "game/ui/UIGameOverRankingElement.h"
 #include "game/ui/UIKillNotification.h"
 #include "game/ui/UIRealTimeRankingElement.h"
 #include "game/ui/UITimerFeedback.h"
-#include "game/boot/Config.h"
-#include "game/config/ExtraTimeConfig.h"
-#include "game/config/ItemsConfig.h"
-#include "game/config/StartBiggerGameOver.h"
-#include "game/config/ThreeSkullConfig.h"
-#include "game/ai/AdaptiveDifficultyController.h"
-#include "game/boot/BinaryPrefs.h"
-#include "game/crowd/MinionDatas.h"
-#include "game/services/Nimbra.h"
-#include "engine/audio/IAudio.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/scene/Ease.h"
-#include "engine/scene/Tween.h"
 #include <cmath>
 
 namespace game {
@@ -106,8 +106,9 @@ void UIManager::Start()
         _subs.push_back(0);
     if (MinionManager* registry = MinionManager::Instance()) {
         _subs.push_back(registry->rankingChanged.Add([this] { UpdatePoints(); }));
-        _subs.push_back(registry->feedbackRequested.Add(
-            [this](MinionBase& body, const std::string& text, float size) { FeedbackMinionEnrolled(body, text, size); }));
+        _subs.push_back(registry->feedbackRequested.Add([this](MinionBase& body, const std::string& text, float size) {
+            FeedbackMinionEnrolled(body, text, size);
+        }));
         _subs.push_back(registry->offscreenIndicatorsToggled.Add([this](bool on) { SetIndicatorsEnabled(on); }));
     } else {
         _subs.insert(_subs.end(), 3, 0);
@@ -184,7 +185,8 @@ void UIManager::ApplyAspectRule()
     // Very tall screens: the HUD's top edge moves below the notch, and the layout follows the width only.
     if (engine::GameObject* game = references.Game.Get())
         if (auto* rect = game->GetComponent<engine::RectTransform>()) {
-            // With stretched anchors the top edge sits at offsetMax.y = anchoredPosition.y + sizeDelta.y * (1 - pivot.y).
+            // With stretched anchors the top edge sits at offsetMax.y = anchoredPosition.y + sizeDelta.y * (1 -
+            // pivot.y).
             const float bottom = rect->anchoredPosition.y - rect->sizeDelta.y * rect->pivot.y;
             const float top = kTallTopOffset;
             rect->sizeDelta.y = top - bottom;
@@ -540,10 +542,12 @@ void UIManager::EmptyKillstreakBar(float empty)
         bar->EmptyBar(empty);
     StopRoutine(_frenzyHide);
     engine::Ref<UIManager> self(this);
-    _frenzyHide = Invoke([self] {
-        if (UIManager* m = self.Get())
-            ui::SetShown(m->references.FrenzyPanel.Get(), false);
-    }, empty);
+    _frenzyHide = Invoke(
+        [self] {
+            if (UIManager* m = self.Get())
+                ui::SetShown(m->references.FrenzyPanel.Get(), false);
+        },
+        empty);
 }
 
 int UIManager::GameOver(bool dead)
@@ -600,8 +604,10 @@ int UIManager::GameOver(bool dead)
                 if (engine::RectTransform* r = target.Get())
                     r->anchoredPosition = p;
             };
-            engine::Tween::To(get, set, rest, kBannerSlide).SetUpdate(true).SetTarget(rect->gameObject()).OnComplete(
-                [get, set, rest, target, transition] {
+            engine::Tween::To(get, set, rest, kBannerSlide)
+                .SetUpdate(true)
+                .SetTarget(rect->gameObject())
+                .OnComplete([get, set, rest, target, transition] {
                     if (!target)
                         return;
                     engine::Tween::To(get, set, engine::Vec2{rest.x, rest.y + kBannerExit}, kBannerSlide)
@@ -745,10 +751,12 @@ engine::Routine UIManager::GameOverEndScreen(bool dead, float delay)
     if (match)
         match->NimbraGameEnd(position, dead);
     engine::Ref<UIManager> self(this);
-    Invoke([self] {
-        if (UIManager* m = self.Get())
-            m->ActiveGameOverButton();
-    }, continueDelay, /*realTime=*/true);
+    Invoke(
+        [self] {
+            if (UIManager* m = self.Get())
+                m->ActiveGameOverButton();
+        },
+        continueDelay, /*realTime=*/true);
 }
 
 void UIManager::ActiveGameOverButton()
@@ -835,7 +843,8 @@ void UIManager::StartCountUp(bool showInterstitial)
 
 SkinUnlockPanel* UIManager::CountUpPanel() const
 {
-    engine::GameObject* panel = (IsCoinsEnabled() ? references.SkinUnlockPanelNew : references.SkinUnlockPanelOld).Get();
+    engine::GameObject* panel =
+        (IsCoinsEnabled() ? references.SkinUnlockPanelNew : references.SkinUnlockPanelOld).Get();
     return panel ? panel->GetComponent<SkinUnlockPanel>() : nullptr;
 }
 
@@ -987,12 +996,14 @@ void UIManager::ShowStartBiggerGroups()
 
 void UIManager::CALLBACK_BUTTON_START_BIGGER_RV()
 {
-    Nimbra::ShowRewardedVideo([](bool watched) {
-        if (watched)
-            BinaryPrefs::SetBool(GameConstants::STARTBIGGER_GAMEOVER, true);
-        if (GameManager* match = GameManager::Instance())
-            match->Reset();
-    }, "Bigger_RV_Dead");
+    Nimbra::ShowRewardedVideo(
+        [](bool watched) {
+            if (watched)
+                BinaryPrefs::SetBool(GameConstants::STARTBIGGER_GAMEOVER, true);
+            if (GameManager* match = GameManager::Instance())
+                match->Reset();
+        },
+        "Bigger_RV_Dead");
 }
 
 void UIManager::CALLBACK_BUTTON_START_BIGGER_NOTHANKS()

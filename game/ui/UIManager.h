@@ -41,7 +41,7 @@ enum class STATES;
 
 class UIManager : public engine::Singleton<UIManager>, public IKillStreakBar {
 public:
-    static constexpr float kTallAspect = 0.5f;   // width / height below which the HUD's top edge moves down
+    static constexpr float kTallAspect = 0.5f; // width / height below which the HUD's top edge moves down
     static constexpr float kTallTopOffset = -80;
 
     struct EditorReferences {
@@ -165,9 +165,9 @@ private:
     std::vector<engine::SubscriptionId> _subs; // in the order of Unsubscribe's list
     engine::RoutineHandle _frenzyHide;
     engine::SubscriptionId _resultsSub = 0, _doubleSub = 0;
-    bool _leaving = false;        // the leave flow or the double reward runs: later taps do nothing
+    bool _leaving = false; // the leave flow or the double reward runs: later taps do nothing
     bool _continueActive = false;
-    bool _pulse = false;          // the count-up's beat on the population text
+    bool _pulse = false; // the count-up's beat on the population text
     float _pulseStart = 0;
 };
 

@@ -4,8 +4,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/ui/UIBuild.h"
 #include "game/boot/Config.h"
+#include "game/ui/UIBuild.h"
 
 namespace game {
 namespace {
@@ -36,10 +36,7 @@ std::string Shortened(const std::string& name)
 
 } // namespace
 
-bool CoinsVariant()
-{
-    return IsCoinsEnabled();
-}
+bool CoinsVariant() { return IsCoinsEnabled(); }
 
 RankingElementSubView& UIRealTimeRankingElement::VisibleView()
 {

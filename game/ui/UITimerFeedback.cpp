@@ -13,17 +13,16 @@ namespace game {
 namespace {
 
 constexpr engine::Color kHalftimeYellow{1, 0xD4 / 255.0f, 0x40 / 255.0f, 1}; // #FFD440
-constexpr engine::Color kLastSecondsRed{1, 0, 0, 1};                          // #FF0000
+constexpr engine::Color kLastSecondsRed{1, 0, 0, 1};                         // #FF0000
 
 engine::Tween SlideX(const engine::Ref<engine::RectTransform>& rect, float x, float seconds)
 {
-    return engine::Tween::To(
-        [rect] { return rect ? rect->anchoredPosition.x : 0.0f; },
-        [rect](float v) {
-            if (engine::RectTransform* r = rect.Get())
-                r->anchoredPosition.x = v;
-        },
-        x, seconds);
+    return engine::Tween::To([rect] { return rect ? rect->anchoredPosition.x : 0.0f; },
+                             [rect](float v) {
+                                 if (engine::RectTransform* r = rect.Get())
+                                     r->anchoredPosition.x = v;
+                             },
+                             x, seconds);
 }
 
 void Tick()
@@ -60,12 +59,10 @@ void UITimerFeedback::SlideIn(bool stay)
     _sequence.Append(SlideX(popup, kShownX, kSlideSeconds));
     if (!stay) {
         engine::Ref<UITimerFeedback> self(this);
-        _sequence.AppendInterval(kHoldSeconds)
-            .Append(SlideX(popup, kHiddenX, kSlideSeconds))
-            .AppendCallback([self] {
-                if (UITimerFeedback* f = self.Get())
-                    f->isDisplayed = false;
-            });
+        _sequence.AppendInterval(kHoldSeconds).Append(SlideX(popup, kHiddenX, kSlideSeconds)).AppendCallback([self] {
+            if (UITimerFeedback* f = self.Get())
+                f->isDisplayed = false;
+        });
     }
     _sequence.SetTarget(gameObject());
 }

@@ -144,18 +144,9 @@ void Preferences(std::string_view text)
     Preferences::Reset();
 }
 
-bool Finite(engine::Vec2 v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y);
-}
-bool Finite(engine::Vec3 v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-bool Positive(engine::Vec2 v)
-{
-    return Finite(v) && v.x > 0 && v.y > 0;
-}
+bool Finite(engine::Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(engine::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Positive(engine::Vec2 v) { return Finite(v) && v.x > 0 && v.y > 0; }
 
 void Map(std::string_view text)
 {

@@ -23,7 +23,7 @@ struct MemberInfo {
     std::string name;
     BinaryType binaryType = BinaryType::Primitive;
     PrimitiveType primitive = PrimitiveType::Null; // for Primitive and PrimitiveArray
-    std::string className;                          // for SystemClass and Class
+    std::string className;                         // for SystemClass and Class
 };
 
 struct ClassInfo {

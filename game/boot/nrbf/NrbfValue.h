@@ -16,7 +16,8 @@
 namespace game::nrbf {
 
 /// The library the phone game's records live in; every record it saved names it.
-inline constexpr std::string_view kGameLibrary = "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+inline constexpr std::string_view kGameLibrary =
+    "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
 
 /// One member of a record. An empty optional is a null reference of that declared type.
 using MemberValue = std::variant<int32_t, bool, float, double, int64_t, NetDateTime, std::optional<std::string>,

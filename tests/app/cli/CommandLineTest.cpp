@@ -23,10 +23,7 @@ void PrintTo(const BadArguments& c, std::ostream* os)
         *os << '"' << a << "\" ";
 }
 
-std::string FirstLine(const std::string& text)
-{
-    return text.substr(0, text.find('\n'));
-}
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 class SimBadArguments : public ::testing::TestWithParam<BadArguments> {};
 

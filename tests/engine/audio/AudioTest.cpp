@@ -47,10 +47,10 @@ TEST(SoundBankTest, ShippedBankLoadsAndEveryFileExists)
     ASSERT_TRUE(bank.Load(kBank));
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
     // Every event the game plays.
-    for (const char* name : {"ButtonClick", "Whistle", "CollectFollower", "LoseFollower", "KillPlayer", "KillOpponent",
-                             "Win", "TimerTick", "Upgrade", "UnlockSkin", "SkinProgress", "KatamariMove",
-                             "KatamariActivate", "Propellor", "Coin", "Pop", "CrowdMurmur", "Fanfare", "Kill",
-                             "CountdownTick", "Error"})
+    for (const char* name :
+         {"ButtonClick", "Whistle", "CollectFollower", "LoseFollower", "KillPlayer",   "KillOpponent",     "Win",
+          "TimerTick",   "Upgrade", "UnlockSkin",      "SkinProgress", "KatamariMove", "KatamariActivate", "Propellor",
+          "Coin",        "Pop",     "CrowdMurmur",     "Fanfare",      "Kill",         "CountdownTick",    "Error"})
         EXPECT_NE(bank.Find(name), nullptr) << name;
     EXPECT_TRUE(bank.Find("CrowdMurmur")->loop);
     EXPECT_EQ(bank.Find("Pop")->files.size(), 3u);
@@ -63,9 +63,9 @@ TEST(SoundBankTest, BadBanksNameTheFileAndTheFieldAndKeepWhatIsUsable)
 {
     struct Case {
         const char* text;
-        bool usable;           // Parse's answer
-        const char* logged;    // a fragment of the error
-        size_t events;         // events kept
+        bool usable;        // Parse's answer
+        const char* logged; // a fragment of the error
+        size_t events;      // events kept
     };
     std::vector<Case> cases = {
         {"{\"events\": {\"A\": {\"files\": [\"a.wav\"]", false, "not valid JSON", 0},

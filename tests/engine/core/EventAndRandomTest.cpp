@@ -10,7 +10,11 @@ TEST(EventTest, HandlerMayUnsubscribeItselfAndOthersDuringTheCall)
     Event<int> event;
     int a = 0, b = 0, c = 0;
     SubscriptionId idB = 0;
-    SubscriptionId idA = event.Add([&](int v) { a += v; event.Remove(idA); event.Remove(idB); });
+    SubscriptionId idA = event.Add([&](int v) {
+        a += v;
+        event.Remove(idA);
+        event.Remove(idB);
+    });
     idB = event.Add([&](int v) { b += v; });
     event.Add([&](int v) {
         c += v;

@@ -7,10 +7,7 @@
 namespace engine {
 namespace {
 
-std::string Nested(int levels)
-{
-    return std::string(levels, '[') + std::string(levels, ']');
-}
+std::string Nested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
 
 TEST(JsonParseTest, RefusesWhatTheLibraryWouldThrowOnOrRecurseThroughAndSaysWhy)
 {

@@ -38,7 +38,7 @@ TEST_F(InputTest, KeyboardAxesAndDiagonalIsNormalised)
         {{Key::Left}, {-1, 0}},
         {{Key::W, Key::D}, {d, d}},
         {{Key::Down, Key::A}, {-d, -d}},
-        {{Key::A, Key::D}, {0, 0}},           // opposite keys cancel
+        {{Key::A, Key::D}, {0, 0}},              // opposite keys cancel
         {{Key::Up, Key::W, Key::Right}, {d, d}}, // a key and its arrow count once
     };
     for (const Case& c : cases) {
@@ -60,11 +60,11 @@ TEST_F(InputTest, VirtualJoystickDeadZoneClampAndScreenUpIsPositive)
         Vec2 expected;
     };
     const Case cases[] = {
-        {{10, 0}, {0, 0}},                // 0.083 radii: inside the dead zone
-        {{60, 0}, {0.5f, 0}},             // half a radius
-        {{0, -60}, {0, 0.5f}},            // dragging up the screen is +Vertical
-        {{360, 0}, {1, 0}},               // beyond the radius: clamped
-        {{300, 400}, {0.6f, -0.8f}},      // clamped onto the unit circle, direction kept
+        {{10, 0}, {0, 0}},           // 0.083 radii: inside the dead zone
+        {{60, 0}, {0.5f, 0}},        // half a radius
+        {{0, -60}, {0, 0.5f}},       // dragging up the screen is +Vertical
+        {{360, 0}, {1, 0}},          // beyond the radius: clamped
+        {{300, 400}, {0.6f, -0.8f}}, // clamped onto the unit circle, direction kept
     };
     for (const Case& c : cases) {
         const Vec2 origin{400, 900};

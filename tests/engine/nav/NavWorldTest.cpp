@@ -128,7 +128,12 @@ TEST_F(NavWorldTest, RequestsAnswerInLaterUpdatesWithinTheBudgetAndCanBeCancelle
     NavWorld budgeted(NavQuerySettings{2.0f, 2, 0});
     budgeted.SetMesh(NavMeshBuilder::Build(TestMap(), {}));
     std::vector<int> answered;
-    auto record = [&](int tag) { return [&answered, tag](const NavPathResult& r) { if (r.Ok()) answered.push_back(tag); }; };
+    auto record = [&](int tag) {
+        return [&answered, tag](const NavPathResult& r) {
+            if (r.Ok())
+                answered.push_back(tag);
+        };
+    };
     budgeted.RequestPath({5, 5}, {55, 5}, record(1));
     NavRequestId cancelled = budgeted.RequestPath({5, 5}, {55, 5}, record(2));
     budgeted.RequestPath({5, 5}, {5, 55}, record(3));

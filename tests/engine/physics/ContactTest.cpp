@@ -376,19 +376,26 @@ TEST(SensorBodiesTest, DeliverWhatBox2DWould)
         std::vector<Vec2> heading;
         for (int i = 0; i < 24; ++i) {
             const float a = 0.7f * static_cast<float>(i);
-            walkers.push_back(&make("w" + std::to_string(i), {static_cast<float>(i % 6) * 3 - 8, static_cast<float>(i / 6) * 3 - 5}, true, 0.5f));
+            walkers.push_back(&make("w" + std::to_string(i),
+                                    {static_cast<float>(i % 6) * 3 - 8, static_cast<float>(i / 6) * 3 - 5}, true,
+                                    0.5f));
             heading.push_back(Vec2{std::cos(a), std::sin(a)} * (i == 5 ? 0.0f : 4.0f)); // w5 stands
         }
         for (int i = 0; i < 16; ++i) {
-            GameObject& m = make("m" + std::to_string(i), {static_cast<float>(i % 4) * 4 - 6, static_cast<float>(i / 4) * 4 - 6}, false, 0.5f + 0.1f * static_cast<float>(i % 3));
-            m.GetComponent<Rigidbody2D>()->SetVelocity({1.5f * std::sin(static_cast<float>(i)), 1.5f * std::cos(static_cast<float>(i))});
+            GameObject& m =
+                make("m" + std::to_string(i), {static_cast<float>(i % 4) * 4 - 6, static_cast<float>(i / 4) * 4 - 6},
+                     false, 0.5f + 0.1f * static_cast<float>(i % 3));
+            m.GetComponent<Rigidbody2D>()->SetVelocity(
+                {1.5f * std::sin(static_cast<float>(i)), 1.5f * std::cos(static_cast<float>(i))});
         }
         for (int frame = 0; frame < 150; ++frame) {
             for (size_t i = 0; i < walkers.size(); ++i) {
                 Transform& t = walkers[i]->transform();
                 Vec3 p = t.position() + ToWorld(heading[i] * (1.0f / 30));
-                if (std::fabs(p.x) > 10) heading[i].x = -heading[i].x;
-                if (std::fabs(p.z) > 10) heading[i].y = -heading[i].y;
+                if (std::fabs(p.x) > 10)
+                    heading[i].x = -heading[i].x;
+                if (std::fabs(p.z) > 10)
+                    heading[i].y = -heading[i].y;
                 if (heading[i] != Vec2{})
                     t.SetPosition(p);
             }

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "engine/core/Time.h"
-#include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Collision2D.h"
+#include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/Engine.h"
@@ -98,7 +98,7 @@ protected:
         go.transform().SetPosition(ToWorld(pos));
         if (body != Body::Static) {
             auto& rb = go.AddComponent<Rigidbody2D>(body == Body::Kinematic ? RigidbodyType2D::Kinematic
-                                                                           : RigidbodyType2D::Dynamic);
+                                                                            : RigidbodyType2D::Dynamic);
             rb.SetFreezeRotation(true);
         }
         go.AddComponent<CircleCollider2D>(radius).SetIsTrigger(trigger);
@@ -107,7 +107,10 @@ protected:
     }
     static ContactLog& LogOf(GameObject& go) { return *go.GetComponent<ContactLog>(); }
     static Rigidbody2D& Rb(GameObject& go) { return *go.GetComponent<Rigidbody2D>(); }
-    size_t Count(const std::string& line) const { return static_cast<size_t>(std::count(log.begin(), log.end(), line)); }
+    size_t Count(const std::string& line) const
+    {
+        return static_cast<size_t>(std::count(log.begin(), log.end(), line));
+    }
 
     // Declared first: outlives the engine, whose scenes hold the colliders.
     std::unique_ptr<PhysicsWorld2D> world = std::make_unique<PhysicsWorld2D>();

@@ -66,7 +66,8 @@ HttpResponse Fetch(IHttpClient& http, const std::string& url, double timeout = 5
 {
     HttpResponse result;
     bool done = false;
-    http.Get(url, [&](const HttpResponse& r) { result = r, done = true; }, timeout);
+    http.Get(
+        url, [&](const HttpResponse& r) { result = r, done = true; }, timeout);
     EXPECT_FALSE(done) << "callbacks run from Poll, never inside Get";
     for (int i = 0; i < 1000 && !done; ++i) {
         http.Poll();
@@ -79,7 +80,8 @@ HttpResponse Fetch(IHttpClient& http, const std::string& url, double timeout = 5
 TEST(CurlHttpClientTest, DeliversStatusAndBodyOnPoll)
 {
     LocalServer server([] {
-        return std::string("HTTP/1.1 200 OK\r\nContent-Length: 20\r\nConnection: close\r\n\r\n{\"countryCode\":\"FR\"}");
+        return std::string(
+            "HTTP/1.1 200 OK\r\nContent-Length: 20\r\nConnection: close\r\n\r\n{\"countryCode\":\"FR\"}");
     });
     CurlHttpClient http;
     HttpResponse r = Fetch(http, server.Url("/json"));
@@ -114,8 +116,10 @@ TEST(CurlHttpClientTest, CancelledAndDestroyedRequestsNeverCallBack)
     bool called = false;
     {
         CurlHttpClient http;
-        HttpRequestId id = http.Get(silent.Url(), [&](const HttpResponse&) { called = true; }, 5);
-        http.Get(silent.Url(), [&](const HttpResponse&) { called = true; }, 5);
+        HttpRequestId id = http.Get(
+            silent.Url(), [&](const HttpResponse&) { called = true; }, 5);
+        http.Get(
+            silent.Url(), [&](const HttpResponse&) { called = true; }, 5);
         http.Cancel(id);
         EXPECT_EQ(http.Pending(), 1u);
         std::this_thread::sleep_for(20ms);

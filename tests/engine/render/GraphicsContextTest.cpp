@@ -29,7 +29,7 @@ TEST(GraphicsContext, OffscreenClearReadsBackAndSavesPng)
 
     auto px = ctx->ReadPixels();
     ASSERT_EQ(px.size(), 64u * 32u * 4u);
-    EXPECT_EQ(px[1], 255);       // top-left green
+    EXPECT_EQ(px[1], 255); // top-left green
     EXPECT_EQ(px[0], 0);
     EXPECT_EQ(px[64 * 4 * 5], 255); // row 5 red
     GraphicsContext::Pixel p = ctx->ReadPixel(10, 31);

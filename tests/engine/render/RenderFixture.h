@@ -39,10 +39,7 @@ protected:
         context.reset();
     }
     /// Skips the calling test when there is no GL at all here.
-    bool NeedGL()
-    {
-        return context != nullptr;
-    }
+    bool NeedGL() { return context != nullptr; }
 
     Camera& MakeCamera(Vec3 position, Quat rotation = Quat::Identity(), Transform* parent = nullptr)
     {
@@ -76,8 +73,8 @@ protected:
     std::unique_ptr<RenderSystem> system;
 };
 
-#define THRONG_NEED_GL()                                                                          \
-    if (!NeedGL())                                                                                \
+#define THRONG_NEED_GL()                                                                                               \
+    if (!NeedGL())                                                                                                     \
     GTEST_SKIP() << "no OpenGL context can be created here (tried SDL offscreen and EGL surfaceless)"
 
 } // namespace engine::test

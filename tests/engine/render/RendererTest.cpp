@@ -8,8 +8,8 @@
 
 #include "RenderFixture.h"
 #include "engine/core/Log.h"
-#include "engine/render/NullRenderer.h"
 #include "engine/render/Light.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/RenderTexture.h"
 #include "tests/engine/core/DiskFull.h"
 
@@ -233,7 +233,7 @@ TEST_F(Renderer, RenderTextureHoldsWhatItsCameraSaw)
     const uint8_t* centre = &px[(16 * 32 + 16) * 4];
     EXPECT_GT(centre[0], 240);
     EXPECT_LT(centre[1], 10);
-    EXPECT_GT(px[1], 240); // corner: the preview's green clear
+    EXPECT_GT(px[1], 240);                                                   // corner: the preview's green clear
     EXPECT_TRUE(Near(context->ReadPixel(kWidth / 2, kHeight / 2), 0, 0, 0)); // the screen camera saw nothing
 }
 

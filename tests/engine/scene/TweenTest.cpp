@@ -63,36 +63,68 @@ TEST_F(TweenTest, EveryKindEndsExactlyOnItsEndValueAfterItsDuration)
          [&](GameObject& g, const Shared&) { return g.transform().localScale() == end; }},
         {"ScaleUniform", [&](GameObject& g, Shared&) { Tween::Scale(g.transform(), 0.0f, 0.5f); },
          [&](GameObject& g, const Shared&) { return g.transform().localScale() == Vec3{}; }},
-        {"RotateEuler", [&](GameObject& g, Shared&) { Tween::Rotate(g.transform(), Vec3{10, 250, 33}, 0.5f); },
+        {"RotateEuler",
+         [&](GameObject& g, Shared&) {
+             Tween::Rotate(g.transform(), Vec3{10, 250, 33}, 0.5f);
+         },
          [&](GameObject& g, const Shared&) { return g.transform().rotation() == endRotation; }},
         {"LocalRotateQuat", [&](GameObject& g, Shared&) { Tween::LocalRotate(g.transform(), endRotation, 0.5f); },
          [&](GameObject& g, const Shared&) { return g.transform().localRotation() == endRotation; }},
-        {"PunchPosition", [&](GameObject& g, Shared&) { Tween::PunchPosition(g.transform(), {0, 2, 0}, 0.5f); },
-         [&](GameObject& g, const Shared&) { return g.transform().localPosition() == Vec3{1, 1, 1}; }},
-        {"PunchScale", [&](GameObject& g, Shared&) { Tween::PunchScale(g.transform(), {1, 1, 1}, 0.5f, 10, 0.5f); },
+        {"PunchPosition",
+         [&](GameObject& g, Shared&) {
+             Tween::PunchPosition(g.transform(), {0, 2, 0}, 0.5f);
+         },
+         [&](GameObject& g, const Shared&) {
+             return g.transform().localPosition() == Vec3{1, 1, 1};
+         }},
+        {"PunchScale",
+         [&](GameObject& g, Shared&) {
+             Tween::PunchScale(g.transform(), {1, 1, 1}, 0.5f, 10, 0.5f);
+         },
          [&](GameObject& g, const Shared&) { return g.transform().localScale() == Vec3::One(); }},
-        {"ShakePosition", [&](GameObject& g, Shared&) { Tween::ShakePosition(g.transform(), 0.5f, {3, 3, 3}); },
-         [&](GameObject& g, const Shared&) { return g.transform().localPosition() == Vec3{1, 1, 1}; }},
+        {"ShakePosition",
+         [&](GameObject& g, Shared&) {
+             Tween::ShakePosition(g.transform(), 0.5f, {3, 3, 3});
+         },
+         [&](GameObject& g, const Shared&) {
+             return g.transform().localPosition() == Vec3{1, 1, 1};
+         }},
         {"ShakeRotation", [&](GameObject& g, Shared&) { Tween::ShakeRotation(g.transform(), 0.5f); },
          [&](GameObject& g, const Shared&) { return g.transform().localRotation() == Quat::Identity(); }},
-        {"ToFloat", [](GameObject&, Shared& s) { Tween::To([&s] { return s.f; }, [&s](float v) { s.f = v; }, 0.7f, 0.5f); },
+        {"ToFloat",
+         [](GameObject&, Shared& s) { Tween::To([&s] { return s.f; }, [&s](float v) { s.f = v; }, 0.7f, 0.5f); },
          [](GameObject&, const Shared& s) { return s.f == 0.7f; }},
-        {"ToVec2", [](GameObject&, Shared& s) {
-             Tween::To([&s] { return s.v2; }, [&s](Vec2 v) { s.v2 = v; }, Vec2{-5.1f, 9.3f}, 0.5f).SetEase(Ease::InBounce);
+        {"ToVec2",
+         [](GameObject&, Shared& s) {
+             Tween::To([&s] { return s.v2; }, [&s](Vec2 v) { s.v2 = v; }, Vec2{-5.1f, 9.3f}, 0.5f)
+                 .SetEase(Ease::InBounce);
          },
-         [](GameObject&, const Shared& s) { return s.v2 == Vec2{-5.1f, 9.3f}; }},
-        {"ToColor", [](GameObject&, Shared& s) {
+         [](GameObject&, const Shared& s) {
+             return s.v2 == Vec2{-5.1f, 9.3f};
+         }},
+        {"ToColor",
+         [](GameObject&, Shared& s) {
              Tween::To([&s] { return s.color; }, [&s](Color c) { s.color = c; }, Color{0.9f, 0.7f, 0.33f, 0.1f}, 0.5f);
          },
-         [](GameObject&, const Shared& s) { return s.color == Color{0.9f, 0.7f, 0.33f, 0.1f}; }},
-        {"Fade", [](GameObject&, Shared& s) { Tween::Fade([&s] { return s.color; }, [&s](Color c) { s.color = c; }, 0.3f, 0.5f); },
-         [](GameObject&, const Shared& s) { return s.color == Color{0.1f, 0.2f, 0.3f, 0.3f}; }},
+         [](GameObject&, const Shared& s) {
+             return s.color == Color{0.9f, 0.7f, 0.33f, 0.1f};
+         }},
+        {"Fade",
+         [](GameObject&, Shared& s) {
+             Tween::Fade([&s] { return s.color; }, [&s](Color c) { s.color = c; }, 0.3f, 0.5f);
+         },
+         [](GameObject&, const Shared& s) {
+             return s.color == Color{0.1f, 0.2f, 0.3f, 0.3f};
+         }},
         {"ValueInt", [](GameObject&, Shared& s) { Tween::Value(3, 1234, 0.5f, [&s](int v) { s.i = v; }); },
          [](GameObject&, const Shared& s) { return s.i == 1234; }},
-        {"ValueVec3", [](GameObject&, Shared& s) {
+        {"ValueVec3",
+         [](GameObject&, Shared& s) {
              Tween::Value(Vec3{}, Vec3{0.7f, 0.9f, 0.11f}, 0.5f, [&s](Vec3 v) { s.v3 = v; }).SetEase(Ease::InOutExpo);
          },
-         [](GameObject&, const Shared& s) { return s.v3 == Vec3{0.7f, 0.9f, 0.11f}; }},
+         [](GameObject&, const Shared& s) {
+             return s.v3 == Vec3{0.7f, 0.9f, 0.11f};
+         }},
         {"DelayedCall", [](GameObject&, Shared& s) { Tween::DelayedCall(0.5f, [&s] { s.called = true; }); },
          [](GameObject&, const Shared& s) { return s.called; }},
     };
@@ -141,7 +173,7 @@ TEST_F(TweenTest, SequencePlaysItemsAtTheirTimes)
 
     engine.RunFrames(30); // the prepended second
     EXPECT_NEAR(g.transform().position().x, 0.0f, 1e-5f);
-    engine.RunFrames(8);  // frame 38: half way through the first move
+    engine.RunFrames(8); // frame 38: half way through the first move
     EXPECT_NEAR(g.transform().position().x, 3.0f * 8 / 15, 1e-4f);
     engine.RunFrames(30); // frame 68: interval and callback done, second move under way from where the first ended
     EXPECT_EQ(g.transform().position().x, 3.0f);

@@ -16,8 +16,9 @@ class LocalizationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = fs::temp_directory_path() / ("throng_loc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("throng_loc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
         Write("English.json", R"({"_KILL": "Kills", "_GOLD": "Gold"})");
         Localization::Reset();
@@ -98,8 +99,8 @@ TEST(LocalizationAssets, TheShippedEnglishTableHasEveryKeyTheGameUses)
     Localization::SetDirectory(fs::path(THRONG_ASSETS_DIR) / "localization");
     LogCapture log;
     ASSERT_TRUE(Localization::SetLanguage("English"));
-    for (const char* key : {"_KILL", "_KILLED", "_KILLED_BY", "_TIMEOUT", "_SILVER", "_GOLD", "_DIAMOND",
-                            "_PLATINUM", "_VIBRATION_ON", "_VIBRATION_OFF"})
+    for (const char* key : {"_KILL", "_KILLED", "_KILLED_BY", "_TIMEOUT", "_SILVER", "_GOLD", "_DIAMOND", "_PLATINUM",
+                            "_VIBRATION_ON", "_VIBRATION_OFF"})
         EXPECT_TRUE(Localization::HasKey(key)) << key;
     EXPECT_NE(Localization::Get("_KILLED_BY").find("{X}"), std::string::npos);
     EXPECT_TRUE(log.Lines().empty());

@@ -68,8 +68,8 @@ TEST_F(UIRenderTest, FilledImageCoversExactlyItsFillAmount)
          [](int, int y) { return y >= 50; }},
         {"radial from the bottom clockwise, half", Image::FillMethod::Radial360, Image::Origin360Bottom, 0.5f,
          [](int x, int) { return x < 100; }},
-        {"radial from the bottom clockwise, a quarter", Image::FillMethod::Radial360, Image::Origin360Bottom,
-         0.25f, [](int x, int y) { return x < 100 && y >= 50; }},
+        {"radial from the bottom clockwise, a quarter", Image::FillMethod::Radial360, Image::Origin360Bottom, 0.25f,
+         [](int x, int y) { return x < 100 && y >= 50; }},
         {"nothing", Image::FillMethod::Horizontal, Image::Left, 0.0f, [](int, int) { return false; }},
     };
     Canvas& canvas = world->MakeCanvas();

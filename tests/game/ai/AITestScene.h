@@ -11,7 +11,6 @@
 #include <string>
 
 #include "engine/core/Paths.h"
-#include "game/config/GameLayers.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/physics/LayerCollisionMatrix.h"
@@ -21,18 +20,19 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/crowd/MinionManager.h"
-#include "game/match/TimerManager.h"
 #include "game/ai/IA.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/GameConstants.h"
+#include "game/config/GameLayers.h"
 #include "game/crowd/BakedAnimationManager.h"
 #include "game/crowd/EnrollFXPool.h"
 #include "game/crowd/LeaderTemplate.h"
 #include "game/crowd/MinionAgent.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
 #include "game/crowd/PedestrianTemplate.h"
+#include "game/match/TimerManager.h"
 #include "game/skins/Inventory.h"
 #include "tests/game/support/ScenarioFixture.h"
 
@@ -60,8 +60,10 @@ protected:
     /// An opponent leader registered as the next team, facing (0, 1), its body released (dynamic).
     IA& Leader(engine::Vec2 at)
     {
-        engine::GameObject& go = LeaderTemplate::Create(*scene, nullptr, [](engine::GameObject& object)
-                                                        -> engine::Component& { return object.AddComponent<IA>(); });
+        engine::GameObject& go =
+            LeaderTemplate::Create(*scene, nullptr, [](engine::GameObject& object) -> engine::Component& {
+                return object.AddComponent<IA>();
+            });
         go.transform().SetPosition(engine::ToWorld(at));
         auto* leader = go.GetComponent<MinionLeader>();
         engine::GameObject& crown = scene->CreateGameObject("Crown");

@@ -31,8 +31,7 @@ TEST_F(DifficultyPointTest, StreakStepsGrowWithTheStreakAndStayWithinTheBounds)
     const double win = 250;
     const double loss = 40;
     const Run runs[] = {
-        {"worked example",
-         {{win, 10.15f, 1, 0}, {win, 10.375f, 2, 0}, {loss, 10.225f, 0, 1}, {150, 10.225f, 0, 1}}},
+        {"worked example", {{win, 10.15f, 1, 0}, {win, 10.375f, 2, 0}, {loss, 10.225f, 0, 1}, {150, 10.225f, 0, 1}}},
         {"the score limits themselves change nothing", {{200, 10, 0, 0}, {100, 10, 0, 0}}},
         {"a long win streak stops at the top",
          {{win, 10.15f, 1, 0},
@@ -114,12 +113,9 @@ TEST_F(DifficultyPointTest, DerivedValuesFollowThePointWhenActiveAndTheMagnetCom
         AIDifficultyValues expected;
     };
     const Case cases[] = {
-        {false, 0, false, {10, 0.65f, 0.2f, 0.5f, 1}},
-        {false, 20, false, {10, 0.65f, 0.2f, 0.5f, 1}},
-        {false, 20, true, {12, 0.65f, 0.2f, 0.25f, 0.5f}},
-        {true, 10, false, {10, 0.65f, 0.2f, 0.5f, 1}},
-        {true, 20, false, {11, 0.78f, 0.28f, 0.3f, 0.8f}},
-        {true, 0, false, {9, 0.52f, 0.12f, 0.7f, 1.2f}},
+        {false, 0, false, {10, 0.65f, 0.2f, 0.5f, 1}},     {false, 20, false, {10, 0.65f, 0.2f, 0.5f, 1}},
+        {false, 20, true, {12, 0.65f, 0.2f, 0.25f, 0.5f}}, {true, 10, false, {10, 0.65f, 0.2f, 0.5f, 1}},
+        {true, 20, false, {11, 0.78f, 0.28f, 0.3f, 0.8f}}, {true, 0, false, {9, 0.52f, 0.12f, 0.7f, 1.2f}},
         {true, 20, true, {12, 0.78f, 0.28f, 0.25f, 0.5f}}, // the tendencies have no magnet rule
     };
     const GameConstants constants;
@@ -127,8 +123,8 @@ TEST_F(DifficultyPointTest, DerivedValuesFollowThePointWhenActiveAndTheMagnetCom
         RemoteAIConfig config;
         config.RemoteConfigActive = c.active;
         const AIDifficultyValues v = AIDifficulty::Evaluate(config, c.point, c.magnet, constants);
-        const std::string what = std::string(c.active ? "active" : "inactive") + " point " +
-                                 std::to_string(c.point) + (c.magnet ? " magnet" : "");
+        const std::string what = std::string(c.active ? "active" : "inactive") + " point " + std::to_string(c.point) +
+                                 (c.magnet ? " magnet" : "");
         EXPECT_NEAR(v.Speed, c.expected.Speed, 1e-5f) << what;
         EXPECT_NEAR(v.Defensive, c.expected.Defensive, 1e-5f) << what;
         EXPECT_NEAR(v.Aggresion, c.expected.Aggresion, 1e-5f) << what;
@@ -162,21 +158,21 @@ TEST_F(AdaptiveLevelTest, PlacesAndDeathMoveTheLevelWhichNeverGoesBelowZero)
         int after;
     };
     const Case cases[] = {
-        {0, 1, false, 3},  {5, 3, false, 8}, {5, 4, false, 4},  {5, 7, false, 4},  {5, 8, false, 3},
-        {5, 10, false, 3}, {1, 9, false, 0}, {2, 1, true, 0},   {5, 11, false, 5}, {5, 0, false, 5},
-        {kMax, 1, false, kMax}, {5, 2, true, 2},
+        {0, 1, false, 3},  {5, 3, false, 8},  {5, 4, false, 4},       {5, 7, false, 4},
+        {5, 8, false, 3},  {5, 10, false, 3}, {1, 9, false, 0},       {2, 1, true, 0},
+        {5, 11, false, 5}, {5, 0, false, 5},  {kMax, 1, false, kMax}, {5, 2, true, 2},
     };
     for (const Case& c : cases) {
         controller->SetDifficultyLevel(c.before);
         engine::LogCapture log;
         controller->OnPlayerFinish(c.position, c.died);
-        const std::string what = "place " + std::to_string(c.position) + (c.died ? " died" : "") + " from " +
-                                 std::to_string(c.before);
+        const std::string what =
+            "place " + std::to_string(c.position) + (c.died ? " died" : "") + " from " + std::to_string(c.before);
         EXPECT_EQ(controller->DifficultyLevel(), c.after) << what;
         EXPECT_EQ(controller->AdditionalFollowersSpawned(), c.after) << what;
         EXPECT_TRUE(log.Contains("[AdaptiveDifficultyController] Difficulty changed by " +
-                                 std::to_string(c.after - c.before) + " (difficulty is now " +
-                                 std::to_string(c.after) + ")"))
+                                 std::to_string(c.after - c.before) + " (difficulty is now " + std::to_string(c.after) +
+                                 ")"))
             << what;
     }
     EXPECT_EQ(engine::Preferences::GetInt("Marlux_AdaptiveDifficulty_difficultyLevel", -1), 2);

@@ -29,11 +29,8 @@ TEST_F(SteeringTest, HeadingAnglesAndTheFacingTheyGiveOnThePlane)
         Vec2 facing;
     };
     const Case cases[] = {
-        {{0, 1, 0}, 0, {0, 1}},
-        {{-1, 0, 0}, 90, {-1, 0}},
-        {{0, -3, 0}, 180, {0, -1}},
-        {{1, 0, 0}, 270, {1, 0}},
-        {{0, 0, 0}, 270, {1, 0}}, // a zero heading turns the leader toward 270 degrees
+        {{0, 1, 0}, 0, {0, 1}},   {{-1, 0, 0}, 90, {-1, 0}}, {{0, -3, 0}, 180, {0, -1}},
+        {{1, 0, 0}, 270, {1, 0}}, {{0, 0, 0}, 270, {1, 0}}, // a zero heading turns the leader toward 270 degrees
     };
     for (const Case& c : cases) {
         const float angle = IA::HeadingAngle(c.direction);
@@ -70,8 +67,8 @@ TEST_F(SteeringTest, NobodyWithinTheWidestRadiusGivesARandomHeading)
     Leader({-500, -500}); // the player
     IA& ia = Leader({0, 0});
     Leader({500, 500});
-    Body({0, 107});       // a pedestrian just out of reach
-    Body({107, 0}, 3);    // and a member of another team
+    Body({0, 107});    // a pedestrian just out of reach
+    Body({107, 0}, 3); // and a member of another team
     world->SyncTransforms();
 
     engine::RandomStream expected = engine::Random::Stream();
@@ -87,10 +84,10 @@ TEST_F(SteeringTest, NobodyWithinTheWidestRadiusGivesARandomHeading)
 TEST_F(SteeringTest, FleesALargerCrowdWhenTheDrawIsAtMostTheDefensiveCoefficient)
 {
     Leader({-500, -500});
-    IA& ia = Leader({0, 0});   // team 2, no members: everyone of a team is at least as large
+    IA& ia = Leader({0, 0}); // team 2, no members: everyone of a team is at least as large
     Leader({500, 500});
-    Body({3, 0});              // a pedestrian to gather
-    Body({0, 5}, 3);           // a member of team 3, which is larger
+    Body({3, 0});    // a pedestrian to gather
+    Body({0, 5}, 3); // a member of team 3, which is larger
     world->SyncTransforms();
 
     int fled = 0;

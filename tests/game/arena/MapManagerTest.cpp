@@ -10,8 +10,8 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "tests/game/support/ScenarioFixture.h"
 #include "game/arena/MapManager.h"
+#include "tests/game/support/ScenarioFixture.h"
 
 using namespace game;
 

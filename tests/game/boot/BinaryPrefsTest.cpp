@@ -9,8 +9,8 @@
 #include "game/boot/nrbf/NrbfWriter.h"
 #include "game/progression/RVInfo.h"
 #include "game/progression/TriggerData.h"
-#include "tests/game/boot/SaveTestSupport.h"
 #include "tests/engine/core/DiskFull.h"
+#include "tests/game/boot/SaveTestSupport.h"
 
 namespace game {
 namespace {
@@ -203,8 +203,9 @@ TEST_F(BinaryPrefsTest, AFailedSaveKeepsTheOldFileAndTheNewValue)
 
 TEST_F(BinaryPrefsTest, KeysNeverNameAFileOutsideTheDataFolder)
 {
-    const std::vector<std::string> hostile = {"../escape", "/abs/path", "a/b/../../c", "..", "back\\slash",
-                                              std::string("nul\0byte", 8), "ünï", "100%", "a:b*c?", ""};
+    const std::vector<std::string> hostile = {
+        "../escape", "/abs/path", "a/b/../../c", "..", "back\\slash", std::string("nul\0byte", 8),
+        "ünï",       "100%",      "a:b*c?",      ""};
     int value = 0;
     for (const std::string& key : hostile)
         BinaryPrefs::SetInt(key, ++value);
@@ -267,18 +268,18 @@ TEST_F(BinaryPrefsTest, EverySaveFileIsReadUnderTheKeyItStandsFor)
         std::optional<std::string> key;
     };
     const Case cases[] = {
-        {"Y(2).marluxsave", "Y(2)"},                  // written on a phone
+        {"Y(2).marluxsave", "Y(2)"}, // written on a phone
         {"ünï.marluxsave", "ünï"},
-        {"Y%282%29.marluxsave", "Y(2)"},              // an earlier version of this store spelled it so
+        {"Y%282%29.marluxsave", "Y(2)"}, // an earlier version of this store spelled it so
         {"%C3%BCn%C3%AF.marluxsave", "ünï"},
         {"..marluxsave", "."},
-        {"100%.marluxsave", "100%"},                  // not escapes: the name is the key
+        {"100%.marluxsave", "100%"}, // not escapes: the name is the key
         {"a%2f.marluxsave", "a%2f"},
         {"x%2.marluxsave", "x%2"},
         {"%41.marluxsave", "%41"},
         {"a\\b\n.marluxsave", "a\\b\n"},
         {"notes.txt", std::nullopt},
-        {"A.marluxsave.tmp", std::nullopt},           // a write's temporary
+        {"A.marluxsave.tmp", std::nullopt}, // a write's temporary
         {"A.marluxsave.1234.5.tmp", std::nullopt},
         {"A.marluxsave.corrupt", std::nullopt},
     };
@@ -286,14 +287,14 @@ TEST_F(BinaryPrefsTest, EverySaveFileIsReadUnderTheKeyItStandsFor)
         EXPECT_EQ(BinaryPrefs::KeyForFileName(c.fileName), c.key) << c.fileName;
 
     // On disk: each file's value under its key; where two names stand for one key, the current one wins.
-    const std::vector<std::string> files = {"Y%282%29.marluxsave", "ünï.marluxsave",  "%C3%BCn%C3%AF.marluxsave",
-                                            "100%.marluxsave",      "%41.marluxsave",  "a\\b\n.marluxsave",
-                                            "A.marluxsave.1234.5.tmp", "A.marluxsave.corrupt"};
+    const std::vector<std::string> files = {
+        "Y%282%29.marluxsave", "ünï.marluxsave",    "%C3%BCn%C3%AF.marluxsave", "100%.marluxsave",
+        "%41.marluxsave",      "a\\b\n.marluxsave", "A.marluxsave.1234.5.tmp",  "A.marluxsave.corrupt"};
     int32_t value = 0;
     for (const std::string& name : files)
         WriteBytes(_dir / name, nrbf::NrbfWriter::Write(nrbf::Value(++value)));
-    const BinaryPrefs::Dictionary expected = {{"Y(2)", int32_t{1}}, {"ünï", int32_t{2}}, {"100%", int32_t{4}},
-                                              {"%41", int32_t{5}}, {"a\\b\n", int32_t{6}}};
+    const BinaryPrefs::Dictionary expected = {
+        {"Y(2)", int32_t{1}}, {"ünï", int32_t{2}}, {"100%", int32_t{4}}, {"%41", int32_t{5}}, {"a\\b\n", int32_t{6}}};
     LogCapture log;
     EXPECT_EQ(BinaryPrefs::GetAll(), expected);
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
@@ -304,9 +305,9 @@ TEST_F(BinaryPrefsTest, EverySaveFileIsReadUnderTheKeyItStandsFor)
     EXPECT_TRUE(BinaryPrefs::SetObject("Y(2)", int32_t{10}));
     EXPECT_TRUE(BinaryPrefs::SetObject("ünï", int32_t{20}));
     EXPECT_TRUE(BinaryPrefs::DeleteKey("100%"));
-    EXPECT_EQ(FileNames(_dir), (std::vector<std::string>{"%41.marluxsave", "A.marluxsave.1234.5.tmp",
-                                                         "A.marluxsave.corrupt", "Y(2).marluxsave",
-                                                         "a\\b\n.marluxsave", "ünï.marluxsave"}));
+    EXPECT_EQ(FileNames(_dir),
+              (std::vector<std::string>{"%41.marluxsave", "A.marluxsave.1234.5.tmp", "A.marluxsave.corrupt",
+                                        "Y(2).marluxsave", "a\\b\n.marluxsave", "ünï.marluxsave"}));
     EXPECT_EQ(BinaryPrefs::GetInt("Y(2)", 0), 10);
     EXPECT_EQ(BinaryPrefs::GetInt("ünï", 0), 20);
     EXPECT_FALSE(BinaryPrefs::HasKey("100%", true));

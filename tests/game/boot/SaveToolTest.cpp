@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/boot/SaveTool.h"
-#include "tests/game/boot/SaveTestSupport.h"
 #include "tests/engine/core/DiskFull.h"
+#include "tests/game/boot/SaveTestSupport.h"
 
 namespace game {
 namespace {
@@ -71,8 +71,15 @@ TEST_F(SaveToolTest, RecordsPrintAsObjects)
 TEST_F(SaveToolTest, BadUsageExitsWithTwo)
 {
     const std::vector<std::vector<std::string>> bad = {
-        {}, {"frobnicate"}, {"get"}, {"set", "K", "int"}, {"set", "K", "int", "12x"}, {"set", "K", "int", "99999999999"},
-        {"set", "K", "bool", "yes"}, {"set", "K", "char", "a"}, {"list", "extra"},
+        {},
+        {"frobnicate"},
+        {"get"},
+        {"set", "K", "int"},
+        {"set", "K", "int", "12x"},
+        {"set", "K", "int", "99999999999"},
+        {"set", "K", "bool", "yes"},
+        {"set", "K", "char", "a"},
+        {"list", "extra"},
     };
     for (const auto& args : bad) {
         Result r = Run(args);
@@ -84,8 +91,8 @@ TEST_F(SaveToolTest, BadUsageExitsWithTwo)
 
 TEST_F(SaveToolTest, ListShowsEveryKeyOnALineOfItsOwn)
 {
-    const std::vector<std::string> keys = {"two\nlines", "\"quoted\"", "", "tab\there", "back\\slash", "ünï",
-                                           std::string("bad\xff", 4), "plain key"};
+    const std::vector<std::string> keys = {
+        "two\nlines", "\"quoted\"", "", "tab\there", "back\\slash", "ünï", std::string("bad\xff", 4), "plain key"};
     for (const std::string& key : keys)
         ASSERT_EQ(Run({"set", key, "int", "1"}).code, 0) << key;
 

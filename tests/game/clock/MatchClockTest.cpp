@@ -9,17 +9,16 @@
 
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshBuilder.h"
+#include "game/ai/IA.h"
+#include "game/crowd/MinionAgent.h"
+#include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
 #include "game/match/TimerManager.h"
-#include "game/crowd/MinionAgent.h"
 #include "game/progression/TriggerManager.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/ui/ExtraTimeUIManager.h"
 #include "game/ui/HalfTimeUIManager.h"
 #include "tests/game/leader/LeaderTestScene.h"
-#include "game/ai/IA.h"
-#include "game/crowd/MinionLeader.h"
-#include "game/crowd/MinionManager.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace game::test {
@@ -61,8 +60,8 @@ TEST_F(RealClockTest, DefaultMatchPausesAtHalfTimeOnSixtyAndEndsAfterNinetySecon
         shownAtHalfTime = timer.ShownSeconds();
         countdownAtHalfTime = record.countdown;
         // The player takes two real seconds to tap continue on the half-time card.
-        HalfTimeUIManager::Instance()->Invoke([] { HalfTimeUIManager::Instance()->CALLBACK_BUTTON_HalfTimeClick(); },
-                                              2, /*realTime=*/true);
+        HalfTimeUIManager::Instance()->Invoke([] { HalfTimeUIManager::Instance()->CALLBACK_BUTTON_HalfTimeClick(); }, 2,
+                                              /*realTime=*/true);
     });
     timer.extraTimeOffered.Add([] { ExtraTimeUIManager::Instance()->RefuseExtraTime(); }); // after the offer shows
     int ended = -1;

@@ -3,16 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/Config.h"
 #include "game/boot/PersistenceController.h"
-#include "game/scenes/BootScene.h"
 #include "game/config/SoundConfig.h"
+#include "game/scenes/BootScene.h"
 #include "game/services/NimbraAdsConfig.h"
-#include "engine/core/Paths.h"
 #include "tests/game/config/BootFixture.h"
 
 using namespace game;
@@ -21,10 +21,7 @@ namespace {
 
 class ABTestLoaderTest : public BootFixture {
 protected:
-    void TearDown() override
-    {
-        BootFixture::TearDown();
-    }
+    void TearDown() override { BootFixture::TearDown(); }
     /// Runs the boot scene until the game scene (an empty stand-in) is loaded.
     ABTestLoader& Boot()
     {
@@ -40,7 +37,6 @@ protected:
         return *ABTestLoader::Instance();
     }
     static void SetMatchesPlayed(int n) { PersistenceController::Instance().SetTotalGamesPlayed(n); }
-
 };
 
 template <typename Record>

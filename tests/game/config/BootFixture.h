@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "game/host/GameHost.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/host/GameHost.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/Nimbra.h"
 

@@ -25,10 +25,7 @@ protected:
         RegisterBootScene();
         engine::SceneManager::Current().Register(1, "Game", [this](engine::Scene&) { ++gameSceneBuilds_; });
     }
-    void TearDown() override
-    {
-        BootFixture::TearDown();
-    }
+    void TearDown() override { BootFixture::TearDown(); }
     bool InGameScene() const
     {
         auto* active = engine::SceneManager::Current().ActiveScene();

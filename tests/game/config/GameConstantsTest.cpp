@@ -19,13 +19,9 @@ protected:
         engine::SceneManager::Current().Register(1, "Game", [](engine::Scene&) {});
         engine::SceneManager::Current().LoadSceneImmediately(1);
     }
-    void TearDown() override
-    {
-        BootFixture::TearDown();
-    }
+    void TearDown() override { BootFixture::TearDown(); }
     engine::Scene& Scene() { return *engine::SceneManager::Current().ActiveScene(); }
     GameConstants& MakeConstants() { return Scene().CreateGameObject("GameConstants").AddComponent<GameConstants>(); }
-
 };
 
 TEST_F(GameConstantsTest, DefaultConfigurationGivesTheStandardMatch)

@@ -21,7 +21,8 @@ TEST(GameLayersTest, NamesAndMasks)
     EXPECT_EQ(engine::LayerMask::NameToLayer(""), -1);
     EXPECT_EQ(engine::LayerMask::GetMask({"Minion", "MinionTeam_Neutral", "Nope"}), 6u);
     // The look-ahead's mask 15 covers both crowd layers.
-    EXPECT_TRUE(engine::LayerMask::Contains(15, Layers::kMinion) && engine::LayerMask::Contains(15, Layers::kMinionTeamNeutral));
+    EXPECT_TRUE(engine::LayerMask::Contains(15, Layers::kMinion) &&
+                engine::LayerMask::Contains(15, Layers::kMinionTeamNeutral));
     EXPECT_EQ(engine::LayerMask::Bit(30), 1u << 30);
     EXPECT_EQ(engine::LayerMask::Bit(32), 0u);
 }

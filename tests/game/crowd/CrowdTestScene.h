@@ -18,12 +18,12 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/crowd/MinionManager.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/BakedAnimationManager.h"
 #include "game/crowd/EnrollFXPool.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
 #include "game/crowd/PedestrianTemplate.h"
 #include "game/skins/Inventory.h"
 #include "tests/game/support/ScenarioFixture.h"
@@ -78,7 +78,8 @@ protected:
     {
         std::vector<MinionBase*> out;
         for (int i = 0; i < n; ++i)
-            out.push_back(&Enrolled(teamID, {300.0f * teamID + 3.0f * (i % 10), 300.0f + 3.0f * static_cast<float>(i / 10) /* rows of ten */}));
+            out.push_back(&Enrolled(teamID, {300.0f * teamID + 3.0f * (i % 10),
+                                             300.0f + 3.0f * static_cast<float>(i / 10) /* rows of ten */}));
         Run(1);
         return out;
     }

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/game/match/MatchFixture.h"
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -18,6 +17,7 @@
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
+#include "tests/game/match/MatchFixture.h"
 
 using namespace game;
 
@@ -123,7 +123,8 @@ TEST_F(KatamariBallTest, TheCrowdRollsUpOnTheBallAndComesBackInBatches)
 
     // A pedestrian the ball touches joins the player.
     SpawnManager& spawner = *SpawnManager::Instance();
-    MinionBase* neutral = spawner.SpawnAtPosition(engine::ToWorld(leader.PositionCached + engine::Vec2{1, 0}), true, true);
+    MinionBase* neutral =
+        spawner.SpawnAtPosition(engine::ToWorld(leader.PositionCached + engine::Vec2{1, 0}), true, true);
     ASSERT_NE(neutral, nullptr);
     ASSERT_EQ(neutral->GetTeamID(), 0);
     ASSERT_TRUE(engine_->RunUntil([&] { return neutral->GetTeamID() == 1; }, 60)) << "touched by the ball, it joins";

@@ -83,12 +83,10 @@ TEST_F(TeamRegistryTest, CrownGoesOnlyToAClearLeader)
         int expected; // team wearing it after
     };
     const Case cases[] = {
-        {{12, 12, 3}, 2, 2}, // tie at the top: the wearer keeps it...
-        {{12, 12, 3}, 3, 3}, // ...even when it is not among the tied
-        {{13, 12}, 2, 1},
-        {{12, 13}, 1, 2},
-        {{1, 0}, 2, 2},      // a crowd of one earns no crown
-        {{2}, 0, 1},         // alone and bigger than one
+        {{12, 12, 3}, 2, 2},                                   // tie at the top: the wearer keeps it...
+        {{12, 12, 3}, 3, 3},                                   // ...even when it is not among the tied
+        {{13, 12}, 2, 1},    {{12, 13}, 1, 2}, {{1, 0}, 2, 2}, // a crowd of one earns no crown
+        {{2}, 0, 1},                                           // alone and bigger than one
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.sizes));

@@ -59,10 +59,16 @@ TEST(VictimSearchTest, GridAgreesWithAllPairsOnRandomCrowds)
         for (int i = 0; i < n; ++i) {
             Vec2 q;
             switch (shape) {
-            case 0: q = random.InsideUnitCircle() * spread; break;                              // blob
-            case 1: q = {random.Range(-spread, spread), random.Range(-2.0f, 2.0f)}; break;     // line
-            case 2: q = random.InsideUnitCircle() * 6.0f + Vec2(float(random.Range(0, 4)) * 18.0f, 0); break; // clumps
-            default: {                                                                         // ring
+            case 0:
+                q = random.InsideUnitCircle() * spread;
+                break; // blob
+            case 1:
+                q = {random.Range(-spread, spread), random.Range(-2.0f, 2.0f)};
+                break; // line
+            case 2:
+                q = random.InsideUnitCircle() * 6.0f + Vec2(float(random.Range(0, 4)) * 18.0f, 0);
+                break; // clumps
+            default: { // ring
                 float a = random.Range(0.0f, 6.2831853f);
                 q = Vec2(std::cos(a), std::sin(a)) * spread;
             }

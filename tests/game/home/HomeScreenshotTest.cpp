@@ -55,7 +55,8 @@ protected:
                 << b.rect.height;
         for (size_t i = 0; i < widgets.size(); ++i)
             for (size_t j = i + 1; j < widgets.size(); ++j)
-                EXPECT_FALSE(Overlap(widgets[i].rect, widgets[j].rect)) << widgets[i].name << " covers " << widgets[j].name;
+                EXPECT_FALSE(Overlap(widgets[i].rect, widgets[j].rect))
+                    << widgets[i].name << " covers " << widgets[j].name;
     }
 };
 
@@ -72,12 +73,14 @@ TEST_P(HomeScreenshotTest, HomeAndSettingsFitTheWindowWithNoOverlap)
     CheckLayout(nullptr, 4);
 
     // The play button is green where it stands.
-    const engine::Rect play = ScreenBox(*home.references.PlayButton->gameObject().GetComponent<engine::RectTransform>());
+    const engine::Rect play =
+        ScreenBox(*home.references.PlayButton->gameObject().GetComponent<engine::RectTransform>());
     const std::vector<uint8_t> px = context_->ReadPixels();
     int green = 0;
     for (int y = static_cast<int>(play.yMin()); y < static_cast<int>(play.yMax()); ++y)
         for (int x = static_cast<int>(play.xMin()); x < static_cast<int>(play.xMax()); ++x) {
-            const uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(size.width) + static_cast<size_t>(x)) * 4];
+            const uint8_t* p =
+                &px[(static_cast<size_t>(y) * static_cast<size_t>(size.width) + static_cast<size_t>(x)) * 4];
             green += p[1] > 150 && p[0] < 120 && p[2] < 140;
         }
     EXPECT_GT(green, static_cast<int>(play.width * play.height / 4)) << "the play button should be drawn green";

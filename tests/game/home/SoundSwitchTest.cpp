@@ -24,7 +24,7 @@ TEST_F(SoundSwitchTest, StoredOneIsOnAnythingElseOffAbsentFollowsTheConfiguratio
         bool on;
     };
     const Case cases[] = {
-        {true, -1, true}, {false, -1, false}, {true, 1, true}, {false, 1, true},
+        {true, -1, true}, {false, -1, false}, {true, 1, true},   {false, 1, true},
         {true, 0, false}, {true, 2, false},   {true, -7, false},
     };
     Boot({{"SoundConfig", {{"isEnabled", true}}}});

@@ -38,10 +38,14 @@ enum class Screen { HalfTime, ExtraTimeAtThree, ResultsTimedOut, ResultsKilled }
 const char* Name(Screen s)
 {
     switch (s) {
-    case Screen::HalfTime: return "halftime";
-    case Screen::ExtraTimeAtThree: return "extratime_3";
-    case Screen::ResultsTimedOut: return "results_timeout";
-    case Screen::ResultsKilled: return "results_killed";
+    case Screen::HalfTime:
+        return "halftime";
+    case Screen::ExtraTimeAtThree:
+        return "extratime_3";
+    case Screen::ResultsTimedOut:
+        return "results_timeout";
+    case Screen::ResultsKilled:
+        return "results_killed";
     }
     return "";
 }
@@ -56,14 +60,19 @@ protected:
                                static_cast<int>(colour.b * 255)};
         int n = 0;
         for (int y = std::max(0, static_cast<int>(box.yMin())); y < static_cast<int>(box.yMax()); ++y)
-            for (int x = std::max(0, static_cast<int>(box.xMin())); x < std::min(width, static_cast<int>(box.xMax())); ++x) {
-                const uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+            for (int x = std::max(0, static_cast<int>(box.xMin())); x < std::min(width, static_cast<int>(box.xMax()));
+                 ++x) {
+                const uint8_t* p =
+                    &px[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
                 n += std::abs(p[0] - target[0]) <= tolerance && std::abs(p[1] - target[1]) <= tolerance &&
                      std::abs(p[2] - target[2]) <= tolerance;
             }
         return n;
     }
-    static engine::Rect BoxOf(const engine::Component& c) { return ScreenBox(*c.gameObject().GetComponent<engine::RectTransform>()); }
+    static engine::Rect BoxOf(const engine::Component& c)
+    {
+        return ScreenBox(*c.gameObject().GetComponent<engine::RectTransform>());
+    }
 };
 
 std::filesystem::path ShotsDir()
@@ -125,7 +134,9 @@ TEST_P(BreaksScreenshotTest, TheScreenStaysInsideTheWindowWithNoOverlap)
         const bool killed = screen == Screen::ResultsKilled;
         int killer = 0;
         if (killed) {
-            killer = registry.GetOrderedLeaderList()[0]->GetTeamID() == 1 ? 2 : registry.GetOrderedLeaderList()[0]->GetTeamID();
+            killer = registry.GetOrderedLeaderList()[0]->GetTeamID() == 1
+                         ? 2
+                         : registry.GetOrderedLeaderList()[0]->GetTeamID();
             registry.GetLeader(1)->Dead(killer);
         } else {
             Match().GameOver(false);
@@ -168,16 +179,17 @@ TEST_P(BreaksScreenshotTest, TheScreenStaysInsideTheWindowWithNoOverlap)
     EXPECT_GT(CountColour(key, keyColour, 40, size.width), 30) << "the key element is drawn where it stands";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, BreaksScreenshotTest,
-    ::testing::Combine(::testing::Values(Screen::HalfTime, Screen::ExtraTimeAtThree, Screen::ResultsTimedOut,
-                                         Screen::ResultsKilled),
-                       ::testing::Values(WindowSize{540, 960, "540x960"}, WindowSize{1080, 1920, "1080x1920"},
-                                         WindowSize{1920, 1080, "1920x1080"})),
-    [](const auto& param) {
-        std::string name = std::string(Name(std::get<0>(param.param))) + "_" + std::get<1>(param.param).name;
-        name[name.rfind('x')] = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Windows, BreaksScreenshotTest,
+                         ::testing::Combine(::testing::Values(Screen::HalfTime, Screen::ExtraTimeAtThree,
+                                                              Screen::ResultsTimedOut, Screen::ResultsKilled),
+                                            ::testing::Values(WindowSize{540, 960, "540x960"},
+                                                              WindowSize{1080, 1920, "1080x1920"},
+                                                              WindowSize{1920, 1080, "1920x1080"})),
+                         [](const auto& param) {
+                             std::string name =
+                                 std::string(Name(std::get<0>(param.param))) + "_" + std::get<1>(param.param).name;
+                             name[name.rfind('x')] = '_';
+                             return name;
+                         });
 
 } // namespace

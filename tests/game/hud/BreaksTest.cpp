@@ -12,21 +12,21 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/Text.h"
-#include "game/crowd/MinionManager.h"
-#include "game/boot/Config.h"
-#include "game/config/StarsConfig.h"
-#include "game/match/SpawnManager.h"
-#include "game/match/TimerManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/boot/Config.h"
+#include "game/config/StarsConfig.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
+#include "game/match/SpawnManager.h"
+#include "game/match/TimerManager.h"
 #include "game/skins/Inventory.h"
 #include "game/skins/Skin.h"
 #include "game/ui/ExtraTimeUIManager.h"
 #include "game/ui/GameOverScreenController.h"
-#include "game/ui/UIGameOverRankingElement.h"
 #include "game/ui/HalfTimeUIManager.h"
+#include "game/ui/UIGameOverRankingElement.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -174,7 +174,9 @@ TEST_F(BreaksTest, TheResultsRankEveryTeamWithItsStarsAndThePlayersRowStandsOut)
             previous = size;
         }
         const int place = dead ? 10 : static_cast<int>(i) + 1;
-        EXPECT_EQ(r.TextRank->text, "+" + std::to_string(place <= static_cast<int>(stars.size()) ? stars[static_cast<size_t>(place - 1)] : 1));
+        EXPECT_EQ(
+            r.TextRank->text,
+            "+" + std::to_string(place <= static_cast<int>(stars.size()) ? stars[static_cast<size_t>(place - 1)] : 1));
         EXPECT_EQ(r.FirstPositionText->activeSelf(), !dead && i == 0);
         EXPECT_EQ(r.SecondPositionText->activeSelf(), !dead && i == 1);
         EXPECT_EQ(r.ThirdPositionText->activeSelf(), !dead && i == 2);

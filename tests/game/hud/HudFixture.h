@@ -129,8 +129,9 @@ protected:
             if (!head || !Visible(*arrow) || !head->references.OutsideScreenObject ||
                 !Visible(head->references.OutsideScreenObject->gameObject()))
                 continue;
-            for (const engine::Component* part : {static_cast<const engine::Component*>(head->references.OutsideArrowImage.Get()),
-                                                  static_cast<const engine::Component*>(head->references.OutsideCountBackground.Get())})
+            for (const engine::Component* part :
+                 {static_cast<const engine::Component*>(head->references.OutsideArrowImage.Get()),
+                  static_cast<const engine::Component*>(head->references.OutsideCountBackground.Get())})
                 if (part)
                     if (const auto* rect = part->gameObject().GetComponent<engine::RectTransform>())
                         out.push_back({"pointer of team " + std::to_string(team), ScreenBox(*rect)});
@@ -151,6 +152,6 @@ protected:
     std::unique_ptr<engine::RenderSystem> render_;
 };
 
-#define THRONG_NEED_WINDOW(w, h)                                                                          \
-    if (!OpenWindow(w, h))                                                                                \
+#define THRONG_NEED_WINDOW(w, h)                                                                                       \
+    if (!OpenWindow(w, h))                                                                                             \
     GTEST_SKIP() << "no OpenGL 3.3 context can be created here (tried SDL offscreen and EGL surfaceless)"

@@ -299,7 +299,8 @@ TEST_F(HudScene, CountBadgesFollowTheDigitsOfTheCrowd)
     head.SetBounty();
     head.SetMinionCount(0);
     EXPECT_FLOAT_EQ(width(head.references.InsideCountBackground), 192 * 1.15f);
-    EXPECT_FLOAT_EQ(head.references.InsideCountBackground->gameObject().GetComponent<engine::RectTransform>()->sizeDelta.y, 192);
+    EXPECT_FLOAT_EQ(
+        head.references.InsideCountBackground->gameObject().GetComponent<engine::RectTransform>()->sizeDelta.y, 192);
 }
 
 TEST(OffScreenEdgePoint, TheRayLeavesTheViewOnTheRightSide)
@@ -332,8 +333,8 @@ TEST_F(HudScene, PointersStandAtTheEdgeOrOnTheCircleAndMarkersOverTheirLeader)
     indicator.paddingLeft = indicator.paddingRight = 100;
     indicator.paddingUp = indicator.paddingDown = 200;
     // A little above the view's centre line: a ray exactly along it is its own case (EdgePoint's table).
-    const engine::Vec3 ahead = camera->transform().position() + camera->transform().forward() * 60 +
-                               camera->transform().up() * 0.05f;
+    const engine::Vec3 ahead =
+        camera->transform().position() + camera->transform().forward() * 60 + camera->transform().up() * 0.05f;
     const engine::Vec3 right = camera->transform().right();
 
     struct Case {
@@ -345,11 +346,12 @@ TEST_F(HudScene, PointersStandAtTheEdgeOrOnTheCircleAndMarkersOverTheirLeader)
         float degrees;
     };
     const float radius = kW * 0.5f - 100; // the shorter side, less half the side paddings
-    for (const Case& c : {Case{"in view", 0, ahead, true, {}, 0},
-                          Case{"right, rectangle", 0, ahead + right * 200, false, {(kW - 100) * 0.5f, 0}, 0},
-                          Case{"left, rectangle", 0, ahead - right * 200, false, {-(kW - 100) * 0.5f, 0}, 180},
-                          Case{"right, circle", OffScreenIndicator::kCircleMode, ahead + right * 200, false, {radius, 0}, 0},
-                          Case{"in view, circle", OffScreenIndicator::kCircleMode, ahead, true, {}, 0}}) {
+    for (const Case& c :
+         {Case{"in view", 0, ahead, true, {}, 0},
+          Case{"right, rectangle", 0, ahead + right * 200, false, {(kW - 100) * 0.5f, 0}, 0},
+          Case{"left, rectangle", 0, ahead - right * 200, false, {-(kW - 100) * 0.5f, 0}, 180},
+          Case{"right, circle", OffScreenIndicator::kCircleMode, ahead + right * 200, false, {radius, 0}, 0},
+          Case{"in view, circle", OffScreenIndicator::kCircleMode, ahead, true, {}, 0}}) {
         SCOPED_TRACE(c.name);
         indicator.mode = c.mode;
         leader.transform().SetPosition(c.at);

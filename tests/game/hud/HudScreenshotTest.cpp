@@ -59,7 +59,7 @@ TEST_P(HudScreenshotTest, TheHudShowsEveryWidgetInsideTheWindowWithNoOverlap)
     const WindowSize size = GetParam();
     THRONG_NEED_WINDOW(size.width, size.height);
     Boot({{"ThreeSkullConfig", {{"Activated", true}}}}, [](ABTestLoader& loader) {
-        loader.HalfTimeConfig.UseHalfTime = false;          // the last seconds then warn in red
+        loader.HalfTimeConfig.UseHalfTime = false;           // the last seconds then warn in red
         loader.RestartButtonConfig.ShowRestartButton = true; // every widget shows
     });
     Match().GameStart();
@@ -100,7 +100,7 @@ TEST_P(HudScreenshotTest, TheHudShowsEveryWidgetInsideTheWindowWithNoOverlap)
         if (!l->IsPlayer && l != target)
             victim = l->GetTeamID();
     Hud().ShowKill(victim);
-    engine_->RunFrames(5); // both popups have slid in
+    engine_->RunFrames(5);       // both popups have slid in
     target = &biggestOpponent(); // crowds fight on meanwhile: the biggest may have changed
     keepTargetOffRight();
     engine_->RunFrames(1);
@@ -143,7 +143,8 @@ TEST_P(HudScreenshotTest, TheHudShowsEveryWidgetInsideTheWindowWithNoOverlap)
     const auto* head = crowned.Arrowhead->GetComponent<UIArrowhead>();
     ASSERT_TRUE(Visible(head->references.OutsideScreenObject->gameObject()));
     EXPECT_FALSE(Visible(head->references.InsideScreenObject->gameObject()));
-    const engine::Rect arrow = ScreenBox(*head->references.OutsideArrowImage->gameObject().GetComponent<engine::RectTransform>());
+    const engine::Rect arrow =
+        ScreenBox(*head->references.OutsideArrowImage->gameObject().GetComponent<engine::RectTransform>());
     const OffScreenIndicator& indicator = *crowned.gameObject().GetComponent<OffScreenIndicator>();
     EXPECT_NEAR(arrow.center().x, static_cast<float>(size.width) - indicator.paddingRight * 0.5f, 2.0f);
     const float turn = std::fmod(head->references.OutsideScreenObject->rotation + 360.0f, 360.0f);
@@ -172,7 +173,8 @@ TEST_P(HudScreenshotTest, TheHudShowsEveryWidgetInsideTheWindowWithNoOverlap)
     const std::vector<uint8_t> px = context_->ReadPixels();
     for (int y = static_cast<int>(text.yMin()); y < static_cast<int>(text.yMax()); ++y)
         for (int x = static_cast<int>(text.xMin()); x < static_cast<int>(text.xMax()); ++x) {
-            const uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(size.width) + static_cast<size_t>(x)) * 4];
+            const uint8_t* p =
+                &px[(static_cast<size_t>(y) * static_cast<size_t>(size.width) + static_cast<size_t>(x)) * 4];
             red += p[0] > 200 && p[1] < 60 && p[2] < 60;
         }
     EXPECT_GT(red, 20) << "the last-seconds text should be drawn in red";

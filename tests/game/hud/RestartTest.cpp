@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "engine/core/Preferences.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/crowd/MinionManager.h"
 #include "game/match/RestartManager.h"
-#include "engine/scene/GameObject.h"
-#include "engine/ui/Text.h"
 #include "game/ui/GameOverScreenController.h"
 #include "game/ui/RestartButton.h"
 #include "game/ui/UIManager.h"

@@ -21,10 +21,6 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/match/GameManager.h"
-#include "game/crowd/MinionManager.h"
-#include "game/match/SpawnManager.h"
-#include "game/match/TimerManager.h"
 #include "game/arena/Navigation.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/GameConstants.h"
@@ -34,8 +30,12 @@
 #include "game/crowd/LeaderTemplate.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
 #include "game/crowd/PedestrianTemplate.h"
 #include "game/crowd/Player.h"
+#include "game/match/GameManager.h"
+#include "game/match/SpawnManager.h"
+#include "game/match/TimerManager.h"
 #include "game/services/LocalNimbraSdk.h"
 #include "game/services/Nimbra.h"
 #include "game/skins/Inventory.h"
@@ -110,7 +110,8 @@ protected:
     void Fill(int teamID, int n)
     {
         for (int i = 0; i < n; ++i) {
-            MinionBase& m = Pedestrian({200.0f * teamID + 3.0f * (i % 10), 200.0f + 3.0f * static_cast<float>(i / 10) /* rows of ten */});
+            MinionBase& m = Pedestrian(
+                {200.0f * teamID + 3.0f * (i % 10), 200.0f + 3.0f * static_cast<float>(i / 10) /* rows of ten */});
             m.EnrollInTeam(teamID, 0, -1, "", true, 1, false, false);
         }
     }

@@ -6,9 +6,9 @@
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
-#include "game/match/LevelMapsManager.h"
-#include "game/crowd/MinionManager.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
+#include "game/match/LevelMapsManager.h"
 #include "tests/game/match/MatchFixture.h"
 
 using namespace game;

@@ -79,9 +79,9 @@ TEST_F(LeaderMarkerTest, OnlyThePlayersLeaderIsRingedAndLabelledClearOfTheCrown)
     const engine::Rect crownRect = CrownScreenRect(*camera, *crown);
     EXPECT_GT(label.width, 0);
     EXPECT_GT(crownRect.width, 12) << "a crown the camera can read";
-    EXPECT_FALSE(Overlap(label, crownRect)) << "label " << label.x << "," << label.y << " " << label.width << "x"
-                                           << label.height << " crown " << crownRect.x << "," << crownRect.y << " "
-                                           << crownRect.width << "x" << crownRect.height;
+    EXPECT_FALSE(Overlap(label, crownRect))
+        << "label " << label.x << "," << label.y << " " << label.width << "x" << label.height << " crown "
+        << crownRect.x << "," << crownRect.y << " " << crownRect.width << "x" << crownRect.height;
 
     if (const char* shot = std::getenv("THRONG_MARKER_SCREENSHOT"))
         context->SavePng(shot);

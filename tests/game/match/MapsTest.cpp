@@ -4,21 +4,21 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
-#include "game/config/GameLayers.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/BoxCollider3D.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/match/LevelMapsManager.h"
-#include "game/crowd/Player.h"
-#include "game/match/SpawnManager.h"
 #include "engine/scene/Transform.h"
-#include <cmath>
 #include "game/arena/MapBuilder.h"
 #include "game/arena/MapInfo.h"
+#include "game/config/GameLayers.h"
+#include "game/crowd/Player.h"
+#include "game/match/LevelMapsManager.h"
+#include "game/match/SpawnManager.h"
 #include "tests/game/match/MatchFixture.h"
+#include <cmath>
 
 using namespace game;
 
@@ -39,7 +39,8 @@ TEST(MapOrderTest, NumbersPickMapsByPosition)
     const auto assets = MapParameter::Default().MapAssets;
     EXPECT_EQ(Ids(LevelMapsManager::OrderMaps(assets, {2, 0})), (std::vector<std::string>{"Zombie", "City"}));
     EXPECT_EQ(Ids(LevelMapsManager::OrderMaps(assets, {3, 9, 3})), (std::vector<std::string>{"Farm", "Farm"}));
-    EXPECT_EQ(Ids(LevelMapsManager::OrderMaps(assets, {})), (std::vector<std::string>{"City", "Pirate", "Zombie", "Farm"}));
+    EXPECT_EQ(Ids(LevelMapsManager::OrderMaps(assets, {})),
+              (std::vector<std::string>{"City", "Pirate", "Zombie", "Farm"}));
     const auto renumbered = LevelMapsManager::OrderMaps(assets, {2, 0});
     EXPECT_EQ(renumbered[1].Index, 1);
 }
@@ -81,9 +82,9 @@ TEST_P(RemoteMapSelectionTest, EveryMapLoadsAndIsHandedToTheSpawner)
     LevelMapsManager& maps = *LevelMapsManager::Instance();
     EXPECT_EQ(maps.GetMapName(), GetParam().second);
     const std::string initLine = std::string("Init : ") + GetParam().second;
-    EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(),
-                            [&](const engine::LogCapture::Line& line) { return line.text == initLine; }))
-        << "the spawner names the map it spawns on";
+    EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(), [&](const engine::LogCapture::Line& line) {
+        return line.text == initLine;
+    })) << "the spawner names the map it spawns on";
     MapInfo* info = SpawnManager::Instance()->references.mapInfo;
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(&info->gameObject(), maps.CurrentMap());
@@ -113,7 +114,8 @@ TEST_P(RemoteMapSelectionTest, EveryStartPointLooksIntoTheMap)
     for (const Spawner* start : info->Spawners) {
         const engine::Vec2 at = engine::ToPlane(start->transform().position());
         const engine::Vec2 toCentre = (centre - at).Normalized();
-        const engine::Vec3 view = Player::HeadingRotation(spawner.CamRotationFor(start->Direction)) * engine::Vec3{0, 0, 1};
+        const engine::Vec3 view =
+            Player::HeadingRotation(spawner.CamRotationFor(start->Direction)) * engine::Vec3{0, 0, 1};
         const engine::Vec2 facing = engine::ToPlane(view).Normalized();
         const float cosine = facing.x * toCentre.x + facing.y * toCentre.y;
         EXPECT_GE(cosine, std::cos(45 * engine::kDeg2Rad) - 1e-4f) // corners: either diagonal side

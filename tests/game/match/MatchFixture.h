@@ -13,12 +13,12 @@
 
 #include "engine/scene/Engine.h"
 #include "engine/scene/Scene.h"
-#include "game/match/GameManager.h"
-#include "game/scenes/GameScene.h"
-#include "game/match/SpawnManager.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/host/GameHost.h"
+#include "game/match/GameManager.h"
+#include "game/match/SpawnManager.h"
+#include "game/scenes/GameScene.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/HeadlessNimbraSdk.h"
 

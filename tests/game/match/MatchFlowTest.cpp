@@ -4,20 +4,20 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
-#include "game/services/Nimbra.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/match/CameraFollow.h"
-#include "game/match/GameManager.h"
-#include "game/match/KillStreakBar.h"
-#include "game/match/LevelMapsManager.h"
-#include "game/crowd/MinionManager.h"
 #include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
+#include "game/match/CameraFollow.h"
+#include "game/match/GameManager.h"
+#include "game/match/KillStreakBar.h"
+#include "game/match/LevelMapsManager.h"
+#include "game/services/Nimbra.h"
 #include "game/ui/HalfTimeUIManager.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/MatchFixture.h"
@@ -38,7 +38,6 @@ void TapContinueOnTheResults()
     if (screens && screens->GameOverButtonActive() && !screens->Leaving())
         screens->CALLBACK_BUTTON_QUIT();
 }
-
 
 using MatchFlowTest = MatchFixture;
 
@@ -206,7 +205,8 @@ TEST_P(TimeOutInterstitialTest, ShowsTheAfterGameOverInterstitialOnlyWhenOneIsRe
 }
 
 INSTANTIATE_TEST_SUITE_P(Availability, TimeOutInterstitialTest,
-                         ::testing::Values(InterstitialCase{"always", {"AfterGameOver_TimesUp", "AfterScoreBoard_TimesUp"}},
+                         ::testing::Values(InterstitialCase{"always",
+                                                            {"AfterGameOver_TimesUp", "AfterScoreBoard_TimesUp"}},
                                            InterstitialCase{"never", {}}));
 
 TEST_F(MatchFlowTest, ZoomRequestsStartOneCameraTweenPerFrameOnlyDuringTheMatch)
@@ -310,8 +310,8 @@ TEST_P(AiRankTest, RanksSpreadAroundTheStarLevel)
         s.CreateGameObject("GameManager").AddComponent<GameManager>();
     });
     engine_->scenes().LoadSceneImmediately(5);
-    const std::vector<int> fixed = level == 0 ? std::vector<int>{0, 0, 0, 0, 1, 1}
-                                              : std::vector<int>{14, 14, 13, 13, 14, 14};
+    const std::vector<int> fixed =
+        level == 0 ? std::vector<int>{0, 0, 0, 0, 1, 1} : std::vector<int>{14, 14, 13, 13, 14, 14};
     const int lo = level == 0 ? 0 : 12, hi = level == 0 ? 2 : 14;
     for (int draw = 0; draw < 50; ++draw) {
         std::vector<int> ranks = Match().GetRandomRankForIA();
@@ -328,9 +328,8 @@ INSTANTIATE_TEST_SUITE_P(StarLevels, AiRankTest, ::testing::Values(0, 14));
 
 TEST_F(MatchFlowTest, PopulationCountsIntoTheCurrencyAndIsStored)
 {
-    engine_->scenes().Register(5, "population", [](engine::Scene& s) {
-        s.CreateGameObject("GameManager").AddComponent<GameManager>();
-    });
+    engine_->scenes().Register(5, "population",
+                               [](engine::Scene& s) { s.CreateGameObject("GameManager").AddComponent<GameManager>(); });
     engine_->scenes().LoadSceneImmediately(5);
     BinaryPrefs::SetDouble(GameConstants::PopulationSave, 100);
     BinaryPrefs::SetDouble(GameConstants::PopulationCurrency, 40);

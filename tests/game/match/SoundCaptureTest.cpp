@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,7 +56,8 @@ TEST(SoundCaptureTest, AMatchIsHeardNeverClipsAndPlaysOnlyKnownEvents)
         loader.ShorterGameConfig.IsGametimeDifferent = true;
         loader.ShorterGameConfig.NewGameTime = 8;
         loader.ShorterGameConfig.NewTimeDisplay = 8;
-        ASSERT_TRUE(engine.RunUntil([] { return GameManager::Instance() && GameManager::Instance()->MapLoaded(); }, 900));
+        ASSERT_TRUE(
+            engine.RunUntil([] { return GameManager::Instance() && GameManager::Instance()->MapLoaded(); }, 900));
         if (GameManager::Instance()->IsOnHome())
             GameManager::Instance()->GameStart();
         // Paced near real time, since the driver mixes at the device's rate: sounds started faster than that

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -128,7 +128,14 @@ TEST_F(StoresTest, StarsPerPlaceAndTheStarLevelThatExperiencePays)
         EXPECT_EQ(StarsManager::GetStarsForPosition(stars, place), earned) << place;
 
     // Steps of 5, 6, 9, 14, ... stars; level 10 is the top.
-    for (auto [xp, level] : {std::pair{0, 0}, {4, 0}, {5, 1}, {10, 1}, {11, 2}, {20, 3}, {334, 9}, {335, 10},
+    for (auto [xp, level] : {std::pair{0, 0},
+                             {4, 0},
+                             {5, 1},
+                             {10, 1},
+                             {11, 2},
+                             {20, 3},
+                             {334, 9},
+                             {335, 10},
                              {std::numeric_limits<int>::max(), 10}})
         EXPECT_EQ(StarsManager::LevelForExperience(stars, xp), level) << xp;
 

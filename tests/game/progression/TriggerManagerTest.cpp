@@ -72,14 +72,55 @@ TEST_F(TriggerManagerTest, RulesTable)
         int score;
         bool expected;
     } cases[] = {
-        {"no restrictions", [](TriggerBase& t) { t.UseRestrictions = false; t.GameCap = 0; }, 3, 0, true},
-        {"game rate 3 refuses at 3", [](TriggerBase& t) { t.FrequencyRestrictions = true; t.GameRate = 3; }, 3, 0, false},
-        {"game rate 3 refuses at 6", [](TriggerBase& t) { t.FrequencyRestrictions = true; t.GameRate = 3; }, 6, 0, false},
-        {"game rate 3 allows 7", [](TriggerBase& t) { t.FrequencyRestrictions = true; t.GameRate = 3; }, 7, 0, true},
-        {"more than 10: 11 allowed", [](TriggerBase& t) { t.UseConditions = true; t.MoreThanScore = 10; }, 1, 11, true},
-        {"more than 10: 10 refused", [](TriggerBase& t) { t.UseConditions = true; t.MoreThanScore = 10; }, 1, 10, false},
-        {"between 5 and 10", [](TriggerBase& t) { t.UseConditions = true; t.MoreThanScore = 5; t.LessThanScore = 10; }, 1, 7, true},
-        {"less than 10: 12 refused", [](TriggerBase& t) { t.UseConditions = true; t.LessThanScore = 10; }, 1, 12, false},
+        {"no restrictions",
+         [](TriggerBase& t) {
+             t.UseRestrictions = false;
+             t.GameCap = 0;
+         },
+         3, 0, true},
+        {"game rate 3 refuses at 3",
+         [](TriggerBase& t) {
+             t.FrequencyRestrictions = true;
+             t.GameRate = 3;
+         },
+         3, 0, false},
+        {"game rate 3 refuses at 6",
+         [](TriggerBase& t) {
+             t.FrequencyRestrictions = true;
+             t.GameRate = 3;
+         },
+         6, 0, false},
+        {"game rate 3 allows 7",
+         [](TriggerBase& t) {
+             t.FrequencyRestrictions = true;
+             t.GameRate = 3;
+         },
+         7, 0, true},
+        {"more than 10: 11 allowed",
+         [](TriggerBase& t) {
+             t.UseConditions = true;
+             t.MoreThanScore = 10;
+         },
+         1, 11, true},
+        {"more than 10: 10 refused",
+         [](TriggerBase& t) {
+             t.UseConditions = true;
+             t.MoreThanScore = 10;
+         },
+         1, 10, false},
+        {"between 5 and 10",
+         [](TriggerBase& t) {
+             t.UseConditions = true;
+             t.MoreThanScore = 5;
+             t.LessThanScore = 10;
+         },
+         1, 7, true},
+        {"less than 10: 12 refused",
+         [](TriggerBase& t) {
+             t.UseConditions = true;
+             t.LessThanScore = 10;
+         },
+         1, 12, false},
         {"no video yet, history rules on", [](TriggerBase& t) { t.RVsAtStart = true; }, 9, 0, false},
     };
     for (const Case& c : cases) {

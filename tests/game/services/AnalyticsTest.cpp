@@ -8,8 +8,8 @@
 #include "engine/core/Paths.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/services/HeadlessNimbraSdk.h"
-#include "tests/game/services/SdkFixture.h"
 #include "tests/engine/core/DiskFull.h"
+#include "tests/game/services/SdkFixture.h"
 
 using namespace game;
 

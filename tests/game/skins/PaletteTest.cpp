@@ -25,22 +25,23 @@ using Matrix = std::array<Rgb, 3>;
 
 // Thresholds, in CIEDE2000 units (about 2 is a just-noticeable difference; above 10 two flat colours are plainly
 // different at a glance).
-constexpr double kTeamApart = 12;      // any two team colours, under each of the three visions
-constexpr double kOnGround = 10;       // a team colour against each map's ground and streets
-constexpr double kNeutralApart = 15;   // the pedestrians' colour against each team colour, each vision
+constexpr double kTeamApart = 12;       // any two team colours, under each of the three visions
+constexpr double kOnGround = 10;        // a team colour against each map's ground and streets
+constexpr double kNeutralApart = 15;    // the pedestrians' colour against each team colour, each vision
 constexpr double kNeutralOnGround = 20; // the pedestrians' colour against each map's ground and streets, each vision
-constexpr double kMinLightness = 40;   // no team colour as dark as navy or black
+constexpr double kMinLightness = 40;    // no team colour as dark as navy or black
 
 constexpr Matrix kIdentity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-constexpr Matrix kProtanopia{{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216},
-                              {-0.003882, -0.048116, 1.051998}}};
-constexpr Matrix kDeuteranopia{{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413},
-                                {-0.011820, 0.042940, 0.968881}}};
+constexpr Matrix kProtanopia{
+    {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+constexpr Matrix kDeuteranopia{
+    {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
 struct Vision {
     const char* name;
     Matrix m;
 };
-constexpr std::array<Vision, 3> kVisions{{{"normal", kIdentity}, {"deuteranopia", kDeuteranopia}, {"protanopia", kProtanopia}}};
+constexpr std::array<Vision, 3> kVisions{
+    {{"normal", kIdentity}, {"deuteranopia", kDeuteranopia}, {"protanopia", kProtanopia}}};
 
 double ToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 
@@ -69,7 +70,9 @@ double Ciede2000(const Lab& p, const Lab& q)
     const double g = 0.5 * (1 - std::sqrt(cBar7 / (cBar7 + std::pow(25.0, 7))));
     const double a1 = (1 + g) * p[1], a2 = (1 + g) * q[1];
     const double c1p = std::hypot(a1, p[2]), c2p = std::hypot(a2, q[2]);
-    auto hue = [](double b, double a) { return (a == 0 && b == 0) ? 0.0 : std::fmod(Deg(std::atan2(b, a)) + 360, 360); };
+    auto hue = [](double b, double a) {
+        return (a == 0 && b == 0) ? 0.0 : std::fmod(Deg(std::atan2(b, a)) + 360, 360);
+    };
     const double h1 = hue(p[2], a1), h2 = hue(q[2], a2);
     const double dL = q[0] - p[0], dC = c2p - c1p;
     double dh = 0;
@@ -100,7 +103,10 @@ double Ciede2000(const Lab& p, const Lab& q)
     return std::sqrt(std::pow(dL / sl, 2) + std::pow(dC / sc, 2) + std::pow(dH / sh, 2) + rt * (dC / sc) * (dH / sh));
 }
 
-double Distance(const engine::Color& a, const engine::Color& b, const Vision& v) { return Ciede2000(Seen(a, v.m), Seen(b, v.m)); }
+double Distance(const engine::Color& a, const engine::Color& b, const Vision& v)
+{
+    return Ciede2000(Seen(a, v.m), Seen(b, v.m));
+}
 
 struct Surface {
     std::string name;
@@ -168,7 +174,8 @@ TEST(PaletteTest, TeamsAndPedestriansReadOnEveryMap)
         for (const Skin& s : skins)
             EXPECT_GT(Distance(s.MeshColor, surface.color, kVisions[0]), kOnGround) << s.Id << " on " << surface.name;
         for (const Vision& v : kVisions)
-            EXPECT_GT(Distance(neutral, surface.color, v), kNeutralOnGround) << "pedestrians on " << surface.name << ", " << v.name;
+            EXPECT_GT(Distance(neutral, surface.color, v), kNeutralOnGround)
+                << "pedestrians on " << surface.name << ", " << v.name;
     }
     for (const Skin& s : skins)
         for (const Vision& v : kVisions)

@@ -13,11 +13,11 @@
 #include "engine/core/Paths.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "game/match/SpawnManager.h"
-#include "game/match/TimerManager.h"
 #include "game/arena/MapData.h"
 #include "game/arena/MapInfo.h"
 #include "game/crowd/MinionBase.h"
+#include "game/match/SpawnManager.h"
+#include "game/match/TimerManager.h"
 
 namespace {
 

@@ -80,9 +80,7 @@ TEST_F(SoakTest, ThreeMatchesWithEveryFeatureKeepTheBooks)
 
 TEST_F(SoakTest, SameSeedAndConfigurationReplayTheSameMatch)
 {
-    auto play = [&] {
-        return sim::MatchRunner(Options(FreshDataDir())).PlayMatch(4242);
-    };
+    auto play = [&] { return sim::MatchRunner(Options(FreshDataDir())).PlayMatch(4242); };
     const sim::MatchResult a = play();
     const sim::MatchResult b = play();
     ASSERT_EQ(a.failure, "");
