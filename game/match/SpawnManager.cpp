@@ -42,6 +42,7 @@ namespace {
 
 constexpr float kGridStep = 1.5f;          // spacing of the members of a grant
 constexpr float kGrantClearance = 1.5f;    // squared distance to the leader under which no member is placed
+constexpr float kGrantEdgeMargin = 1;      // a granted member's centre stays this far inside the map's edge
 constexpr float kGrantDrag = 14;           // granted members hold still until the match releases them
 constexpr float kSettleStepDelay = 0.05f;  // seconds between the appearances of animated members
 constexpr float kNeutralClearance = 2;     // radius kept free of obstacles and bodies around a first neutral
@@ -356,18 +357,34 @@ void SpawnManager::SpawnStartingCrowds()
             SpawnAdditionalMinionsForTeam(base, team, leader->transform(), false, false, team >= 2 ? adaptive : 0);
 }
 
-std::vector<engine::Vec3> SpawnManager::GrantCandidates(engine::Vec3 leader, int total)
+std::vector<engine::Vec3> SpawnManager::GrantCandidates(engine::Vec3 leader, int total, const MapData* map)
 {
     std::vector<engine::Vec3> points;
     if (total <= 0)
         return points;
     const int a = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(total)))) + 1;
     const float b = static_cast<float>(a) * kGridStep * 0.5f;
+    // A large grant to a leader that starts near the map's edge would place members inside the walls, where
+    // they stay: the grid is moved inward by (dx, dz) to lie on the map.
+    float dx = 0;
+    float dz = 0;
+    if (map) {
+        const engine::Vec2 h = map->HalfExtents() - engine::Vec2{kGrantEdgeMargin, kGrantEdgeMargin};
+        const float span = static_cast<float>(a - 1) * kGridStep;
+        auto shift = [span](float start, float half) {
+            const float wanted = span > 2 * half ? -span * 0.5f : std::clamp(start, -half, half - span);
+            return wanted - start;
+        };
+        dx = shift(leader.x - b, h.x);
+        dz = shift(leader.z - b, h.y);
+    }
     points.reserve(static_cast<size_t>(a) * static_cast<size_t>(a));
     for (int c = 0; c < a; ++c)
         for (int r = 0; r < a; ++r) {
-            const engine::Vec3 p{leader.x + static_cast<float>(c) * kGridStep - b, leader.y,
-                                 leader.z + static_cast<float>(r) * kGridStep - b};
+            engine::Vec3 p{leader.x + static_cast<float>(c) * kGridStep - b, leader.y,
+                           leader.z + static_cast<float>(r) * kGridStep - b};
+            if (dx != 0 || dz != 0)
+                p += engine::Vec3{dx, 0, dz};
             if ((p - leader).SqrMagnitude() > kGrantClearance)
                 points.push_back(p);
         }
@@ -383,7 +400,8 @@ void SpawnManager::SpawnAdditionalMinionsForTeam(int nb, int leaderTeamID, engin
     const int total = nb + additional;
     const engine::Quat facing = leaderTransform.rotation();
     int index = 0;
-    for (const engine::Vec3& candidate : GrantCandidates(leaderTransform.position(), total)) {
+    const MapData* map = references.mapInfo ? &references.mapInfo->data : nullptr;
+    for (const engine::Vec3& candidate : GrantCandidates(leaderTransform.position(), total, map)) {
         if (index >= total)
             break;
         MinionBase* member = SpawnAtPosition(candidate, true, true);

@@ -24,6 +24,7 @@ namespace game {
 class MinionBase;
 class MinionLeader;
 class MapInfo;
+struct MapData;
 class Spawner;
 
 class SpawnManager : public engine::Singleton<SpawnManager>, public IMatchArea {
@@ -79,8 +80,9 @@ public:
     const std::vector<engine::Vec2>& InterestPoints() const { return _interestPoints; }
 
     /// Grid search of a grant: the candidate points around leader, nearest first (points within squared
-    /// distance 1.5 of the leader are left out).
-    static std::vector<engine::Vec3> GrantCandidates(engine::Vec3 leader, int total);
+    /// distance 1.5 of the leader are left out). With a map, a grid that would reach past the map's edge is
+    /// moved inward to lie on it.
+    static std::vector<engine::Vec3> GrantCandidates(engine::Vec3 leader, int total, const MapData* map = nullptr);
 
     void Awake() override;
     void Update() override;
