@@ -42,7 +42,8 @@ namespace {
 
 constexpr float kGridStep = 1.5f;          // spacing of the members of a grant
 constexpr float kGrantClearance = 1.5f;    // squared distance to the leader under which no member is placed
-constexpr float kGrantEdgeMargin = 1;      // a granted member's centre stays this far inside the map's edge
+constexpr float kGrantEdgeMargin = 1;      // a granted member's centre stays this far from walls and buildings
+constexpr int kGrantGrowthLimit = 20;      // columns a grant's grid may gain to find open ground
 constexpr float kGrantDrag = 14;           // granted members hold still until the match releases them
 constexpr float kSettleStepDelay = 0.05f;  // seconds between the appearances of animated members
 constexpr float kNeutralClearance = 2;     // radius kept free of obstacles and bodies around a first neutral
@@ -362,32 +363,28 @@ std::vector<engine::Vec3> SpawnManager::GrantCandidates(engine::Vec3 leader, int
     std::vector<engine::Vec3> points;
     if (total <= 0)
         return points;
-    const int a = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(total)))) + 1;
-    const float b = static_cast<float>(a) * kGridStep * 0.5f;
-    // A large grant to a leader that starts near the map's edge would place members inside the walls, where
-    // they stay: the grid is moved inward by (dx, dz) to lie on the map.
-    float dx = 0;
-    float dz = 0;
-    if (map) {
-        const engine::Vec2 h = map->HalfExtents() - engine::Vec2{kGrantEdgeMargin, kGrantEdgeMargin};
-        const float span = static_cast<float>(a - 1) * kGridStep;
-        auto shift = [span](float start, float half) {
-            const float wanted = span > 2 * half ? -span * 0.5f : std::clamp(start, -half, half - span);
-            return wanted - start;
-        };
-        dx = shift(leader.x - b, h.x);
-        dz = shift(leader.z - b, h.y);
+    // A member placed in a wall, a building or the water would stay there. With a map, such points are left
+    // out, and while that leaves too few the grid grows by a ring (on the same lattice) up to a limit; a grant
+    // on open ground gets exactly its grid.
+    auto open = [map](engine::Vec3 p) {
+        const engine::Vec2 q = engine::ToPlane(p);
+        return map->Contains(q, kGrantEdgeMargin) && !map->InsideBuilding(q, kGrantEdgeMargin) && !map->InsideWater(q);
+    };
+    const int first = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(total)))) + 1;
+    for (int a = first;; a += 2) {
+        const float b = static_cast<float>(a) * kGridStep * 0.5f;
+        points.clear();
+        points.reserve(static_cast<size_t>(a) * static_cast<size_t>(a));
+        for (int c = 0; c < a; ++c)
+            for (int r = 0; r < a; ++r) {
+                const engine::Vec3 p{leader.x + static_cast<float>(c) * kGridStep - b, leader.y,
+                                     leader.z + static_cast<float>(r) * kGridStep - b};
+                if ((p - leader).SqrMagnitude() > kGrantClearance && (!map || open(p)))
+                    points.push_back(p);
+            }
+        if (!map || static_cast<int>(points.size()) >= total || a >= first + kGrantGrowthLimit)
+            break;
     }
-    points.reserve(static_cast<size_t>(a) * static_cast<size_t>(a));
-    for (int c = 0; c < a; ++c)
-        for (int r = 0; r < a; ++r) {
-            engine::Vec3 p{leader.x + static_cast<float>(c) * kGridStep - b, leader.y,
-                           leader.z + static_cast<float>(r) * kGridStep - b};
-            if (dx != 0 || dz != 0)
-                p += engine::Vec3{dx, 0, dz};
-            if ((p - leader).SqrMagnitude() > kGrantClearance)
-                points.push_back(p);
-        }
     std::stable_sort(points.begin(), points.end(), [leader](const engine::Vec3& p, const engine::Vec3& q) {
         return (p - leader).SqrMagnitude() < (q - leader).SqrMagnitude();
     });
