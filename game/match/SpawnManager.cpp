@@ -46,12 +46,14 @@ namespace game {
 
 namespace {
 
-constexpr float kGridStep = 1.5f;         // spacing of the members of a grant
-constexpr float kGrantClearance = 1.5f;   // squared distance to the leader under which no member is placed
-constexpr float kGrantDrag = 14;          // granted members hold still until the match releases them
-constexpr float kSettleStepDelay = 0.05f; // seconds between the appearances of animated members
-constexpr float kNeutralClearance = 2;    // radius kept free of obstacles and bodies around a first neutral
-constexpr float kSpawnerClearance = 5;    // first neutrals stay this far from every start point
+constexpr float kGridStep = 1.5f;          // spacing of the members of a grant
+constexpr float kGrantClearance = 1.5f;    // squared distance to the leader under which no member is placed
+constexpr float kGrantEdgeMargin = 1;      // a granted member's centre stays this far from walls and buildings
+constexpr int kGrantGrowthLimit = 20;      // columns a grant's grid may gain to find open ground
+constexpr float kGrantDrag = 14;           // granted members hold still until the match releases them
+constexpr float kSettleStepDelay = 0.05f;  // seconds between the appearances of animated members
+constexpr float kNeutralClearance = 2;     // radius kept free of obstacles and bodies around a first neutral
+constexpr float kSpawnerClearance = 5;     // first neutrals stay this far from every start point
 constexpr int kNeutralTries = 10;
 constexpr int kInterestPointStride = 25;
 // Neutrals placed on demand stand this much above the ground (the 2D original draws them in front of the map).
@@ -352,21 +354,33 @@ void SpawnManager::SpawnStartingCrowds()
             SpawnAdditionalMinionsForTeam(base, team, leader->transform(), false, false, team >= 2 ? adaptive : 0);
 }
 
-std::vector<engine::Vec3> SpawnManager::GrantCandidates(engine::Vec3 leader, int total)
+std::vector<engine::Vec3> SpawnManager::GrantCandidates(engine::Vec3 leader, int total, const MapData* map)
 {
     std::vector<engine::Vec3> points;
     if (total <= 0)
         return points;
-    const int a = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(total)))) + 1;
-    const float b = static_cast<float>(a) * kGridStep * 0.5f;
-    points.reserve(static_cast<size_t>(a) * static_cast<size_t>(a));
-    for (int c = 0; c < a; ++c)
-        for (int r = 0; r < a; ++r) {
-            const engine::Vec3 p{leader.x + static_cast<float>(c) * kGridStep - b, leader.y,
-                                 leader.z + static_cast<float>(r) * kGridStep - b};
-            if ((p - leader).SqrMagnitude() > kGrantClearance)
-                points.push_back(p);
-        }
+    // A member placed in a wall, a building or the water would stay there. With a map, such points are left
+    // out, and while that leaves too few the grid grows by a ring (on the same lattice) up to a limit; a grant
+    // on open ground gets exactly its grid.
+    auto open = [map](engine::Vec3 p) {
+        const engine::Vec2 q = engine::ToPlane(p);
+        return map->Contains(q, kGrantEdgeMargin) && !map->InsideBuilding(q, kGrantEdgeMargin) && !map->InsideWater(q);
+    };
+    const int first = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(total)))) + 1;
+    for (int a = first;; a += 2) {
+        const float b = static_cast<float>(a) * kGridStep * 0.5f;
+        points.clear();
+        points.reserve(static_cast<size_t>(a) * static_cast<size_t>(a));
+        for (int c = 0; c < a; ++c)
+            for (int r = 0; r < a; ++r) {
+                const engine::Vec3 p{leader.x + static_cast<float>(c) * kGridStep - b, leader.y,
+                                     leader.z + static_cast<float>(r) * kGridStep - b};
+                if ((p - leader).SqrMagnitude() > kGrantClearance && (!map || open(p)))
+                    points.push_back(p);
+            }
+        if (!map || static_cast<int>(points.size()) >= total || a >= first + kGrantGrowthLimit)
+            break;
+    }
     std::stable_sort(points.begin(), points.end(), [leader](const engine::Vec3& p, const engine::Vec3& q) {
         return (p - leader).SqrMagnitude() < (q - leader).SqrMagnitude();
     });
@@ -379,7 +393,8 @@ void SpawnManager::SpawnAdditionalMinionsForTeam(int nb, int leaderTeamID, engin
     const int total = nb + additional;
     const engine::Quat facing = leaderTransform.rotation();
     int index = 0;
-    for (const engine::Vec3& candidate : GrantCandidates(leaderTransform.position(), total)) {
+    const MapData* map = references.mapInfo ? &references.mapInfo->data : nullptr;
+    for (const engine::Vec3& candidate : GrantCandidates(leaderTransform.position(), total, map)) {
         if (index >= total)
             break;
         MinionBase* member = SpawnAtPosition(candidate, true, true);

@@ -25,6 +25,7 @@ namespace game {
 class MinionBase;
 class MinionLeader;
 class MapInfo;
+struct MapData;
 class Spawner;
 
 class SpawnManager : public engine::Singleton<SpawnManager>, public IMatchArea {
@@ -87,8 +88,9 @@ public:
     const std::vector<engine::Vec2>& InterestPoints() const { return _interestPoints; }
 
     /// Grid search of a grant: the candidate points around leader, nearest first (points within squared
-    /// distance 1.5 of the leader are left out).
-    static std::vector<engine::Vec3> GrantCandidates(engine::Vec3 leader, int total);
+    /// distance 1.5 of the leader are left out). With a map, points off the map, in a building or in the water
+    /// are left out too, and the grid grows while that leaves fewer than total.
+    static std::vector<engine::Vec3> GrantCandidates(engine::Vec3 leader, int total, const MapData* map = nullptr);
 
     void Awake() override;
     void Update() override;

@@ -70,6 +70,30 @@ TEST_F(Spawning, GrantFillsTheNearestPointsOfItsGrid)
     EXPECT_EQ(placed, expected);
 }
 
+// A large grant (the adaptive level's extra members) to a leader that starts in a corner of the map beside a
+// building: no member is placed in the walls or the building, and there are still places for all of them.
+TEST_F(Spawning, AGrantNearTheMapsEdgeStaysOnOpenGround)
+{
+    MapData map;
+    map.size = {250, 250};
+    MapBox building;
+    building.center = {-114, 114};
+    building.size = {6, 6};
+    map.buildings.push_back(building);
+    const engine::Vec3 leader{-120, 0, 121};
+    const auto free = SpawnManager::GrantCandidates(leader, 40);
+    const auto kept = SpawnManager::GrantCandidates(leader, 40, &map);
+    auto blocked = [&](const engine::Vec3& p) {
+        const engine::Vec2 q = engine::ToPlane(p);
+        return !map.Contains(q, 1.0f - 1e-4f) || map.InsideBuilding(q, 1.0f - 1e-4f);
+    };
+    EXPECT_TRUE(std::any_of(free.begin(), free.end(), blocked)) << "the plain grid reaches past the edge";
+    EXPECT_GE(kept.size(), 40u);
+    EXPECT_TRUE(std::none_of(kept.begin(), kept.end(), blocked));
+    EXPECT_EQ(SpawnManager::GrantCandidates({10, 0, 20}, 10, &map), SpawnManager::GrantCandidates({10, 0, 20}, 10))
+        << "a grid on open ground is the plain one";
+}
+
 // nb 10 and additional 3: the last three are offered to the bigger-follower roll with caps 0, 1 and 2; a member
 // that grows bigger counts for its weight and so shortens the grant.
 TEST_F(Spawning, GrantWithAdditionalMembersOffersTheExtraPart)
