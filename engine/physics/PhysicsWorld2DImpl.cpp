@@ -135,21 +135,15 @@ BodyRecord* PhysicsWorld2DImpl::NewRecord(GameObject& node, Rigidbody2D* rb, b2B
 
 void PhysicsWorld2DImpl::Join()
 {
-    if (_joining.empty())
-        return;
-    std::vector<BodyRecord*> joining;
-    std::swap(joining, _joining);
-    for (BodyRecord* rec : joining) {
+    for (BodyRecord* rec : _joining) {
         rec->joining = false;
         rec->joinIndex = SIZE_MAX;
         if (WantsSensor(*rec))
-            SetSensor(*rec, true);
+            SetSensor(*rec, true); // never in the broad-phase at all
         else
             rec->body->SetEnabled(true);
     }
-    joining.clear();
-    if (_joining.empty())
-        std::swap(joining, _joining); // keep the storage
+    _joining.clear();
 }
 
 void PhysicsWorld2DImpl::DeleteRecord(BodyRecord* rec)
@@ -683,9 +677,15 @@ void PhysicsWorld2DImpl::Simulate(float dt)
     const auto t4 = Clock::now();
     Deliver();
     const auto t5 = Clock::now();
-    profile = {ms(t0, t1),   ms(t1b, t2), ms(t2, t3),
-               ms(t3, t4),   ms(t4, t5),  ms(t1, t1b),
-               _edgesWalked, _eventCount, static_cast<int>(_sensorPairs.size())};
+    profile = {.sync = ms(t0, t1),
+               .step = ms(t1b, t2),
+               .writeBack = ms(t2, t3),
+               .gather = ms(t3, t4),
+               .deliver = ms(t4, t5),
+               .sensors = ms(t1, t1b),
+               .edgesWalked = _edgesWalked,
+               .events = _eventCount,
+               .sensorPairs = static_cast<int>(_sensorPairs.size())};
     RoutineScheduler::Current().NotifyPhysicsStep();
 }
 

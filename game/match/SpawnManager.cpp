@@ -46,16 +46,21 @@ namespace game {
 
 namespace {
 
-constexpr float kGridStep = 1.5f;          // spacing of the members of a grant
-constexpr float kGrantClearance = 1.5f;    // squared distance to the leader under which no member is placed
-constexpr float kGrantEdgeMargin = 1;      // a granted member's centre stays this far from walls and buildings
-constexpr int kGrantGrowthLimit = 20;      // columns a grant's grid may gain to find open ground
-constexpr float kGrantDrag = 14;           // granted members hold still until the match releases them
-constexpr float kSettleStepDelay = 0.05f;  // seconds between the appearances of animated members
-constexpr float kNeutralClearance = 2;     // radius kept free of obstacles and bodies around a first neutral
-constexpr float kSpawnerClearance = 5;     // first neutrals stay this far from every start point
+constexpr float kGridStep = 1.5f;         // spacing of the members of a grant
+constexpr float kGrantClearance = 1.5f;   // squared distance to the leader under which no member is placed
+constexpr float kGrantEdgeMargin = 1;     // a granted member's centre stays this far from walls and buildings
+constexpr int kGrantGrowthLimit = 20;     // columns a grant's grid may gain to find open ground
+constexpr float kGrantDrag = 14;          // granted members hold still until the match releases them
+constexpr float kSettleStepDelay = 0.05f; // seconds between the appearances of animated members
+constexpr float kNeutralClearance = 2;    // radius kept free of obstacles and bodies around a first neutral
+constexpr float kSpawnerClearance = 5;    // first neutrals stay this far from every start point
 constexpr int kNeutralTries = 10;
 constexpr int kInterestPointStride = 25;
+// At most this many first neutrals placed, and reserve neutrals made, in one frame. The frame budget slices by
+// real time, which stands still within a frame in fixed-step runs; the count keeps a high population's
+// tens of thousands from making one frame of their own there too.
+constexpr int kNeutralsPerFrame = 100;
+constexpr int kReservePerFrame = 200;
 // Neutrals placed on demand stand this much above the ground (the 2D original draws them in front of the map).
 constexpr float kNeutralLift = 0.05f;
 const engine::Quat kNeutralFacing = engine::Quat::AngleAxis(180, engine::Vec3::Up());
@@ -221,8 +226,10 @@ engine::Routine SpawnManager::Initialisation()
                 const bool free = CanPlaceNeutral(candidate);
                 if (free)
                     PlaceNeutral(candidate);
-                if (engine::OptimisationHelper::ShouldYieldFrame(this))
+                if (engine::OptimisationHelper::ShouldYieldFrame(this) || (free && (n + 1) % kNeutralsPerFrame == 0)) {
+                    engine::OptimisationHelper::Forget(this); // the next frame's slice starts afresh
                     co_await engine::NextFrame();
+                }
                 if (free)
                     break;
             }
@@ -244,8 +251,10 @@ engine::Routine SpawnManager::Initialisation()
     for (int n = 0; n < reserve; ++n) {
         if (MinionBase* minion = InstantiateMinion())
             _minionsPool.emplace_back(minion);
-        if (engine::OptimisationHelper::ShouldYieldFrame(this))
+        if (engine::OptimisationHelper::ShouldYieldFrame(this) || (n + 1) % kReservePerFrame == 0) {
+            engine::OptimisationHelper::Forget(this);
             co_await engine::NextFrame();
+        }
     }
     engine::OptimisationHelper::Forget(this);
 
