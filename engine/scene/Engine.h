@@ -2,7 +2,8 @@
 // The frame loop. One Engine exists at a time; it owns the clock's progress, the routine scheduler and the
 // scenes, and calls the platform services through hooks registered per phase. One frame, in order:
 //   1. Input hooks: input is polled, focus events are raised.
-//   2. Start for components enabled since the last frame, then Update for every active component.
+//   2. Start for components enabled since the last frame, then Update for every active component that has
+//      one, in creation order (each pass walks only the components whose type overrides its hook).
 //   3. Routines waiting for time, frames or conditions resume, then those waiting for a physics step.
 //   4. LateUpdate, then Animation hooks (animation clocks, tweens).
 //   5. Routines waiting for the end of the frame, Render hooks, deferred destroys, a pending scene load.
