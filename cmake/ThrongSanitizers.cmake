@@ -12,3 +12,15 @@ if(THRONG_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+
+# The suite links a dozen large test programs; full debug info made each about 200 MB and filled small CI disks.
+# Line tables (-g1) are all a sanitizer report needs to name file and line, and -gz compresses them.
+# -pipe keeps the compiler's intermediate files out of /tmp. Turn THRONG_LEAN_DEBUG off to debug with locals.
+option(THRONG_LEAN_DEBUG "Line tables only, compressed, for sanitizer builds" ON)
+if(THRONG_LEAN_DEBUG AND (THRONG_SANITIZE OR THRONG_TSAN))
+  string(REPLACE "-g" "-g1" CMAKE_CXX_FLAGS_RELWITHDEBINFO "${CMAKE_CXX_FLAGS_RELWITHDEBINFO}")
+  string(REPLACE "-g" "-g1" CMAKE_C_FLAGS_RELWITHDEBINFO "${CMAKE_C_FLAGS_RELWITHDEBINFO}")
+  add_compile_options(-gz)
+  add_link_options(-gz)
+endif()
+add_compile_options(-pipe)

@@ -3,11 +3,34 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace game::test {
+
+// Every folder handed out is removed when the test process ends, so runs do not pile up in /tmp. Only the process
+// that made a folder removes it: a forked child that exits normally must not take its parent's data with it.
+struct MadeDataDirs {
+    pid_t owner = ::getpid();
+    std::vector<std::filesystem::path> dirs;
+    ~MadeDataDirs()
+    {
+        if (::getpid() != owner)
+            return;
+        for (const auto& dir : dirs) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+};
+
+inline MadeDataDirs& MadeDataDirList()
+{
+    static MadeDataDirs made;
+    return made;
+}
 
 inline std::filesystem::path FreshDataDirPath(const std::string& prefix)
 {
@@ -22,6 +45,7 @@ inline std::filesystem::path FreshDataDirPath(const std::string& prefix)
     std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    MadeDataDirList().dirs.push_back(dir);
     return dir;
 }
 
