@@ -29,8 +29,8 @@ struct MeshAnimation {
     std::string name;
     int firstFrame = 0;
     int frameCount = 1;
-    float length = 1;        // seconds for one cycle at speed 1
-    float playbackSpeed = 1; // the animation's own factor, multiplied with the clock's speed
+    float length = 1;                   // seconds for one cycle at speed 1
+    float playbackSpeed = 1;            // the animation's own factor, multiplied with the clock's speed
     std::vector<AnimationEvent> events; // in ascending time
     /// Frame index (into the mesh's frames) shown at time t seconds into the cycle; wraps around.
     int FrameAt(float t) const;

@@ -133,8 +133,8 @@ void AddPerson(MeshBuilder& b, const PersonPose& pose, const PersonOutfit& outfi
     for (float side : {-1.0f, 1.0f}) {
         const float swing = side < 0 ? pose.leftArm : pose.rightArm;
         const float raise = side < 0 ? pose.leftArmRaise : pose.rightArmRaise;
-        b.matrix = body * Mat4::TRS(Vec3{side * 0.33f, kShoulder, 0}, Quat::AngleAxis(swing, Vec3::Right()),
-                                    Vec3::One()) *
+        b.matrix = body *
+                   Mat4::TRS(Vec3{side * 0.33f, kShoulder, 0}, Quat::AngleAxis(swing, Vec3::Right()), Vec3::One()) *
                    Mat4::TRS(Vec3::Zero(), Quat::AngleAxis(side * raise, Vec3::Forward()), Vec3::One());
         b.Prism(0, 0, 0.09f, -0.62f, 0.0f, 3, false, false);
     }

@@ -1,6 +1,5 @@
 #include "game/ui/ExtraTimeUIManager.h"
 
-
 #include "engine/audio/IAudio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -12,8 +11,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/boot/Config.h"
 #include "game/arena/GameMeshes.h"
+#include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
 #include "game/config/ExtraTimeConfig.h"
 #include "game/match/GameManager.h"
