@@ -192,6 +192,7 @@ RefereeRig BuildReferee(engine::Scene& scene)
     rig.referee = &referee;
 
     engine::GameObject& cameraObject = scene.CreateGameObject("RefereeCamera", &world.transform());
+    cameraObject.SetActive(false); // draws only while the offer shows
     cameraObject.layer = Layers::kUIModel;
     cameraObject.transform().SetLocalPosition({0, kRefereeEyeY, -kRefereeDistance});
     auto& camera = cameraObject.AddComponent<engine::Camera>();
