@@ -63,9 +63,8 @@ void DecrementCounter::MakeClocks()
 
 const engine::MeshAnimation& DecrementCounter::Gesture() const
 {
-    if (!_count)
-        const_cast<DecrementCounter*>(this)->MakeClocks();
-    return _count->animation;
+    static const engine::MeshAnimation none;
+    return _count ? _count->animation : none;
 }
 
 float DecrementCounter::GestureTime() const { return _count ? _count->time : 0; }

@@ -35,7 +35,8 @@ public:
 
     void Decrement();
     int BeatsRaised() const { return _beats; }
-    /// The gesture that times the beats: the mesh's, or a plain five-beat clock when the mesh has none.
+    /// The gesture that times the beats: the mesh's, or a plain five-beat clock when the mesh has none (both
+    /// known from the first switch-on).
     const engine::MeshAnimation& Gesture() const;
     /// Seconds into the gesture; it stops at the gesture's end, when the idle cycle takes over.
     float GestureTime() const;

@@ -16,11 +16,14 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshAnimationPlayer.h"
+#include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -136,6 +139,33 @@ TEST_F(BreaksTest, EachBeatFallsOnABeatOfTheRefereesBakedGestureWhichItsOwnCamer
     EXPECT_EQ(camera.targetTexture->lastVisible(), 1);
     EXPECT_EQ(offer.gameObject().GetComponentInChildren<engine::RawImage>()->renderTexture, camera.targetTexture);
     EXPECT_FALSE(engine::LayerMask::Contains(engine::Camera::main()->cullingMask, Layers::kUIModel));
+}
+
+TEST(DecrementCounter, ARefereeWithoutItsGestureStillCountsFiveBeatsASecondApart)
+{
+    engine::Engine engine(engine::EngineSettings{1.0 / 30.0});
+    engine.scenes().Register(1, "count", [](engine::Scene&) {});
+    engine.scenes().LoadSceneImmediately(1);
+    engine::GameObject& referee = engine.scenes().ActiveScene()->CreateGameObject("Referee");
+    referee.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("cube"), nullptr);
+    auto& player = referee.AddComponent<engine::MeshAnimationPlayer>();
+    referee.SetActive(false);
+    auto& count = referee.AddComponent<DecrementCounter>();
+    count.player = &player;
+    referee.SetActive(true);
+    ASSERT_EQ(count.Gesture().events.size(), 5u);
+    std::vector<int> beatFrames;
+    for (int frame = 0; frame < 30 * 6; ++frame) {
+        engine.Step();
+        if (count.BeatsRaised() > static_cast<int>(beatFrames.size()))
+            beatFrames.push_back(frame);
+    }
+    // The first beat as it starts, then one a second: frame 30 i - 1 ends second i, give or take the rounding
+    // of the summed frame times.
+    ASSERT_EQ(beatFrames.size(), 5u);
+    EXPECT_EQ(beatFrames[0], 0);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_NEAR(beatFrames[static_cast<size_t>(i)], 30 * i - 1, 1) << "beat " << i;
 }
 
 TEST_F(BreaksTest, TakingTheOfferAddsItsSecondsToTheClockAndItsDisplay)
