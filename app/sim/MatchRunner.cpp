@@ -26,6 +26,7 @@
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
 #include "game/config/ConfigReflection.h"
+#include "game/config/HalfTimeConfig.h"
 #include "game/config/RemoteAIConfig.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
@@ -257,6 +258,13 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     hostSettings.scene.populationScale = _options.population;
     hostSettings.scene.mapOverride = MapForMatch(_options.map, _played++);
     hostSettings.overrides.matchSeconds = _options.matchSeconds;
+    // The half-time record is built in: a "HalfTimeConfig" section of the run's payload replaces it for the
+    // run (before the game scene reads it), so that a run can offer the boost.
+    if (_config && _config->is_object() && _config->contains(game::HalfTimeConfig::kTypeName)) {
+        game::HalfTimeConfig halfTime;
+        game::ApplyConfigJson((*_config)[game::HalfTimeConfig::kTypeName], halfTime, _options.configFile);
+        hostSettings.overrides.halfTime = halfTime;
+    }
     auto host = game::GameHost::Create(hostSettings);
     // The payload checked once for the run, so a match never falls back to defaults on a file that changed.
     if (_config)

@@ -332,7 +332,10 @@ void GLRenderer::RenderCamera(Camera& camera)
     }
     glDisable(GL_SCISSOR_TEST);
 
+    const int visibleBefore = _stats.visible;
     _list.Build(camera, _stats);
+    if (camera.targetTexture)
+        camera.targetTexture->NoteRendered(_stats.visible - visibleBefore);
     if (_ready)
         DrawList(_list, camera);
     if (_ready && !camera.targetTexture && !DebugDraw::Main().empty())
