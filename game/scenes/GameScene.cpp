@@ -23,6 +23,7 @@
 #include "game/crowd/VictimDetector.h"
 #include "game/match/GameManager.h"
 #include "game/match/IncrementalManager.h"
+#include "game/match/IncrementalTopUpRvController.h"
 #include "game/match/KillStreakBar.h"
 #include "game/match/LevelMapsManager.h"
 #include "game/progression/TriggerManager.h"
@@ -146,6 +147,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     AddManager<VictimDetector>(scene, pieces, "VictimDetector");
     KatamariBall::Create(scene);
     AddManager<IncrementalManager>(scene, pieces, "IncrementalManager");
+    AddManager<IncrementalTopUpRvController>(scene, pieces, "IncrementalTopUpRvController");
     AddManager<KillStreakBar>(scene, pieces, "KillStreakBar");
     HudScreen::Build(scene, AddManager<UIManager>(scene, pieces, "UIManager"),
                      HudCanvases{&gameCanvas, &offscreen, &onscreen});

@@ -16,6 +16,7 @@
 #include "game/ui/UIArt.h"
 #include "game/ui/UIBuild.h"
 #include "game/ui/UISettings.h"
+#include "game/ui/UpgradeMenu.h"
 
 namespace game {
 namespace {
@@ -181,6 +182,7 @@ void HomeScreen::Build(engine::Scene& scene, engine::GameObject& homeCanvas)
     home.references.SkinButtonText =
         &ui::Label(scene, counter.transform(), "Text", Centered({0, 0}, {230, 80}), "", {48, Color::White()});
 
+    UpgradeMenu::Build(scene, panel, home);
     BuildSettings(scene, panel, home);
 }
 
