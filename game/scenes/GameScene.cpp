@@ -34,6 +34,7 @@
 #include "game/ui/OfferAutopilot.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UpgradeAutopilot.h"
 
 namespace game {
 namespace {
@@ -156,6 +157,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     if (options.autopilot) {
         AddManager<Autopilot>(scene, pieces, "Autopilot");
         AddManager<OfferAutopilot>(scene, pieces, "OfferAutopilot");
+        AddManager<UpgradeAutopilot>(scene, pieces, "UpgradeAutopilot");
     }
     steps::WakeManagers(pieces);
 }
