@@ -29,6 +29,7 @@ namespace {
 using engine::Color;
 using engine::TextAnchor;
 using engine::Vec2;
+using ui::Centered;
 using ui::Place;
 
 // The layout, in canvas units from the edges of the home panel (see HomeScreen.cpp). Portrait: the pill sits
@@ -60,8 +61,6 @@ const TabStyle kTabs[4] = {
     {"KATAMARI", "upgrades_katamari", Color(0.62f, 0.45f, 0.98f)},
     {"OFFLINE", "upgrades_offline", Color(0.13f, 0.72f, 0.66f)},
 };
-
-Place Centered(Vec2 at, Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, at, size}; }
 
 void Put(engine::RectTransform* rect, const Place& place)
 {
@@ -353,8 +352,7 @@ void UpgradeMenu::ApplyLayout(bool landscape)
 {
     if (engine::GameObject* pill = references.StarGroup.Get())
         Put(pill->GetComponent<engine::RectTransform>(),
-            landscape ? Place{{1, 1}, {1, 1}, {0, 0}, kPillLandscapeSize}
-                      : Place{{1, 1}, {1, 1}, {0, -kPillPortraitTop}, kPillPortraitSize});
+            landscape ? ui::TopRight(0, kPillLandscapeSize) : ui::TopRight(kPillPortraitTop, kPillPortraitSize));
     int slot = 0;
     const float rowWidth = static_cast<float>(_visibleTabs) * kTabPortraitSize.x +
                            static_cast<float>(std::max(0, _visibleTabs - 1)) * kTabPortraitGap;
@@ -394,8 +392,7 @@ UpgradeMenu& UpgradeMenu::Build(engine::Scene& scene, engine::Transform& panel, 
     engine::Image& pill =
         ui::Picture(scene, panel, "StarGroup", {{1, 1}, {1, 1}, {0, -kPillPortraitTop}, kPillPortraitSize},
                     "home_button", kPillBack, true);
-    pill.gameObject().tag = ui::kWidgetTag;
-    engine::RectTransform& pillRect = *pill.gameObject().GetComponent<engine::RectTransform>();
+    ui::Widget(pill);
     engine::Image& coin =
         ui::Picture(scene, pill.transform(), "Icon", {{0, 0.5f}, {0, 0.5f}, {10, 0}, {70, 70}}, "upgrades_person");
     engine::Text& amount =
@@ -410,14 +407,13 @@ UpgradeMenu& UpgradeMenu::Build(engine::Scene& scene, engine::Transform& panel, 
     counter.Icon = coin.gameObject().GetComponent<engine::RectTransform>();
     menu.references.StarGroup = &pill.gameObject();
     menu.references.Counter = &counter;
-    (void)pillRect;
 
     for (size_t i = 0; i < 4; ++i) {
         const TabStyle& style = kTabs[i];
         const Upgrade upgrade = static_cast<Upgrade>(i);
         engine::Image& card = ui::Picture(scene, root.transform(), style.title, Centered({0, 0}, kTabPortraitSize),
                                           "upgrades_card", style.color, true);
-        card.gameObject().tag = ui::kWidgetTag;
+        ui::Widget(card);
         card.raycastTarget = true;
         engine::Transform& t = card.transform();
         auto& tabButton = card.gameObject().AddComponent<engine::Button>();
