@@ -212,6 +212,28 @@ std::string UpgradeMenu::ValueText(Upgrade upgrade, int level, bool maxed)
            Shortest(IncrementalManager::OfflineRate(s, level));
 }
 
+bool UpgradeMenu::IsLocked(const IncrementalSettings& s, Upgrade upgrade, int crowdLevel, int magnetLevel,
+                           int katamariLevel)
+{
+    // Tabs that open one after another: each waits for the upgrade before it that exists.
+    if (!s.DelayedUnlock)
+        return false;
+    const bool crowdNew = crowdLevel == 1, magnetNew = magnetLevel == 1, katamariNew = katamariLevel == 1;
+    switch (upgrade) {
+    case Upgrade::Crowd:
+        return false;
+    case Upgrade::Magnet:
+        return crowdNew;
+    case Upgrade::Katamari:
+        return s.Magnet ? magnetNew : crowdNew;
+    case Upgrade::Offline:
+        break;
+    }
+    if (s.Katamari)
+        return katamariNew;
+    return s.Magnet ? magnetNew : crowdNew;
+}
+
 IncrementalPanel* UpgradeMenu::Panel(Upgrade upgrade) const
 {
     return references.panels[static_cast<size_t>(upgrade)].Get();
@@ -293,29 +315,10 @@ void UpgradeMenu::RefreshPanels()
                         return m && m->IsMaxed(upgrade);
                     });
     }
-    // Tabs that open one after another: each waits for the upgrade before it to be bought once.
-    auto locked = [&](Upgrade upgrade) {
-        if (!s.DelayedUnlock)
-            return false;
-        const bool crowdNew = upgrades->CrowdLevel() == 1, magnetNew = upgrades->MagnetLevel() == 1,
-                   katamariNew = upgrades->KatamariLevel() == 1;
-        switch (upgrade) {
-        case Upgrade::Crowd:
-            return false;
-        case Upgrade::Magnet:
-            return crowdNew;
-        case Upgrade::Katamari:
-            return s.Magnet ? magnetNew : crowdNew;
-        case Upgrade::Offline:
-            break;
-        }
-        if (s.Katamari)
-            return katamariNew;
-        return s.Magnet ? magnetNew : crowdNew;
-    };
     for (size_t i = 0; i < 4; ++i)
         if (IncrementalPanel* panel = references.panels[i].Get())
-            panel->SetLocked(locked(static_cast<Upgrade>(i)));
+            panel->SetLocked(IsLocked(s, static_cast<Upgrade>(i), upgrades->CrowdLevel(), upgrades->MagnetLevel(),
+                                      upgrades->KatamariLevel()));
 }
 
 void UpgradeMenu::Select(IncrementalPanel& panel)
@@ -417,6 +420,7 @@ UpgradeMenu& UpgradeMenu::Build(engine::Scene& scene, engine::Transform& panel, 
         card.raycastTarget = true;
         engine::Transform& t = card.transform();
         auto& tabButton = card.gameObject().AddComponent<engine::Button>();
+        card.gameObject().AddComponent<ButtonSounds>();
 
         engine::Image& selectedRim =
             ui::Picture(scene, t, "Selected", Centered({0, 0}, kTabPortraitSize), "upgrades_ring", kGold, true);

@@ -24,6 +24,7 @@ class Transform;
 namespace game {
 
 class HomeManager;
+struct IncrementalSettings;
 class IncrementalPanel;
 
 /// The balance on the home screen: "X " + the balance with no decimals ("+" nothing in the coins variant,
@@ -55,6 +56,10 @@ class UpgradeMenu : public engine::Singleton<UpgradeMenu> {
 public:
     /// The value line of a tab at a level: the Part's texts, e.g. "Magnet Duration\r\n4s".
     static std::string ValueText(Upgrade upgrade, int level, bool maxed);
+    /// Whether a tab waits, with DelayedUnlock, for the upgrade before it to be bought once (levels of
+    /// crowd, magnet and katamari).
+    static bool IsLocked(const IncrementalSettings& settings, Upgrade upgrade, int crowdLevel, int magnetLevel,
+                         int katamariLevel);
     /// Builds the pill and the menu on the home panel and wires them to the home screen.
     static UpgradeMenu& Build(engine::Scene& scene, engine::Transform& panel, HomeManager& home);
 

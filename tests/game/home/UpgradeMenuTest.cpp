@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/config/IncrementalSettings.h"
 #include "game/match/IncrementalManager.h"
 #include "game/match/IncrementalTopUpRvController.h"
 #include "game/ui/IncrementalPanel.h"
@@ -112,6 +113,35 @@ TEST_F(UpgradeMenuTest, BeforeTheFirstFinishedMatchOnlyTheBalanceShows)
     EXPECT_FALSE(Shown(FindMenu()->references.container));
     EXPECT_TRUE(Shown(FindMenu()->references.StarGroup));
     EXPECT_EQ(FindMenu()->references.Counter->PopulationCurrency->text, "X 0");
+}
+
+TEST(UpgradeTabLockTest, WithDelayedUnlockEachTabWaitsForTheOneBeforeIt)
+{
+    IncrementalSettings s;
+    EXPECT_FALSE(UpgradeMenu::IsLocked(s, Upgrade::Offline, 1, 1, 1)) << "without DelayedUnlock no tab waits";
+    s.DelayedUnlock = true;
+    struct Case {
+        bool magnet, katamari;
+        Upgrade tab;
+        int crowd, magnetLevel, katamariLevel;
+        bool locked;
+    };
+    const Case cases[] = {
+        {true, true, Upgrade::Crowd, 1, 1, 1, false},     {true, true, Upgrade::Magnet, 1, 1, 1, true},
+        {true, true, Upgrade::Magnet, 2, 1, 1, false},    {true, true, Upgrade::Katamari, 2, 1, 1, true},
+        {true, true, Upgrade::Katamari, 1, 2, 1, false},  {false, true, Upgrade::Katamari, 1, 1, 1, true},
+        {false, true, Upgrade::Katamari, 2, 1, 1, false}, {true, true, Upgrade::Offline, 2, 2, 1, true},
+        {true, true, Upgrade::Offline, 1, 1, 2, false},   {false, false, Upgrade::Offline, 1, 2, 2, true},
+        {false, false, Upgrade::Offline, 2, 1, 1, false}, {true, false, Upgrade::Offline, 2, 1, 2, true},
+        {true, false, Upgrade::Offline, 1, 2, 1, false},
+    };
+    for (const Case& c : cases) {
+        s.Magnet = c.magnet;
+        s.Katamari = c.katamari;
+        EXPECT_EQ(UpgradeMenu::IsLocked(s, c.tab, c.crowd, c.magnetLevel, c.katamariLevel), c.locked)
+            << IncrementalManager::PanelName(c.tab) << " at " << c.crowd << "/" << c.magnetLevel << "/"
+            << c.katamariLevel << " magnet " << c.magnet << " katamari " << c.katamari;
+    }
 }
 
 const nlohmann::json kTopUp = {{"IncrementalTopUpRvConfig", {{"isEnabled", true}, {"mainMenuShowInterval", 2}}}};
