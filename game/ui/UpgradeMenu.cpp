@@ -19,6 +19,7 @@
 #include "game/ui/ButtonSounds.h"
 #include "game/ui/HomeManager.h"
 #include "game/ui/IncrementalPanel.h"
+#include "game/ui/TooExpensivePanel.h"
 #include "game/ui/UIArt.h"
 #include "game/ui/UIBuild.h"
 #include "game/ui/UIRealTimeRankingElement.h"
@@ -511,6 +512,7 @@ UpgradeMenu& UpgradeMenu::Build(engine::Scene& scene, engine::Transform& panel, 
         menu.references.panels[i] = &tab;
         LayOutTab(tab, false);
     }
+    menu.references.TooExpensive = &TooExpensivePanel::Build(scene, panel);
     return menu;
 }
 

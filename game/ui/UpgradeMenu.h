@@ -1,9 +1,9 @@
 #pragma once
 // The home screen's upgrade menu and population currency pill. The menu is one IncrementalPanel tab per
 // upgrade (crowd, magnet, katamari, offline earnings): a row of four tabs between the skin buttons and the
-// play button in a portrait window, a column on the right in a landscape one. The pill shows the balance
-// with its icon at the top right and counts to each new balance. Built by UpgradeMenu::Build from the home
-// screen's builder; main thread only.
+// play button in a portrait window, a column on the right in a landscape one; a buy the balance cannot pay
+// opens the too-expensive popup. The pill shows the balance with its icon at the top right and counts to
+// each new balance. Built by UpgradeMenu::Build from the home screen's builder; main thread only.
 
 #include <array>
 #include <string>
@@ -26,6 +26,7 @@ namespace game {
 class HomeManager;
 struct IncrementalSettings;
 class IncrementalPanel;
+class TooExpensivePanel;
 
 /// The balance on the home screen: "X " + the balance with no decimals ("+" nothing in the coins variant,
 /// where the balance is coins). It counts to each new balance over a short real-time tween.
@@ -68,6 +69,7 @@ public:
         engine::Ref<engine::GameObject> StarGroup; // the currency pill
         engine::Ref<CurrencyCounter> Counter;
         std::array<engine::Ref<IncrementalPanel>, 4> panels; // by Upgrade
+        engine::Ref<TooExpensivePanel> TooExpensive;         // what a buy without the balance opens
     } references;
 
     IncrementalPanel* Panel(Upgrade upgrade) const;

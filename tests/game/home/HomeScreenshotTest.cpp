@@ -17,6 +17,7 @@
 #include "game/ui/HomeManager.h"
 #include "game/ui/IncrementalPanel.h"
 #include "game/ui/SoundToggleButton.h"
+#include "game/ui/TooExpensivePanel.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UpgradeMenu.h"
 #include "tests/game/hud/HudFixture.h"
@@ -125,6 +126,14 @@ TEST_P(HomeScreenshotTest, UpgradeTabsAndTheBalanceFitTheWindowWithNoOverlap)
     engine_->RunFrames(4);
     Shoot("home_upgrade_bought");
     EXPECT_EQ(IncrementalManager::Instance()->KatamariLevel(), 3);
+
+    // A price above the balance opens the too-expensive popup.
+    menu.Panel(Upgrade::Crowd)->references.BuyButton->Press();
+    TooExpensivePanel& popup = *menu.references.TooExpensive;
+    ASSERT_TRUE(popup.IsOpen());
+    engine_->RunFrames(2);
+    Shoot("home_too_expensive");
+    CheckLayout(popup.references.TooExpensivePanel.Get(), 1);
 }
 
 // Esc opens and closes the settings on the home screen; the switches in the popup change what is stored.

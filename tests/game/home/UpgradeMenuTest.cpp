@@ -12,6 +12,7 @@
 #include "game/match/IncrementalManager.h"
 #include "game/match/IncrementalTopUpRvController.h"
 #include "game/ui/IncrementalPanel.h"
+#include "game/ui/TooExpensivePanel.h"
 #include "game/ui/UpgradeMenu.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -80,12 +81,16 @@ TEST_F(UpgradeMenuTest, TabsShowTheirLevelAndBuyAsTheirStateSays)
     offline.references.BuyButton->Press();
     EXPECT_EQ(upgrades.OfflineLevel(), 11);
 
-    // Too little currency: nothing is bought and the home screen hears of it.
-    int tooExpensive = 0;
-    upgrades.tooExpensive.Add([&](Upgrade) { ++tooExpensive; });
+    // Too little currency: nothing is bought and the too-expensive popup offers a match (no top-up without
+    // TopUpAvailable).
+    TooExpensivePanel& popup = *FindMenu()->references.TooExpensive;
     crowd.references.BuyButton->Press();
     EXPECT_EQ(upgrades.CrowdLevel(), 1);
-    EXPECT_EQ(tooExpensive, 1);
+    ASSERT_TRUE(popup.IsOpen());
+    EXPECT_TRUE(popup.references.SecondaryPlayButton->gameObject().activeSelf());
+    EXPECT_FALSE(popup.references.TopUpButton->gameObject().activeSelf());
+    popup.references.CloseButton->Press();
+    EXPECT_FALSE(popup.IsOpen());
 
     // Enough: paid, refilled, the pill counts down to the new balance, the magnet tab opens 1.5 s later.
     Match().SetPopulationCurrency(1000);
@@ -104,6 +109,27 @@ TEST_F(UpgradeMenuTest, TabsShowTheirLevelAndBuyAsTheirStateSays)
     engine_->RunFrames(50);
     EXPECT_EQ(counter.PopulationCurrency->text, "X 600");
     EXPECT_EQ(FindMenu()->SelectedPanel(), &Tab(Upgrade::Magnet));
+}
+
+// With the economy's top-up available and a video ready, the popup's video adds TopUpAmount and closes.
+TEST_F(UpgradeMenuTest, TheTooExpensivePopupsTopUpAddsItsAmount)
+{
+    sdk_->SetGameCount(1);
+    Boot(nlohmann::json::object(), [](ABTestLoader& loader) {
+        loader.IncremetalConfig.TopUpAvailable = true;
+        loader.IncremetalConfig.TopUpAmount = 150;
+    });
+    engine_->RunFrames(2);
+    TooExpensivePanel& popup = *FindMenu()->references.TooExpensive;
+    Tab(Upgrade::Magnet).references.BuyButton->Press();
+    ASSERT_TRUE(popup.IsOpen());
+    EXPECT_FALSE(popup.references.SecondaryPlayButton->gameObject().activeSelf());
+    ASSERT_TRUE(popup.references.TopUpButton->gameObject().activeSelf());
+    EXPECT_EQ(popup.references.TopUpText->text, "+ 150");
+    popup.references.TopUpButton->Press();
+    EXPECT_EQ(Match().PopulationCurrency(), 150);
+    EXPECT_FALSE(popup.IsOpen());
+    EXPECT_EQ(IncrementalManager::Instance()->MagnetLevel(), 1) << "the top-up adds currency, it buys nothing";
 }
 
 TEST_F(UpgradeMenuTest, BeforeTheFirstFinishedMatchOnlyTheBalanceShows)
