@@ -157,7 +157,7 @@ void HomeScreen::Build(engine::Scene& scene, engine::GameObject& homeCanvas)
     home.references.SkinButtonText =
         &ui::Label(scene, counter.transform(), "Text", Centered({0, 0}, {230, 80}), "", {48, Color::White()});
 
-    UpgradeMenu::Build(scene, panel, home);
+    UpgradeMenu::Build(scene, panel);
     BuildSettings(scene, panel, home);
 }
 

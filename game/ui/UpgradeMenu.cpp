@@ -17,7 +17,6 @@
 #include "game/match/GameManager.h"
 #include "game/services/Nimbra.h"
 #include "game/ui/ButtonSounds.h"
-#include "game/ui/HomeManager.h"
 #include "game/ui/IncrementalPanel.h"
 #include "game/ui/TooExpensivePanel.h"
 #include "game/ui/UIArt.h"
@@ -383,7 +382,7 @@ void UpgradeMenu::ApplyLayout(bool landscape)
 
 // ---- building ----
 
-UpgradeMenu& UpgradeMenu::Build(engine::Scene& scene, engine::Transform& panel, HomeManager& /*home*/)
+UpgradeMenu& UpgradeMenu::Build(engine::Scene& scene, engine::Transform& panel)
 {
     UIArt::Load("upgrades");
     // The menu's root fills the panel so that the tabs can be placed from its edges; it has no graphic of

@@ -23,7 +23,6 @@ class Transform;
 
 namespace game {
 
-class HomeManager;
 struct IncrementalSettings;
 class IncrementalPanel;
 class TooExpensivePanel;
@@ -62,7 +61,7 @@ public:
     static bool IsLocked(const IncrementalSettings& settings, Upgrade upgrade, int crowdLevel, int magnetLevel,
                          int katamariLevel);
     /// Builds the pill and the menu on the home panel and wires them to the home screen.
-    static UpgradeMenu& Build(engine::Scene& scene, engine::Transform& panel, HomeManager& home);
+    static UpgradeMenu& Build(engine::Scene& scene, engine::Transform& panel);
 
     struct EditorReferences {
         engine::Ref<engine::GameObject> container; // the menu: hidden until a match has been finished

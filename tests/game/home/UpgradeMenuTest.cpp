@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/boot/PersistenceController.h"
 #include "game/config/IncrementalSettings.h"
 #include "game/match/IncrementalManager.h"
 #include "game/match/IncrementalTopUpRvController.h"
@@ -184,6 +185,17 @@ TEST_F(UpgradeMenuTest, TheFirstCheckCachesAndStoresTheCooldownAtOnce)
     EXPECT_FALSE(Shown(Tab(Upgrade::Magnet).references.RVIconNew));
     EXPECT_TRUE(Shown(Tab(Upgrade::Magnet).references.PriceText));
     EXPECT_EQ(engine::Preferences::GetInt(IncrementalTopUpRvController::kCooldownKey, -99), 1);
+}
+
+// The second version waits for matches played rather than its switch, and is asked again at every check.
+TEST_F(UpgradeMenuTest, TheSecondVersionWaitsForItsMatchesPlayed)
+{
+    PersistenceController::Instance().SetTotalGamesPlayed(2);
+    BootWith({{"IncrementalTopUpRvConfig", {{"isEnabledV2", true}, {"firstTimeAppearanceV2", 3}}}}, {2, 1, 1, 1});
+    IncrementalTopUpRvController& topUp = *IncrementalTopUpRvController::Instance();
+    EXPECT_FALSE(topUp.CanBeShown());
+    PersistenceController::Instance().SetTotalGamesPlayed(3);
+    EXPECT_TRUE(topUp.CanBeShown());
 }
 
 TEST_F(UpgradeMenuTest, AfterATopUpTheBalanceIsSpentAndTheOfferStaysAway)
