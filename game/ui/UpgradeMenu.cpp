@@ -94,12 +94,12 @@ std::string Shortest(double value)
     return result.ec == std::errc() ? std::string(buffer, result.ptr) : "0";
 }
 
-// The parts of a tab that move between the two layouts.
-struct TabParts {
+// The pieces of a tab that move between the two layouts.
+struct TabPieces {
     engine::RectTransform *band, *icon, *level, *next, *value, *buy;
 };
 
-TabParts PartsOf(const IncrementalPanel& panel)
+TabPieces PiecesOf(const IncrementalPanel& panel)
 {
     const auto& r = panel.references;
     return {RectOf(r.TabShadow.Get()),          nullptr,
@@ -109,24 +109,24 @@ TabParts PartsOf(const IncrementalPanel& panel)
 
 void LayOutTab(IncrementalPanel& panel, bool landscape)
 {
-    TabParts parts = PartsOf(panel);
+    TabPieces pieces = PiecesOf(panel);
     engine::GameObject* tab = panel.references.Tab.Get();
     engine::Transform* iconNode = tab ? tab->transform().Find("Icon") : nullptr;
-    parts.icon = iconNode ? iconNode->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    pieces.icon = iconNode ? iconNode->gameObject().GetComponent<engine::RectTransform>() : nullptr;
     if (!landscape) {
-        Put(parts.band, {{0.5f, 1}, {0.5f, 1}, {0, -12}, {216, 52}});
-        Put(parts.icon, Centered({0, 76}, {100, 100}));
-        Put(parts.level, Centered({-40, 2}, {110, 40}));
-        Put(parts.next, Centered({72, 2}, {70, 32}));
-        Put(parts.value, Centered({0, -60}, {216, 76}));
-        Put(parts.buy, {{0.5f, 0}, {0.5f, 0}, {0, 12}, {212, 74}});
+        Put(pieces.band, {{0.5f, 1}, {0.5f, 1}, {0, -12}, {216, 52}});
+        Put(pieces.icon, Centered({0, 76}, {100, 100}));
+        Put(pieces.level, Centered({-40, 2}, {110, 40}));
+        Put(pieces.next, Centered({72, 2}, {70, 32}));
+        Put(pieces.value, Centered({0, -60}, {216, 76}));
+        Put(pieces.buy, {{0.5f, 0}, {0.5f, 0}, {0, 12}, {212, 74}});
     } else {
-        Put(parts.band, {{0, 1}, {0, 1}, {12, -12}, {140, 40}});
-        Put(parts.icon, Centered({-163, -24}, {100, 100}));
-        Put(parts.level, Centered({-40, 58}, {100, 40}));
-        Put(parts.next, Centered({70, 58}, {70, 32}));
-        Put(parts.value, Centered({10, -26}, {190, 92}));
-        Put(parts.buy, {{1, 0.5f}, {1, 0.5f}, {-14, 0}, {130, 112}});
+        Put(pieces.band, {{0, 1}, {0, 1}, {12, -12}, {140, 40}});
+        Put(pieces.icon, Centered({-163, -24}, {100, 100}));
+        Put(pieces.level, Centered({-40, 58}, {100, 40}));
+        Put(pieces.next, Centered({70, 58}, {70, 32}));
+        Put(pieces.value, Centered({10, -26}, {190, 92}));
+        Put(pieces.buy, {{1, 0.5f}, {1, 0.5f}, {-14, 0}, {130, 112}});
     }
 }
 

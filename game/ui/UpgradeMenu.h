@@ -54,7 +54,7 @@ private:
 
 class UpgradeMenu : public engine::Singleton<UpgradeMenu> {
 public:
-    /// The value line of a tab at a level: the Part's texts, e.g. "Magnet Duration\r\n4s".
+    /// The value line of a tab at a level, as the tab and the top-up report carry it, e.g. "Magnet Duration\r\n4s".
     static std::string ValueText(Upgrade upgrade, int level, bool maxed);
     /// Whether a tab waits, with DelayedUnlock, for the upgrade before it to be bought once (levels of
     /// crowd, magnet and katamari).
