@@ -14,6 +14,7 @@
 #include "game/ui/UIArt.h"
 #include "game/ui/UIBuild.h"
 #include "game/ui/UISettings.h"
+#include "game/ui/UpgradeMenu.h"
 
 namespace game {
 namespace {
@@ -156,6 +157,7 @@ void HomeScreen::Build(engine::Scene& scene, engine::GameObject& homeCanvas)
     home.references.SkinButtonText =
         &ui::Label(scene, counter.transform(), "Text", Centered({0, 0}, {230, 80}), "", {48, Color::White()});
 
+    UpgradeMenu::Build(scene, panel);
     BuildSettings(scene, panel, home);
 }
 

@@ -178,6 +178,11 @@ for branch in half_time:continue half_time:boost extra_time:take extra_time:refu
         "$out"/release.jsonl || fail "no match answered the ${branch%%:*} offer with ${branch#*:}"
 done
 
+# Levels the upgrade autopilot bought on the home screen before the matches. Reported, not required: in the coins
+# variant (on in the payload) the results hand no population to the balance, so there may be nothing to spend.
+upgrades=$(grep -o '"via":"[a-z_]*"' "$out"/asan.jsonl "$out"/tsan-*.jsonl "$out"/release.jsonl | wc -l)
+echo "soak: $upgrades upgrade levels bought by the autopilot"
+
 ext=$(grep -o '"extra_times":[0-9]*' "$out"/asan.jsonl "$out"/tsan-*.jsonl | awk -F: '{ s += $NF } END { print s + 0 }')
 deaths=$(grep -c '"player_dead":true' "$out/asan.jsonl" || true)
 mean=$(grep -o '"mean":[0-9.eE+-]*' "$out/asan.jsonl" | cut -d: -f2 | awk '{ s += $1 } END { if (NR) printf "%.2f", s / NR }')
