@@ -212,6 +212,7 @@ private:
         b2Contact* contact;
         b2Vec2 velocityA, velocityB; // before the solver: the speed of the impact
     };
+    /// Appends an event with no points yet: a trigger's needs none, a solid one's are read by Resolve.
     Event& AddEvent(Collider2D& a, Collider2D& b, b2Contact* contact, Kind kind, bool trigger);
     /// An event of one of Box2D's contacts, if both its fixtures are colliders'; began: this step's record of it.
     void AddContactEvent(b2Contact* c, Kind kind, const Begun* began);
