@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/arena/MapDressing.h"
 #include "game/arena/MapInfo.h"
 #include "game/arena/Obstacle.h"
 
@@ -136,8 +137,17 @@ void MapBuilder::Plan()
             if (poly.points.size() == 4)
                 AddStaticBox(center, size, 0, "WaterEdge");
         });
+    _buildingNodes.resize(d.buildings.size());
     for (size_t i = 0; i < d.buildings.size(); ++i)
-        _tasks.push_back([this, i] { AddBuilding(_data.buildings[i]); });
+        _tasks.push_back([this, i] { _buildingNodes[i] = AddBuilding(_data.buildings[i]); });
+    // The dressing is planned up front (it is cheap) and placed a batch of pieces at a time.
+    _dressing = PlanDressing(d);
+    _tasks.push_back([this] { _dressingNode = &Create("Dressing", *_visible); });
+    for (size_t first = 0; first < _dressing.size(); first += kPropsPerStep)
+        _tasks.push_back([this, first] {
+            for (size_t i = first; i < std::min(_dressing.size(), first + kPropsPerStep); ++i)
+                AddProp(_dressing[i]);
+        });
     _tasks.push_back([this] {
         MapInfo* info = Info();
         for (const MapSpawner& s : _data.spawners) {
@@ -178,7 +188,7 @@ void MapBuilder::AddFlat(engine::GameObject& parent, const char* name, const cha
         renderer.tint = tint;
 }
 
-void MapBuilder::AddBuilding(const MapBox& box)
+engine::GameObject* MapBuilder::AddBuilding(const MapBox& box)
 {
     // The obstacle node itself is unscaled so that its colliders take sizes in metres; the meshes are its
     // scaled children.
@@ -208,10 +218,12 @@ void MapBuilder::AddBuilding(const MapBox& box)
         auto& crown = body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("tree"), _scenery);
         if (obstacle)
             obstacle->references.Renderer = &crown;
-        return;
+        return &go;
     }
     body.transform().SetLocalScale({box.size.x, box.height, box.size.y});
-    auto& walls = body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("building"), _scenery);
+    // The generated blocks carry rows of windows and darken at their foot; without them, the engine's plain one.
+    const char* block = engine::MeshLibrary::Has(BuildingMesh(box)) ? BuildingMesh(box) : "building";
+    auto& walls = body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get(block), _scenery);
     walls.tint = box.color;
 
     engine::GameObject& roof = Create("Roof", go);
@@ -224,6 +236,31 @@ void MapBuilder::AddBuilding(const MapBox& box)
         obstacle->references.Renderer = &walls;
         obstacle->references.additionalRenderers.emplace_back(&top);
     }
+    return &go;
+}
+
+void MapBuilder::AddProp(const PropPlacement& p)
+{
+    if (!engine::MeshLibrary::Has(p.mesh))
+        return; // the world meshes did not load (logged): the map stays plain
+    engine::GameObject* parent = _dressingNode.Get();
+    Obstacle* obstacle = nullptr;
+    if (p.place == PropPlacement::Place::Roof) {
+        const size_t b = static_cast<size_t>(p.building);
+        parent = b < _buildingNodes.size() ? _buildingNodes[b].Get() : nullptr;
+        obstacle = parent ? parent->GetComponent<Obstacle>() : nullptr;
+    }
+    if (!parent)
+        return;
+    // Renderers only: no collider, so nothing here blocks a body or changes the walkable ground.
+    engine::GameObject& go = Create(p.mesh.c_str(), *parent);
+    go.transform().SetLocalPosition(p.position);
+    go.transform().SetLocalRotation(engine::Quat::AngleAxis(p.yaw, engine::Vec3::Up()));
+    go.transform().SetLocalScale(p.scale);
+    auto& renderer = go.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get(p.mesh), _scenery);
+    renderer.tint = p.tint;
+    if (obstacle) // fades with the building it stands on
+        obstacle->references.additionalRenderers.emplace_back(&renderer);
 }
 
 void MapBuilder::AddWall(engine::Vec2 center, engine::Vec2 size) { AddStaticBox(center, size, 0, "Wall"); }
