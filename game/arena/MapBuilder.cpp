@@ -221,21 +221,27 @@ engine::GameObject* MapBuilder::AddBuilding(const MapBox& box)
         return &go;
     }
     body.transform().SetLocalScale({box.size.x, box.height, box.size.y});
-    // The generated blocks carry rows of windows and darken at their foot; without them, the engine's plain one.
-    const char* block = engine::MeshLibrary::Has(BuildingMesh(box)) ? BuildingMesh(box) : "building";
-    auto& walls = body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get(block), _scenery);
-    walls.tint = box.color;
+    // The generated meshes: blocks with rows of windows that darken at their foot, barns, silos, ships. Without
+    // them (the file did not load), the engine's plain block under a flat roof.
+    BuildingLook look = LookOf(box);
+    if (!engine::MeshLibrary::Has(look.body) || (look.roof && !engine::MeshLibrary::Has(look.roof)))
+        look = BuildingLook{};
+    auto& walls = body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get(look.body), _scenery);
+    if (look.tinted)
+        walls.tint = box.color;
+    if (obstacle)
+        obstacle->references.Renderer = &walls;
+    if (!look.roof)
+        return &go;
 
     engine::GameObject& roof = Create("Roof", go);
     roof.layer = Layers::kObstacle;
     roof.transform().SetLocalPosition({0, box.height + kRoofLift, 0});
-    roof.transform().SetLocalScale({box.size.x, 1, box.size.y});
-    auto& top = roof.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("quad"), _scenery);
+    roof.transform().SetLocalScale({box.size.x, look.roofRise, box.size.y});
+    auto& top = roof.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get(look.roof), _scenery);
     top.tint = box.roofColor;
-    if (obstacle) {
-        obstacle->references.Renderer = &walls;
+    if (obstacle)
         obstacle->references.additionalRenderers.emplace_back(&top);
-    }
     return &go;
 }
 

@@ -393,12 +393,20 @@ private:
 
 std::vector<PropPlacement> PlanDressing(const MapData& map) { return Planner(map).Run(); }
 
-const char* BuildingMesh(const MapBox& box)
+BuildingLook LookOf(const MapBox& box)
 {
+    if (box.kind == "ruin")
+        return {"ruin_block"};
+    if (box.kind == "barn")
+        return {"barn", "barn_roof", std::min(box.size.x, box.size.y) * 0.35f};
+    if (box.kind == "silo")
+        return {"silo", "silo_cap", std::min(box.size.x, box.size.y) * 0.45f};
+    if (box.kind == "ship")
+        return {"ship", nullptr, 0, false};
     if (box.kind != "building")
-        return "building_3";
+        return {"building_3"};
     const float floors = box.height / 3.3f;
-    return floors <= 4 ? "building_3" : floors <= 7 ? "building_5" : "building_8";
+    return {floors <= 4 ? "building_3" : floors <= 7 ? "building_5" : "building_8"};
 }
 
 } // namespace game

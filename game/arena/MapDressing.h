@@ -35,8 +35,17 @@ struct PropPlacement {
 /// and power-up spots.
 std::vector<PropPlacement> PlanDressing(const MapData& map);
 
-/// The generated block a building is drawn with, by its kind and height (more floors, more rows of windows).
-const char* BuildingMesh(const MapBox& box);
+/// How a building is drawn: its body, scaled to the footprint and height, and its roof over it.
+struct BuildingLook {
+    const char* body = "building";
+    const char* roof = "quad"; // laid at the top of the body, tinted with the roof colour
+    float roofRise = 1;        // the roof's height scale: metres for a gable or a dome, 1 for a flat quad
+    bool tinted = true;        // false: the body carries its own colours (a ship)
+};
+
+/// The generated meshes for a building by its kind (a barn gets a gable, a silo a dome, a ship its hull) and
+/// height (more floors, more rows of windows).
+BuildingLook LookOf(const MapBox& box);
 
 /// Metres a ground prop keeps from a start point, a neutral area's centre or a power-up spot.
 inline constexpr float kPropClearance = 3;

@@ -144,25 +144,7 @@ def building(floors, columns=5):
     """A unit block: walls white (the building's colour comes from the tint), rows of windows on every side,
     a parapet round the roof. The occlusion band at the foot is a fixed share of the height."""
     m = Mesh(reach=0.0)
-    foot = 0.07
-    # Walls, split at the foot so the darkening stays low; colours set by hand since the block is scaled.
-    sides = [((0.5, -0.5), (0.5, 0.5), (1, 0, 0)), ((-0.5, 0.5), (-0.5, -0.5), (-1, 0, 0)),
-             ((0.5, 0.5), (-0.5, 0.5), (0, 0, 1)), ((-0.5, -0.5), (0.5, -0.5), (0, 0, -1))]
-    shade = {0.0: 0.5, foot: 0.93, 1.0: 1.0}
-    for (ax, az), (bx, bz), out in sides:
-        for ya, yb in ((0.0, foot), (foot, 1.0)):
-            a, b = (ax, ya, az), (bx, ya, bz)
-            c, d = (bx, yb, bz), (ax, yb, az)
-            n = out
-            base = len(m.positions) // 3
-            for p in (a, b, c, a, c, d):
-                m.positions.extend(p)
-                m.normals.extend(n)
-                m.colors.extend([shade[p[1]]] * 3)
-            m.indices.extend(range(base, base + 6))
-            # Keep the winding the engine expects.
-            if dot(cross(sub(b, a), sub(c, a)), out) < 0:
-                m.indices[-6:] = [base, base + 2, base + 1, base + 3, base + 5, base + 4]
+    walls_with_foot(m, 0.5)
     # Windows: glass a dark blue-grey with a lighter pane at the top (the sky in it).
     glass, sky = (0.36, 0.42, 0.54), (0.62, 0.70, 0.82)
     out_off = 0.503
@@ -188,6 +170,165 @@ def building(floors, columns=5):
                    ((-0.5, 1.0, -0.5 + rim), (-0.5 + rim, height, 0.5 - rim)),
                    ((0.5 - rim, 1.0, -0.5 + rim), (0.5, height, 0.5 - rim))):
         m.box(lo, hi, inner, top=WHITE, skip=("-y",))
+    return m
+
+
+def walls_with_foot(m, shade_foot=0.5, foot=0.07):
+    """The four walls of a unit block, white, darkened towards the foot (colours set by hand: it is scaled)."""
+    sides = [((0.5, -0.5), (0.5, 0.5), (1, 0, 0)), ((-0.5, 0.5), (-0.5, -0.5), (-1, 0, 0)),
+             ((0.5, 0.5), (-0.5, 0.5), (0, 0, 1)), ((-0.5, -0.5), (0.5, -0.5), (0, 0, -1))]
+    shade = {0.0: shade_foot, foot: 0.93, 1.0: 1.0}
+    for (ax, az), (bx, bz), out in sides:
+        for ya, yb in ((0.0, foot), (foot, 1.0)):
+            a, b = (ax, ya, az), (bx, ya, bz)
+            c, d = (bx, yb, bz), (ax, yb, az)
+            base = len(m.positions) // 3
+            for p in (a, b, c, a, c, d):
+                m.positions.extend(p)
+                m.normals.extend(out)
+                m.colors.extend([shade[p[1]]] * 3)
+            if dot(cross(sub(b, a), sub(c, a)), out) < 0:
+                m.indices.extend([base, base + 2, base + 1, base + 3, base + 5, base + 4])
+            else:
+                m.indices.extend(range(base, base + 6))
+
+
+def on_face(axis, sign, u, y, off=0.503):
+    return (sign * off, y, u) if axis == "x" else (u, y, sign * off)
+
+
+FACES = (("x", 1), ("x", -1), ("z", 1), ("z", -1))
+
+
+def ruin_block(floors=3, columns=4):
+    """A gutted unit block: dark empty window holes (some bricked up), a broken parapet."""
+    m = Mesh(reach=0.0)
+    walls_with_foot(m, 0.45)
+    rng = random.Random(17)
+    hole, bricked = (0.13, 0.13, 0.15), (0.78, 0.74, 0.7)
+    band = 0.8 / floors
+    for f in range(floors):
+        y0 = 0.14 + band * f + band * 0.2
+        y1 = y0 + band * 0.55
+        for c in range(columns):
+            w = 1.0 / columns
+            u0 = -0.5 + w * c + w * 0.22
+            u1 = u0 + w * 0.56
+            for axis, sign in FACES:
+                out = (sign, 0, 0) if axis == "x" else (0, 0, sign)
+                colour = bricked if rng.random() < 0.2 else hole
+                top = y1 - (rng.random() * band * 0.25 if colour == hole else 0)
+                m.quad(on_face(axis, sign, u0, y0), on_face(axis, sign, u1, y0), on_face(axis, sign, u1, top),
+                       on_face(axis, sign, u0, top), colour, out)
+    m.flat(-0.5, -0.5, 0.5, 0.5, 1.0, (0.62, 0.6, 0.58))
+    rim = 0.04
+    for axis in ("x", "z"):
+        for sign in (-1, 1):
+            u = -0.5
+            while u < 0.5 - 1e-6:
+                w = min(rng.uniform(0.08, 0.2), 0.5 - u)
+                h = 1.0 + (0.0 if rng.random() < 0.3 else rng.uniform(0.01, 0.06))
+                if h > 1.0:
+                    if axis == "x":
+                        lo, hi = (sign * 0.5 - (rim if sign > 0 else 0), 1.0, u), (sign * 0.5 + (rim if sign < 0 else 0), h, u + w)
+                    else:
+                        lo, hi = (u, 1.0, sign * 0.5 - (rim if sign > 0 else 0)), (u + w, h, sign * 0.5 + (rim if sign < 0 else 0))
+                    m.box(lo, hi, (0.85, 0.83, 0.8), top=WHITE, skip=("-y",))
+                u += w
+    return m
+
+
+def barn():
+    """A unit barn: plank walls (white for the tint) with dark seams, white corner trim, a big door with a cross
+    brace on both ends. Its gable is "barn_roof"."""
+    m = Mesh(reach=0.0)
+    walls_with_foot(m, 0.5)
+    seam, trim, door = (0.72, 0.72, 0.72), (1.0, 1.0, 1.0), (0.55, 0.55, 0.55)
+    for axis, sign in FACES:
+        out = (sign, 0, 0) if axis == "x" else (0, 0, sign)
+        for i in range(1, 10):
+            u = -0.5 + i / 10
+            m.quad(on_face(axis, sign, u - 0.004, 0.0), on_face(axis, sign, u + 0.004, 0.0),
+                   on_face(axis, sign, u + 0.004, 1.0), on_face(axis, sign, u - 0.004, 1.0), seam, out)
+        for u in (-0.5, 0.47):
+            m.quad(on_face(axis, sign, u, 0.0, 0.505), on_face(axis, sign, u + 0.03, 0.0, 0.505),
+                   on_face(axis, sign, u + 0.03, 1.0, 0.505), on_face(axis, sign, u, 1.0, 0.505), trim, out)
+        if axis == "z":
+            p = lambda u, y: on_face(axis, sign, u, y, 0.507)
+            m.quad(p(-0.22, 0.0), p(0.22, 0.0), p(0.22, 0.62), p(-0.22, 0.62), door, out)
+            q = lambda u, y: on_face(axis, sign, u, y, 0.509)
+            for (a, b) in (((-0.22, 0.0), (0.22, 0.62)), ((0.22, 0.0), (-0.22, 0.62))):
+                d = 0.025
+                m.quad(q(a[0] - d, a[1]), q(a[0] + d, a[1]), q(b[0] + d, b[1]), q(b[0] - d, b[1]), trim, out)
+            m.quad(q(-0.24, 0.6), q(0.24, 0.6), q(0.24, 0.65), q(-0.24, 0.65), trim, out)
+    return m
+
+
+def barn_roof():
+    """A unit gable over a unit barn: the ridge along z at y = 1, eaves at y = 0 overhanging a little."""
+    m = Mesh(reach=0.0)
+    slate, ridge = (0.82, 0.82, 0.82), (1.0, 1.0, 1.0)
+    o = 0.54
+    for sign in (-1, 1):
+        m.quad((sign * o, -0.05, -o), (sign * o, -0.05, o), (0, 1.0, o), (0, 1.0, -o), slate, (sign, 1.2, 0))
+        # Gable ends, lighter than the slopes.
+        m.triangle((0.5, 0.0, sign * 0.5), (0, 0.93, sign * 0.5), (-0.5, 0.0, sign * 0.5), ridge, (0, 0, sign))
+    m.box((-0.03, 0.97, -o), (0.03, 1.03, o), ridge, skip=("-y",))
+    return m
+
+
+def silo(sides=12):
+    """A unit silo: a cylinder of radius 0.5 over y 0..1 with dark hoops (white for the tint); "silo_cap" is its dome."""
+    m = Mesh(reach=0.0)
+    body, hoop = (1.0, 1.0, 1.0), (0.7, 0.7, 0.72)
+    rows = [0.0, 0.06] + [0.2 * i for i in range(1, 5)] + [1.0]
+    for ya, yb in zip(rows, rows[1:]):
+        m.prism(0, 0, 0.5, ya, yb, sides, body, cap=False)
+    # Darken the foot: the first row's bottom vertices.
+    for i in range(0, len(m.colors), 3):
+        if m.positions[i + 1] == 0.0:
+            m.colors[i:i + 3] = [0.5, 0.5, 0.5]
+    for y in (0.2, 0.4, 0.6, 0.8):
+        m.prism(0, 0, 0.505, y - 0.012, y + 0.012, sides, hoop, cap=False)
+    m.prism(0.42, 0, 0.06, 0.0, 1.05, 4, hoop, cap=False)
+    return m
+
+
+def silo_cap(sides=12):
+    m = Mesh(reach=0.0)
+    m.prism(0, 0, 0.52, 0.0, 0.25, sides, (1.0, 1.0, 1.0), top_radius=0.4, cap=False)
+    m.prism(0, 0, 0.4, 0.25, 0.6, sides, (0.95, 0.95, 0.95), top_radius=0.18, cap=False)
+    m.cone(0, 0, 0.18, 0.6, 1.0, sides, (1.0, 1.0, 1.0))
+    return m
+
+
+def ship():
+    """A unit sailing ship in its own colours (not tinted): hull along z with the bow at +z, deck, a cabin at the
+    stern, two masts with furled sails and a flag. Height 1 is the mast tops."""
+    m = Mesh(reach=0.0)
+    hull, stripe, deck, cabin, mast, sail = ((0.36, 0.24, 0.17), (0.85, 0.75, 0.45), (0.72, 0.56, 0.36),
+                                            (0.55, 0.38, 0.26), (0.3, 0.2, 0.14), (0.95, 0.92, 0.84))
+    # Hull: a box with a pointed bow, its sides leaning in towards the keel.
+    top = [(-0.5, -0.5), (0.5, -0.5), (0.5, 0.25), (0.0, 0.5), (-0.5, 0.25)]
+    keel = [(x * 0.6, z * 0.92) for x, z in top]
+    yt, yk = 0.24, -0.05
+    n = len(top)
+    for i in range(n):
+        a, b = top[i], top[(i + 1) % n]
+        ka, kb = keel[i], keel[(i + 1) % n]
+        mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+        out = (mid[0], -0.2, mid[1])
+        m.quad((ka[0], yk, ka[1]), (kb[0], yk, kb[1]), (b[0], yt * 0.8, b[1]), (a[0], yt * 0.8, a[1]), hull, out)
+        m.quad((a[0], yt * 0.8, a[1]), (b[0], yt * 0.8, b[1]), (b[0], yt, b[1]), (a[0], yt, a[1]), stripe, out)
+    for i in range(1, n - 1):
+        m.triangle((top[0][0], yt, top[0][1]), (top[i][0], yt, top[i][1]), (top[i + 1][0], yt, top[i + 1][1]), deck, (0, 1, 0))
+    m.box((-0.38, yt, -0.48), (0.38, 0.36, -0.22), cabin, top=deck, skip=("-y",))
+    for z, h in ((-0.05, 1.0), (0.25, 0.85)):
+        m.box((-0.025, yt, z - 0.01), (0.025, h, z + 0.01), mast, skip=("-y",))
+        m.box((-0.45, h * 0.55, z - 0.02), (0.45, h * 0.6, z + 0.02), mast, skip=("-y",))
+        m.box((-0.4, h * 0.6, z - 0.015), (0.4, h * 0.8, z + 0.015), sail, skip=("-y",))
+    m.quad((0.0, 0.93, -0.05), (0.2, 0.93, -0.05), (0.2, 1.0, -0.05), (0.0, 1.0, -0.05), (0.15, 0.15, 0.15), (0, 0, -1))
+    m.quad((0.0, 0.93, -0.05), (0.2, 0.93, -0.05), (0.2, 1.0, -0.05), (0.0, 1.0, -0.05), (0.15, 0.15, 0.15), (0, 0, 1))
     return m
 
 
@@ -420,6 +561,12 @@ def main():
         "building_3": building(3),
         "building_5": building(5),
         "building_8": building(8),
+        "ruin_block": ruin_block(),
+        "barn": barn(),
+        "barn_roof": barn_roof(),
+        "silo": silo(),
+        "silo_cap": silo_cap(),
+        "ship": ship(),
         "roof_tank": roof_tank(),
         "roof_vent": roof_vent(),
         "roof_ac": roof_ac(),

@@ -64,7 +64,7 @@ TEST_F(WorldLightTest, AWallIsDarkerAtItsFootThanAtItsTop)
     game::MapBox box;
     box.kind = "building";
     box.height = 12;
-    Place(game::BuildingMesh(box), {0, 0, 0}, {12, 12, 12});
+    Place(game::LookOf(box).body, {0, 0, 0}, {12, 12, 12});
     Camera& cam = LookAt({0, 6, -30}, {0, 6, 0});
     Frame();
     const float between = -0.3f * 12; // the gap between the first and second column of windows
