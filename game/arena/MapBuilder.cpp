@@ -20,8 +20,9 @@ namespace {
 
 constexpr float kStreetHeight = 0.01f; // drawn just above the ground, below the decorations
 constexpr float kDecorationHeight = 0.02f;
-constexpr float kWaterHeight = 0.015f;
-constexpr float kRoofLift = 0.02f; // the roof colour sits on the building mesh's own top
+constexpr float kWaterOverhang = 2;   // metres the water is drawn past the map's edge
+constexpr float kWaterHeight = 0.03f; // over every flat piece: a few millimetres fight for depth from afar
+constexpr float kRoofLift = 0.02f;    // the roof colour sits on the building mesh's own top
 constexpr float kWallHeight = 6;
 const engine::Color kWaterColor = engine::Color::FromBytes(70, 160, 230);
 constexpr float kSurroundingsHeight = -0.02f; // under the ground, so the map's own ground wins where they overlap
@@ -132,8 +133,15 @@ void MapBuilder::Plan()
             }
             const engine::Vec2 center = (lo + hi) * 0.5f, size = hi - lo;
             // Water is drawn as its bounding rectangle; the authored pools and seas are rectangles. A
-            // rectangle also blocks bodies, as the walkable mesh already leaves it out.
-            AddFlat(*_visible, "Water", "quad", center, size, kWaterHeight, kWaterColor);
+            // rectangle also blocks bodies, as the walkable mesh already leaves it out. Drawn a little past the
+            // map's edge where it meets it, so no seam of the ground's edge shows between it and the sea beyond.
+            const engine::Vec2 h = _data.HalfExtents();
+            engine::Vec2 drawLo = lo, drawHi = hi;
+            drawLo.x -= lo.x <= -h.x ? kWaterOverhang : 0;
+            drawLo.y -= lo.y <= -h.y ? kWaterOverhang : 0;
+            drawHi.x += hi.x >= h.x ? kWaterOverhang : 0;
+            drawHi.y += hi.y >= h.y ? kWaterOverhang : 0;
+            AddFlat(*_visible, "Water", "quad", (drawLo + drawHi) * 0.5f, drawHi - drawLo, kWaterHeight, kWaterColor);
             if (poly.points.size() == 4)
                 AddStaticBox(center, size, 0, "WaterEdge");
         });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace game {
 namespace {
@@ -212,6 +213,43 @@ private:
         return false;
     }
 
+    /// The stretches of a street (distances along it from its middle) that are not under water: a sidewalk
+    /// drawn under the water would show through it from far away, the two being millimetres apart.
+    std::vector<std::pair<float, float>> LandAlong(const Rect& street, bool alongY) const
+    {
+        const Vec2 mid = (street.lo + street.hi) * 0.5f;
+        const float half = alongY ? (street.hi.y - street.lo.y) * 0.5f : (street.hi.x - street.lo.x) * 0.5f;
+        std::vector<std::pair<float, float>> land{{-half, half}};
+        for (const MapPolygon& w : _d.water) {
+            if (w.points.empty())
+                continue;
+            Vec2 lo = w.points.front(), hi = lo;
+            for (Vec2 p : w.points) {
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+            }
+            // Only water across the street's whole width cuts it (the authored seas are rectangles).
+            const bool across =
+                alongY ? lo.x <= street.lo.x && hi.x >= street.hi.x : lo.y <= street.lo.y && hi.y >= street.hi.y;
+            if (!across)
+                continue;
+            const float cutFrom = alongY ? lo.y - mid.y : lo.x - mid.x;
+            const float cutTo = alongY ? hi.y - mid.y : hi.x - mid.x;
+            std::vector<std::pair<float, float>> kept;
+            for (auto [a, b] : land) {
+                if (cutFrom > a)
+                    kept.emplace_back(a, std::min(b, cutFrom));
+                if (cutTo < b)
+                    kept.emplace_back(std::max(a, cutTo), b);
+            }
+            land.clear();
+            for (auto [a, b] : kept)
+                if (b - a > 0.5f)
+                    land.emplace_back(a, b);
+        }
+        return land;
+    }
+
     /// Sidewalks, lamps, trees and parked cars along every street, by theme.
     void Streets(Stream rng)
     {
@@ -235,11 +273,13 @@ private:
             if (width < 6)
                 continue;
             if (town)
-                for (float side : {-1.0f, 1.0f}) {
-                    const Vec2 c = at(0, side * (width * 0.5f - kSidewalk * 0.5f));
-                    const Vec2 size = alongY ? Vec2{kSidewalk, length} : Vec2{length, kSidewalk};
-                    Add(Place::Flat, "quad", c, kFlatHeight, 0, 0, {size.x, 1, size.y}, walk);
-                }
+                for (auto [from, to] : LandAlong(r, alongY))
+                    for (float side : {-1.0f, 1.0f}) {
+                        const float mid = (from + to) * 0.5f, span = to - from;
+                        const Vec2 c = at(mid, side * (width * 0.5f - kSidewalk * 0.5f));
+                        const Vec2 size = alongY ? Vec2{kSidewalk, span} : Vec2{span, kSidewalk};
+                        Add(Place::Flat, "quad", c, kFlatHeight, 0, 0, {size.x, 1, size.y}, walk);
+                    }
             const float edge = width * 0.5f;
             int slot = 0;
             for (float s = -length * 0.5f + 6; s < length * 0.5f - 6; s += 9, ++slot) {
