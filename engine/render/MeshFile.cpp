@@ -4,8 +4,10 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshLibrary.h"
 
@@ -13,6 +15,8 @@ namespace engine {
 namespace {
 
 using json = nlohmann::json;
+
+constexpr double kLargest = 10000;
 
 /// Reads the list as floats; false (with the fault) unless it is a list of finite numbers, three a vertex.
 bool Floats(const json& mesh, const char* key, std::vector<float>& out, std::string& fault)
@@ -24,8 +28,11 @@ bool Floats(const json& mesh, const char* key, std::vector<float>& out, std::str
     }
     out.reserve(it->size());
     for (const json& v : *it) {
-        if (!v.is_number() || !std::isfinite(v.get<double>())) {
-            fault = std::string("\"") + key + "\" holds something other than a finite number";
+        // Metres and colours: anything past a few kilometres is a broken file (and past the float range, a
+        // conversion with no defined result).
+        if (!v.is_number() || !(std::fabs(v.get<double>()) <= kLargest)) {
+            fault = std::string("\"") + key + "\" holds something other than a number within " +
+                    std::to_string(static_cast<int>(kLargest));
             return false;
         }
         out.push_back(v.get<float>());
@@ -85,8 +92,14 @@ std::shared_ptr<Mesh> ReadMesh(const std::string& name, const json& m, std::stri
 std::map<std::string, std::shared_ptr<Mesh>> ParseMeshFile(const std::string& text, const std::string& source)
 {
     std::map<std::string, std::shared_ptr<Mesh>> meshes;
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("meshes") || !root["meshes"].is_object()) {
+    std::string problem;
+    const std::optional<json> parsed = ParseJson(text, problem);
+    if (!parsed) {
+        Log::Error("[MeshFile] " + source + ": not valid JSON (" + problem + "); no meshes read");
+        return meshes;
+    }
+    const json& root = *parsed;
+    if (!root.is_object() || !root.contains("meshes") || !root["meshes"].is_object()) {
         Log::Error("[MeshFile] " + source + ": not a mesh file (expected an object with \"meshes\"); no meshes read");
         return meshes;
     }

@@ -22,6 +22,7 @@ TEST(MeshFileTest, KeepsWellFormedMeshesAndLeavesOutBrokenOnes)
         {"lengths differ", R"({"positions": [0,0,0, 1,1,1], "normals": [0,1,0], "colors": [1,1,1], "indices": []})"},
         {"not three a vertex", R"({"positions": [0,0], "normals": [0,1], "colors": [1,1], "indices": []})"},
         {"a string for a number", R"({"positions": ["x",0,0], "normals": [0,1,0], "colors": [1,1,1], "indices": []})"},
+        {"past the float range", R"({"positions": [1e300,0,0], "normals": [0,1,0], "colors": [1,1,1], "indices": []})"},
         {"half a triangle", R"({"positions": [0,0,0], "normals": [0,1,0], "colors": [1,1,1], "indices": [0,0]})"},
         {"no normals", R"({"positions": [0,0,0], "colors": [1,1,1], "indices": []})"},
         {"not an object", "[1, 2]"},
