@@ -110,6 +110,12 @@ std::map<std::string, std::shared_ptr<Mesh>> ParseMeshFile(const std::string& te
         else
             Log::Error("[MeshFile] " + source + ": mesh \"" + name + "\" left out: " + fault);
     }
+    // "<name>.low" is <name>'s stand-in from afar.
+    const std::string suffix = ".low";
+    for (auto& [name, mesh] : meshes)
+        if (name.size() > suffix.size() && name.ends_with(suffix))
+            if (auto base = meshes.find(name.substr(0, name.size() - suffix.size())); base != meshes.end())
+                base->second->lowDetail = mesh;
     return meshes;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Meshes read from a file written by tools/meshgen: {"meshes": {name: {"positions", "normals", "colors",
-// "indices"}}}, three numbers a vertex in each list, colours in 0..1. Every list is checked (finite numbers,
+// "indices"}}}, three numbers a vertex in each list, colours in 0..1; a mesh named "<name>.low" becomes <name>'s
+// low-detail stand-in (Mesh::lowDetail). Every list is checked (finite numbers,
 // matching lengths, indices in range) before a mesh is kept; a bad mesh is left out with one log line naming the
 // file, the mesh and the fault. Main thread only.
 

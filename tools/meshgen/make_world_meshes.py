@@ -12,7 +12,7 @@ faces darken towards the ground they stand on, so walls and props sit on the str
 Colours that a renderer's tint should recolour (building walls, car bodies) are kept white or grey.
 
 File layout: {"meshes": {name: {"positions": [x, y, z, ...], "normals": [...], "colors": [r, g, b, ...],
-"indices": [...]}}}, colours in 0..1, triangles wound clockwise seen from their front (the engine's
+"indices": [...]}}}, colours in 0..1; a mesh named "<name>.low" is the stand-in drawn for <name> from afar; triangles wound clockwise seen from their front (the engine's
 convention: the cross product of (b - a) and (c - a) points out of the face).
 """
 import json
@@ -73,6 +73,20 @@ class Mesh:
     def quad(self, a, b, c, d, color, outward):
         self.triangle(a, b, c, color, outward)
         self.triangle(a, c, d, color, outward)
+
+    def quad_fade(self, a, b, c, d, low, high, outward):
+        """A quad coloured `low` along a-b and `high` along c-d (no baked occlusion: for scaled blocks)."""
+        base = len(self.positions) // 3
+        n = normalize(cross(sub(b, a), sub(c, a)))
+        flip = dot(n, outward) < 0
+        if flip:
+            n = (-n[0], -n[1], -n[2])
+        for p, colour in ((a, low), (b, low), (c, high), (d, high)):
+            self.positions.extend(p)
+            self.normals.extend(n)
+            self.colors.extend(colour)
+        order = (0, 2, 1, 0, 3, 2) if flip else (0, 1, 2, 0, 2, 3)
+        self.indices.extend(base + i for i in order)
 
     def box(self, lo, hi, color, top=None, skip=(), rows=()):
         """An axis-aligned box; `rows` are extra heights at which the side faces are split, so that the baked
@@ -145,14 +159,13 @@ def building(floors, columns=5):
     a parapet round the roof. The occlusion band at the foot is a fixed share of the height."""
     m = Mesh(reach=0.0)
     walls_with_foot(m, 0.5)
-    # Windows: glass a dark blue-grey with a lighter pane at the top (the sky in it).
+    # Windows: glass a dark blue-grey fading to the sky's light at the top, the sky reflected in it.
     glass, sky = (0.36, 0.42, 0.54), (0.62, 0.70, 0.82)
     out_off = 0.503
     band = 0.80 / floors
     for f in range(floors):
         y0 = 0.14 + band * f + band * 0.18
         y1 = y0 + band * 0.58
-        ys = y0 + (y1 - y0) * 0.68
         for c in range(columns):
             w = 1.0 / columns
             u0 = -0.5 + w * c + w * 0.2
@@ -161,8 +174,7 @@ def building(floors, columns=5):
                 def pt(u, y, s=sign, ax=axis, o=out_off):
                     return (s * o, y, u) if ax == "x" else (u, y, s * o)
                 out = (sign, 0, 0) if axis == "x" else (0, 0, sign)
-                m.quad(pt(u0, y0), pt(u1, y0), pt(u1, ys), pt(u0, ys), glass, out)
-                m.quad(pt(u0, ys), pt(u1, ys), pt(u1, y1), pt(u0, y1), sky, out)
+                m.quad_fade(pt(u0, y0), pt(u1, y0), pt(u1, y1), pt(u0, y1), glass, sky, out)
     # Roof under the map's own roof colour quad, and a parapet standing over it.
     m.flat(-0.5, -0.5, 0.5, 0.5, 1.0, (0.7, 0.7, 0.72))
     rim, height, inner = 0.035, 1.03, (0.78, 0.78, 0.8)
@@ -431,19 +443,29 @@ def crates():
 
 
 def fence():
-    """A city railing 5 m long along x on a low stone base, 1.4 m tall."""
+    """A city railing 5 m long along x on a low stone base, 1.4 m tall, with stone piers at its ends and middle."""
     m = Mesh(reach=0.5, darkest=0.55)
-    stone, iron = (0.72, 0.70, 0.66), (0.18, 0.2, 0.23)
-    m.box((-2.5, 0, -0.22), (2.5, 0.4, 0.22), stone, top=(0.8, 0.78, 0.74), skip=("-y",))
-    for i in range(3):
-        x = -2.5 + i * 2.5
-        m.box((x - 0.14, 0, -0.14), (x + 0.14, 1.5, 0.14), stone, top=(0.8, 0.78, 0.74), skip=("-y",))
+    stone, cap, iron = (0.72, 0.70, 0.66), (0.8, 0.78, 0.74), (0.18, 0.2, 0.23)
+    m.box((-2.5, 0, -0.22), (2.5, 0.4, 0.22), stone, top=cap, skip=("-y", "-x", "+x"))
+    for x in (-2.5, 0.0, 2.5):
+        m.box((x - 0.14, 0, -0.14), (x + 0.14, 1.5, 0.14), stone, top=cap, skip=("-y",))
     for y in (0.55, 1.25):
-        m.box((-2.5, y, -0.03), (2.5, y + 0.06, 0.03), iron, skip=("-y",))
+        m.box((-2.5, y, -0.03), (2.5, y + 0.06, 0.03), iron, skip=("-y", "-x", "+x"))
+    # Bars as thin slats seen from both sides of the railing; from the camera's height a bar is a pixel wide.
     for i in range(10):
         x = -2.25 + i * 0.5
-        m.box((x - 0.025, 0.4, -0.025), (x + 0.025, 1.38, 0.025), iron, skip=("-y", "+y"))
-        m.cone(x, 0, 0.05, 1.38, 1.48, 4, iron)
+        for side in (-1, 1):
+            z = side * 0.02
+            m.quad((x - 0.025, 0.4, z), (x + 0.025, 0.4, z), (x + 0.025, 1.42, z), (x - 0.025, 1.42, z), iron,
+                   (0, 0, side))
+    return m
+
+
+def low(*parts):
+    """A stand-in for a prop seen from afar (a few pixels tall): a box or two in its main colours."""
+    m = Mesh(reach=0.0)
+    for lo, hi, colour in parts:
+        m.box(lo, hi, colour, skip=("-y",))
     return m
 
 
@@ -582,6 +604,18 @@ def main():
         "dead_tree": dead_tree(),
         "rubble": rubble(),
         "hay_bale": hay_bale(),
+        # Stand-ins the engine draws while the prop shows fewer pixels tall than its low-detail threshold.
+        "fence.low": low(((-2.5, 0, -0.22), (2.5, 0.4, 0.22), (0.72, 0.70, 0.66)),
+                         ((-2.5, 0.4, -0.03), (2.5, 1.4, 0.03), (0.3, 0.32, 0.34))),
+        "hedge.low": low(((-2.5, 0, -0.5), (2.5, 1.35, 0.5), (0.3, 0.56, 0.24))),
+        "ruin_wall.low": low(((-2.5, 0, -0.3), (2.5, 0.9, 0.3), (0.58, 0.47, 0.4))),
+        "car.low": low(((-0.88, 0, -2.1), (0.88, 0.95, 2.1), WHITE), ((-0.78, 0.95, -1.05), (0.78, 1.5, 1.0),
+                                                                     (0.26, 0.30, 0.36))),
+        "lamp.low": low(((-0.09, 0, -0.09), (0.09, 4.7, 0.09), (0.22, 0.24, 0.27)),
+                        ((-0.2, 4.45, 0.8), (0.2, 4.62, 1.35), (0.9, 0.85, 0.6))),
+        "crates.low": low(((-1.15, 0, -0.55), (1.05, 1.1, 0.55), (0.66, 0.48, 0.28))),
+        "roof_tank.low": low(((-0.9, 0, -0.9), (0.9, 2.6, 0.9), (0.5, 0.4, 0.3))),
+        "quay.low": low(((-2.5, -0.8, 0), (2.5, 0.35, 1.4), (0.66, 0.64, 0.60))),
     }
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
     with open(OUT, "w") as f:

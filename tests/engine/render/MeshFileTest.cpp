@@ -40,6 +40,15 @@ TEST(MeshFileTest, KeepsWellFormedMeshesAndLeavesOutBrokenOnes)
     }
 }
 
+TEST(MeshFileTest, ALowMeshBecomesItsNamesakesStandIn)
+{
+    const std::string text = std::string(R"({"meshes": {)") + kGood + R"(, "good.low": )" +
+                             R"({"positions": [0,0,0], "normals": [0,1,0], "colors": [1,1,1], "indices": [0,0,0]}}})";
+    const auto meshes = ParseMeshFile(text, "test");
+    ASSERT_EQ(meshes.count("good"), 1u);
+    EXPECT_EQ(meshes.at("good")->lowDetail, meshes.at("good.low"));
+}
+
 TEST(MeshFileTest, AMissingOrForeignFileGivesNoMeshes)
 {
     EXPECT_TRUE(ReadMeshFile("/nonexistent/world.json").empty());
