@@ -197,7 +197,7 @@ private:
                         continue;
                     Add(Place::Border, "quay", at, 0, s.yaw, 0,
                         {span.Magnitude() / static_cast<float>(n) / kSegment, 1, 1});
-                    const Vec2 crate = at + s.land * 3.2f;
+                    const Vec2 crate = at + s.land * 3.6f; // behind the quay's 2 m of stone
                     if (rng.Chance(0.3f) && OnOpenGround(crate, 1.4f))
                         Add(Place::Ground, "crates", crate, 0, s.yaw + rng.Range(-20, 20), 1.4f);
                 }

@@ -488,22 +488,22 @@ def hedge():
 
 def quay():
     """A stone quay edge 5 m long along x: the water lies on the -z side, the land on +z. Its top stands 0.35 m
-    over the ground and its face drops into the water below it; a bollard stands on every length."""
+    over the ground, 2 m deep, in slabs of two greys behind a pale coping; its face drops into the water below
+    it; a bollard stands on every length."""
     m = Mesh(reach=0.0)
-    stone, coping, wet = (0.66, 0.64, 0.60), (0.80, 0.78, 0.73), (0.34, 0.38, 0.38)
+    stone, coping, wet, back = (0.56, 0.57, 0.58), (0.88, 0.87, 0.83), (0.30, 0.34, 0.35), (0.46, 0.46, 0.46)
     # The water face: wet and dark low down, then dry stone.
     m.quad((-2.5, -0.8, 0), (2.5, -0.8, 0), (2.5, 0.05, 0), (-2.5, 0.05, 0), wet, (0, 0, -1))
-    m.quad((-2.5, 0.05, 0), (2.5, 0.05, 0), (2.5, 0.35, 0), (-2.5, 0.35, 0), stone, (0, 0, -1))
-    # The top in slabs of two shades, with a lighter coping on the water side.
+    m.quad((-2.5, 0.05, 0), (2.5, 0.05, 0), (2.5, 0.35, 0), (-2.5, 0.35, 0), coping, (0, 0, -1))
     for i in range(4):
         x0 = -2.5 + i * 1.25
-        tone = 1.0 if i % 2 == 0 else 0.92
-        m.flat(x0, 0, x0 + 1.25, 0.35, 0.35, coping)
-        m.flat(x0, 0.35, x0 + 1.25, 1.4, 0.35, tuple(c * tone for c in stone))
-    m.quad((-2.5, 0.35, 1.4), (2.5, 0.35, 1.4), (2.5, 0.0, 1.4), (-2.5, 0.0, 1.4), (0.56, 0.54, 0.5), (0, 0, 1))
+        tone = 1.0 if i % 2 == 0 else 0.9
+        m.flat(x0, 0, x0 + 1.25, 0.45, 0.35, coping)
+        m.flat(x0, 0.45, x0 + 1.25, 2.0, 0.35, tuple(c * tone for c in stone))
+    m.quad((-2.5, 0.35, 2.0), (2.5, 0.35, 2.0), (2.5, 0.0, 2.0), (-2.5, 0.0, 2.0), back, (0, 0, 1))
     bollard = Mesh(reach=0.25, darkest=0.6)
-    bollard.prism(0, 0.6, 0.17, 0.35, 0.85, 8, (0.2, 0.21, 0.23), top=(0.3, 0.31, 0.33), rows=(0.45,))
-    bollard.prism(0, 0.6, 0.23, 0.85, 0.93, 8, (0.2, 0.21, 0.23), top=(0.3, 0.31, 0.33))
+    bollard.prism(0, 0.8, 0.22, 0.35, 0.95, 8, (0.16, 0.17, 0.19), top=(0.3, 0.31, 0.33), rows=(0.45,))
+    bollard.prism(0, 0.8, 0.3, 0.95, 1.05, 8, (0.16, 0.17, 0.19), top=(0.3, 0.31, 0.33))
     append(m, bollard)
     return m
 
@@ -615,7 +615,7 @@ def main():
                         ((-0.2, 4.45, 0.8), (0.2, 4.62, 1.35), (0.9, 0.85, 0.6))),
         "crates.low": low(((-1.15, 0, -0.55), (1.05, 1.1, 0.55), (0.66, 0.48, 0.28))),
         "roof_tank.low": low(((-0.9, 0, -0.9), (0.9, 2.6, 0.9), (0.5, 0.4, 0.3))),
-        "quay.low": low(((-2.5, -0.8, 0), (2.5, 0.35, 1.4), (0.66, 0.64, 0.60))),
+        "quay.low": low(((-2.5, -0.8, 0), (2.5, 0.35, 2.0), (0.6, 0.6, 0.6))),
     }
     os.makedirs(os.path.dirname(OUT), exist_ok=True)
     with open(OUT, "w") as f:
