@@ -24,6 +24,7 @@
 #include "game/match/MatchReports.h"
 #include "game/match/TimerManager.h"
 #include "game/services/Nimbra.h"
+#include "game/ui/HomeOffers.h"
 
 // The match's chains, declared in the order they run. A feature adds its step here, next to its neighbours by
 // name, instead of editing the match controller.
@@ -57,6 +58,10 @@ void DeclareMatchChains(GameManager& match)
     // runs and does nothing when the scene has none.
     MatchChain<>& start = match.StartChain();
     start.Add("cross promotion", [] { Nimbra::HideCrossPromo(); });
+    start.Add("offline earnings", [] {
+        if (HomeOffers* offers = HomeOffers::Instance())
+            offers->CollectBeforePlay();
+    });
     start.Add("canvases", [&match] {
         const GameManager::EditorReferences& refs = match.references;
         SetActive(refs.gameCanvas, true);
@@ -108,6 +113,12 @@ void DeclareMatchChains(GameManager& match)
     start.Add("opponent leaders", [] {
         if (MinionManager* registry = MinionManager::Instance())
             registry->EnableOpponentLeaderMovement();
+    });
+
+    MatchChain<>& home = match.HomeChain();
+    home.Add("home offers", [] {
+        if (HomeOffers* offers = HomeOffers::Instance())
+            offers->OnHomeShown();
     });
 
     MatchChain<bool>& end = match.EndChain();

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/ui/ButtonSounds.h"
 #include "game/ui/HomeManager.h"
+#include "game/ui/HomeOffers.h"
 #include "game/ui/NameField.h"
 #include "game/ui/SoundToggleButton.h"
 #include "game/ui/UIArt.h"
@@ -181,6 +182,7 @@ void HomeScreen::Build(engine::Scene& scene, engine::GameObject& homeCanvas)
     home.references.SkinButtonText =
         &ui::Label(scene, counter.transform(), "Text", Centered({0, 0}, {230, 80}), "", {48, Color::White()});
 
+    HomeOffers::Build(scene, panel);
     BuildSettings(scene, panel, home);
 }
 
