@@ -51,7 +51,7 @@ constexpr Vec2 kRVCollectSize{300, 92};
 constexpr Vec2 kCollectSize{300, 60};
 // The skin toast: under the title, over the best score and the name field while it shows.
 constexpr float kToastTop = 256;
-constexpr Vec2 kToastSize{660, 210};
+constexpr Vec2 kToastSize{720, 210};
 constexpr float kToastIn = 0.3f; // seconds of the toast's grow and shrink
 
 const Color kOrange = Color(1.0f, 0.55f, 0.16f);
@@ -82,9 +82,9 @@ engine::Button& OfferButton(engine::Scene& scene, engine::Transform& column, con
     ui::Picture(scene, back.transform(), "Video", LeftOf(22, {84, 84}), "offers_video");
     auto& reward = back.gameObject().AddComponent<HomeRewardText>();
     reward.IsFirstReward = firstReward;
-    reward.text = &ui::Label(scene, back.transform(), "Text", LeftOf(116, {140, 96}), reward.Label(),
-                             {64, Color::White(), TextAnchor::MiddleLeft});
-    ui::Picture(scene, back.transform(), "Crowd", LeftOf(250, {76, 76}), "offers_crowd");
+    reward.text = &ui::Label(scene, back.transform(), "Text", LeftOf(118, {130, 96}), reward.Label(),
+                             {60, Color::White(), TextAnchor::MiddleLeft});
+    ui::Picture(scene, back.transform(), "Crowd", LeftOf(250, {72, 72}), "offers_crowd");
     back.gameObject().SetActive(false);
     return button;
 }
@@ -163,10 +163,10 @@ HomeOffers& HomeOffers::Build(engine::Scene& scene, engine::Transform& panel)
     ui::Picture(scene, popup.transform(), "Rays", LeftOf(18, {176, 176}), "offers_rays", kGold);
     refs.SkinUnlockImage =
         &ui::Picture(scene, popup.transform(), "SkinUnlockImage", LeftOf(46, {120, 120}), "offers_skin");
-    ui::Label(scene, popup.transform(), "Title", {{0, 0.5f}, {0, 0.5f}, {214, 34}, {420, 76}},
-              engine::Localization::Get("_NEW_SKIN"), {50, kInk, TextAnchor::MiddleLeft, false});
-    ui::Label(scene, popup.transform(), "Name", {{0, 0.5f}, {0, 0.5f}, {214, -44}, {420, 66}}, "",
-              {44, kOrange, TextAnchor::MiddleLeft, false});
+    ui::Label(scene, popup.transform(), "Title", {{0, 0.5f}, {0, 0.5f}, {214, 34}, {480, 76}},
+              engine::Localization::Get("_NEW_SKIN"), {42, kInk, TextAnchor::MiddleLeft, false});
+    ui::Label(scene, popup.transform(), "Name", {{0, 0.5f}, {0, 0.5f}, {214, -44}, {480, 66}}, "",
+              {48, kInk, TextAnchor::MiddleLeft});
     toast.gameObject().SetActive(false);
     return offers;
 }
@@ -492,8 +492,10 @@ engine::Routine HomeOffers::SkinToasts()
         _shownSkin = skin.Id;
         if (engine::Image* image = references.SkinUnlockImage.Get())
             image->color = skin.UITextColor;
-        if (engine::Transform* name = popup->transform().Find("Name"))
+        if (engine::Transform* name = popup->transform().Find("Name")) {
             ui::SetText(name->gameObject().GetComponent<engine::Text>(), skin.Id);
+            ui::SetTextColor(name->gameObject().GetComponent<engine::Text>(), skin.UITextColor);
+        }
         popup->scale = {0, 0};
         if (button)
             button->interactable = false;
