@@ -57,15 +57,9 @@ constexpr Color kGreen{0.22f, 0.78f, 0.36f, 1};
 constexpr Color kGold{1, 0.83f, 0.25f, 1};
 constexpr Color kGrey{0.55f, 0.6f, 0.68f, 1};
 
-Place Centered(Vec2 at, Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, at, size}; }
-
-engine::GameObject& Widget(engine::RectTransform& rect)
-{
-    rect.gameObject().tag = ui::kWidgetTag;
-    return rect.gameObject();
-}
-
-engine::RectTransform& Rect(engine::Component& c) { return *c.gameObject().GetComponent<engine::RectTransform>(); }
+using ui::Centered;
+using ui::Rect;
+using ui::Widget;
 
 engine::GameObject& Overlay(engine::Scene& scene, const char* name, int order)
 {
