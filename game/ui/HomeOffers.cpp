@@ -23,7 +23,6 @@
 #include "game/progression/TimeController.h"
 #include "game/services/Nimbra.h"
 #include "game/skins/SkinUnlocker.h"
-#include "game/ui/ButtonSounds.h"
 #include "game/ui/HomeRewardText.h"
 #include "game/ui/OfferAutopilot.h"
 #include "game/ui/UIArt.h"
@@ -35,7 +34,11 @@ namespace {
 using engine::Color;
 using engine::TextAnchor;
 using engine::Vec2;
+using ui::Centered;
+using ui::LeftOf;
+using ui::MakeButton;
 using ui::Place;
+using ui::Widget;
 
 // Canvas units of the 1080 x 1920 reference, from the home panel's top-left corner. Portrait: the column
 // starts under the name field and ends above the skin buttons; landscape: under the settings button.
@@ -61,18 +64,8 @@ const Color kCardBack = Color(0.1f, 0.1f, 0.25f, 0.6f);
 const Color kInk = Color(0.17f, 0.19f, 0.42f);
 const Color kGold = Color(1.0f, 0.84f, 0.18f);
 
-Place At(float top, Vec2 size, float left = 0) { return {{0, 1}, {0, 1}, {left, -top}, size}; }
-Place Centered(Vec2 at, Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, at, size}; }
-Place LeftOf(float x, Vec2 size) { return {{0, 0.5f}, {0, 0.5f}, {x, 0}, size}; }
-
-engine::Button& MakeButton(engine::Image& image)
-{
-    image.raycastTarget = true;
-    image.gameObject().tag = ui::kWidgetTag;
-    auto& button = image.gameObject().AddComponent<engine::Button>();
-    image.gameObject().AddComponent<ButtonSounds>();
-    return button;
-}
+// From the column's (or the card's) top-left corner: down by top, in by left.
+Place At(float top, Vec2 size, float left = 0) { return ui::TopLeft({left, top}, size); }
 
 engine::Button& OfferButton(engine::Scene& scene, engine::Transform& column, const char* name, Color color,
                             bool firstReward)
@@ -128,11 +121,10 @@ HomeOffers& HomeOffers::Build(engine::Scene& scene, engine::Transform& panel)
         ui::Picture(scene, c, "OfflinePanel", At(kCardTop, kCardSize), "home_button", kCardBack, true);
     engine::Transform& o = card.transform();
     refs.OfflinePanel = &card.gameObject();
-    engine::Text& header = ui::Label(scene, o, "Header", At(8, kHeaderSize, 10),
-                                     engine::Localization::Get("_OFFLINE_EARNINGS"), {34, kGold});
-    header.gameObject().tag = ui::kWidgetTag;
+    Widget(ui::FittedLabel(scene, o, "Header", At(8, kHeaderSize, 10), engine::Localization::Get("_OFFLINE_EARNINGS"),
+                           {34, kGold}));
     engine::RectTransform& amount = ui::Node(scene, o, "Amount", At(58, kAmountSize, 20));
-    amount.gameObject().tag = ui::kWidgetTag;
+    Widget(amount);
     ui::Picture(scene, amount.transform(), "Crowd", LeftOf(20, {72, 72}), "offers_crowd");
     refs.OfflineStarCount = &ui::Label(scene, amount.transform(), "Count", LeftOf(104, {180, 80}), "+0",
                                        {66, Color::White(), TextAnchor::MiddleLeft});
@@ -146,8 +138,8 @@ HomeOffers& HomeOffers::Build(engine::Scene& scene, engine::Transform& panel)
     engine::Image& simple =
         ui::Picture(scene, o, "SimpleCollect", At(244, kCollectSize, 20), "home_button", Color::White(), true);
     refs.SimpleCollect = &MakeButton(simple);
-    ui::Label(scene, simple.transform(), "Text", Centered({0, 2}, {260, 54}), engine::Localization::Get("_COLLECT"),
-              {38, kInk, TextAnchor::MiddleCenter, false});
+    ui::FittedLabel(scene, simple.transform(), "Text", Centered({0, 2}, {260, 54}),
+                    engine::Localization::Get("_COLLECT"), {38, kInk, TextAnchor::MiddleCenter, false});
     card.gameObject().SetActive(false);
 
     // The toast sits on the panel itself, centred under the title.
@@ -156,17 +148,15 @@ HomeOffers& HomeOffers::Build(engine::Scene& scene, engine::Transform& panel)
     refs.SkinUnlockObject = &toast.gameObject();
     engine::Image& popup = ui::Picture(scene, toast.transform(), "SkinUnlockPopup", Centered({0, 0}, kToastSize),
                                        "home_panel", Color::White(), true);
-    popup.gameObject().tag = ui::kWidgetTag;
-    refs.SkinUnlockPopup = popup.gameObject().GetComponent<engine::RectTransform>();
+    refs.SkinUnlockPopup = &ui::Rect(popup);
     refs.SkinUnlockButton = &MakeButton(popup);
-    popup.gameObject().tag = ui::kWidgetTag;
     ui::Picture(scene, popup.transform(), "Rays", LeftOf(18, {176, 176}), "offers_rays", kGold);
     refs.SkinUnlockImage =
         &ui::Picture(scene, popup.transform(), "SkinUnlockImage", LeftOf(46, {120, 120}), "offers_skin");
-    ui::Label(scene, popup.transform(), "Title", {{0, 0.5f}, {0, 0.5f}, {214, 34}, {480, 76}},
-              engine::Localization::Get("_NEW_SKIN"), {42, kInk, TextAnchor::MiddleLeft, false});
-    ui::Label(scene, popup.transform(), "Name", {{0, 0.5f}, {0, 0.5f}, {214, -44}, {480, 66}}, "",
-              {48, kInk, TextAnchor::MiddleLeft});
+    ui::FittedLabel(scene, popup.transform(), "Title", {{0, 0.5f}, {0, 0.5f}, {214, 34}, {480, 76}},
+                    engine::Localization::Get("_NEW_SKIN"), {42, kInk, TextAnchor::MiddleLeft, false});
+    ui::FittedLabel(scene, popup.transform(), "Name", {{0, 0.5f}, {0, 0.5f}, {214, -44}, {480, 66}}, "",
+                    {48, kInk, TextAnchor::MiddleLeft});
     toast.gameObject().SetActive(false);
     return offers;
 }
