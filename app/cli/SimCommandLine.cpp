@@ -61,7 +61,7 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& args)
             if (auto s = line.Integer(1, SimOptions::kMaxMatchSeconds))
                 o.matchSeconds = static_cast<int>(*s);
         } else if (a == "--away") {
-            if (auto m = line.Number(0, 1e7, "(minutes)"))
+            if (auto m = line.Number(0, 100000, "(minutes)"))
                 o.awayMinutes = *m;
         } else if (a == "--offline-level") {
             if (auto l = line.Integer(1, 1000))

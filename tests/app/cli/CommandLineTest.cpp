@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--population", "-nan"}, "--population takes a number from 0.01 to 10"},
         BadArguments{{"--match-seconds", "601"}, "--match-seconds takes a whole number from 1 to 600"},
         BadArguments{{"--match-seconds", "1e30"}, "--match-seconds takes a whole number from 1 to 600"},
-        BadArguments{{"--away", "-1"}, "--away takes a number from 0 to 10000000 (minutes)"},
+        BadArguments{{"--away", "-1"}, "--away takes a number from 0 to 100000 (minutes)"},
         BadArguments{{"--away", "nan"}, "--away takes a number from 0 to"},
         BadArguments{{"--offline-level", "0"}, "--offline-level takes a whole number from 1 to 1000"},
         BadArguments{{"--data-dir", ""}, "--data-dir needs a value, not an empty one"},
