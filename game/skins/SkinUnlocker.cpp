@@ -1,7 +1,5 @@
 #include "game/skins/SkinUnlocker.h"
 
-#include "game/match/GameManager.h"
-
 namespace game {
 
 std::vector<Skin>& SkinUnlocker::Waiting()
@@ -18,9 +16,9 @@ SkinUnlocker::Receiver& SkinUnlocker::Receiver_()
 
 void SkinUnlocker::SkinUnlocked(const Skin& skin, bool forcePopup)
 {
-    const GameManager* match = GameManager::Instance();
-    const bool home = match && match->IsOnHome() && match->MapLoaded();
-    if ((home || forcePopup) && Receiver_()) {
+    // A receiver is set exactly while the home screen shows; forced or not, without one the skin waits.
+    (void)forcePopup;
+    if (Receiver_()) {
         Receiver_()(skin);
         return;
     }

@@ -13,11 +13,13 @@ namespace game {
 
 class SkinUnlocker {
 public:
-    /// Where announcements go while the home screen shows: set by the home screen, cleared when it goes.
+    /// Where announcements go while the home screen shows: set by the home screen once it shows, cleared when
+    /// it goes (the match starts).
     using Receiver = std::function<void(const Skin&)>;
     static void SetHomeReceiver(Receiver receiver) { Receiver_() = std::move(receiver); }
 
-    /// A skin was unlocked: to the home screen at once when it shows (or when forcePopup), else queued.
+    /// A skin was unlocked: to the home screen at once when it shows, else queued. forcePopup asks for the
+    /// popup at once wherever the player is; with no home screen to show it on, it waits like the others.
     static void SkinUnlocked(const Skin& skin, bool forcePopup = false);
     /// The waiting announcements; the waiting list is emptied.
     static std::vector<Skin> GetSkinsToUnlock();
