@@ -269,7 +269,7 @@ void HomeOffers::OnHomeShown()
     // The repeated start-bigger offers (MultipleStartBiggerConfig) are to take this offer's place once they
     // exist; until then the single offer shows whatever that record says.
     if (!match->NoRV && !match->OnlyGameOverRV)
-        _check = StartRoutine(CheckExtraMembers());
+        StartRoutine(CheckExtraMembers());
     const IncrementalSettings& settings = Config<IncrementalSettings>();
     if (settings.UseIncremental && settings.Offline)
         StartRoutine(PassiveIncome());

@@ -114,7 +114,6 @@ private:
     bool _landscape = false;
     bool _laidOut = false;
     bool _hooked = false;
-    engine::RoutineHandle _check;
     engine::SubscriptionId _second = 0;
     engine::SubscriptionId _buttons[5] = {};
 };

@@ -4,9 +4,10 @@
 # processes side by side) and in the Release build (one process, for resident memory). Every process runs as a
 # player runs the game: nothing in its environment changes the allocator. Fails on any sanitizer report, broken
 # invariant, stuck or failed match, non-zero exit or crash, when an answer of an offer (the home screen's extra
-# members and offline earnings, half time, extra time, double reward) was never taken, when the heap left between matches grows under ASan,
-# and when the Release process's resident memory grows 5% or more from match 10 to the last match. Not part of
-# ./test (about 30 minutes on a 15-core machine); ./test plays a short version (tests/game/soak).
+# members and offline earnings, half time, extra time, double reward) was never taken, when the heap left
+# between matches grows under ASan, and when the Release process's resident memory grows 5% or more from match
+# 10 to the last match. Not part of ./test (about 30 minutes on a 15-core machine); ./test plays a short
+# version (tests/game/soak).
 #
 #   tools/soak/soak.sh [--matches N] [--asan-matches A] [--tsan-matches M] [--seed S] [--no-build]
 #
@@ -31,7 +32,7 @@ while (($#)); do
         --tsan-matches) tsan_matches=$2; shift 2 ;;
         --seed) seed=$2; shift 2 ;;
         --no-build) build=0; shift ;;
-        -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
         *) echo "soak: unknown option $1" >&2; exit 2 ;;
     esac
 done
