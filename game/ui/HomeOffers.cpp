@@ -14,6 +14,7 @@
 #include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
 #include "game/config/IncrementalSettings.h"
@@ -23,6 +24,7 @@
 #include "game/progression/TimeController.h"
 #include "game/services/Nimbra.h"
 #include "game/skins/SkinUnlocker.h"
+#include "game/ui/HomeManager.h"
 #include "game/ui/HomeRewardText.h"
 #include "game/ui/OfferAutopilot.h"
 #include "game/ui/UIArt.h"
@@ -262,6 +264,17 @@ void HomeOffers::OnHomeShown()
     GameManager* match = GameManager::Instance();
     if (!match)
         return;
+    // The results' start-bigger video was watched: this visit is only the way into the next match, which
+    // starts by itself with the members it paid for; the offers wait for the next home screen.
+    if (BinaryPrefs::GetBool(GameConstants::STARTBIGGER_GAMEOVER, false)) {
+        BinaryPrefs::SetBool(GameConstants::STARTBIGGER_GAMEOVER, false);
+        // The routine runs on the home canvas: the hidden container takes this component's routines with it.
+        if (HomeManager* home = HomeManager::Instance()) {
+            home->HideHomeContainer();
+            home->StartRoutine(StartBigger());
+        }
+        return;
+    }
     _second = match->showSecondRVButton.Add([self] {
         if (HomeOffers* offers = self.Get())
             offers->ShowSecondRVButton();
@@ -273,6 +286,23 @@ void HomeOffers::OnHomeShown()
     const IncrementalSettings& settings = Config<IncrementalSettings>();
     if (settings.UseIncremental && settings.Offline)
         StartRoutine(PassiveIncome());
+}
+
+engine::Routine HomeOffers::StartBigger()
+{
+    engine::Ref<GameManager> match(GameManager::Instance());
+    if (!match)
+        co_return;
+    match->HoldAutoStart(); // a headless start waits for the members
+    co_await engine::WaitForSecondsRealtime{kStartBiggerGrant};
+    if (match)
+        match->GetLossMinions();
+    co_await engine::WaitForSecondsRealtime{kStartBiggerPlay};
+    if (!match)
+        co_return;
+    match->ReleaseAutoStart();
+    if (HomeManager* home = HomeManager::Instance())
+        home->Play();
 }
 
 engine::Routine HomeOffers::CheckExtraMembers()

@@ -6,6 +6,8 @@
 //  - offline earnings: what the offline upgrade earned while the game was closed (wall-clock minutes since
 //    the last collection), collected plainly or multiplied by a video, exactly once;
 //  - a toast under the title for each skin unlocked, one at a time.
+// After the results' start-bigger video the home screen stays hidden: the members it paid for are granted
+// and the match starts by itself.
 // The match controller's home chain starts them when the home screen shows; with an autopilot each offer is
 // answered by its seeded choice and the headless start waits for the answers. Main thread only.
 
@@ -40,6 +42,10 @@ public:
     static constexpr float kSimpleCollectDelay = 0.5f;
     /// A skin toast closes by itself after this long (real seconds), or on a tap once it is in place.
     static constexpr float kToastSeconds = 3.0f;
+    /// After the results' start-bigger video: the members come this long after the home screen shows, and
+    /// the match starts this long after them (real seconds).
+    static constexpr float kStartBiggerGrant = 0.2f;
+    static constexpr float kStartBiggerPlay = 0.1f;
 
     struct EditorReferences {
         engine::Ref<engine::RectTransform> Column;
@@ -94,6 +100,7 @@ private:
     engine::Routine CheckExtraMembers();
     engine::Routine PassiveIncome();
     engine::Routine SkinToasts();
+    static engine::Routine StartBigger();
     void Collect(double amount, bool rvUsed);
     void Hold();
     void Release();

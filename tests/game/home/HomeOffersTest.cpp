@@ -13,7 +13,9 @@
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
 #include "game/config/GetBiggerConfig.h"
+#include "game/config/StartBiggerGameOver.h"
 #include "game/crowd/MinionManager.h"
+#include "game/match/SpawnManager.h"
 #include "game/progression/TimeController.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/skins/Inventory.h"
@@ -206,6 +208,25 @@ INSTANTIATE_TEST_SUITE_P(
                       OfflineCase{"ClockSetBackNoPanel", -600, 3, "", 0, false},
                       OfflineCase{"AWeekAwayPaysADay", 7 * 24 * 60, 2, "collect", 240, false}),
     [](const ::testing::TestParamInfo<OfflineCase>& param) { return std::string(param.param.name); });
+
+// After the results' start-bigger video the home screen never shows its offers: the members come and the
+// match starts by itself, once.
+using StartBiggerTest = HomeOffersFixture;
+
+TEST_F(StartBiggerTest, SkipsTheHomeScreenAndGrantsItsMembers)
+{
+    AwayFor(30, 2);
+    BinaryPrefs::SetBool(GameConstants::STARTBIGGER_GAMEOVER, true);
+    Boot();
+    EXPECT_FALSE(BinaryPrefs::GetBool(GameConstants::STARTBIGGER_GAMEOVER, true)) << "used once";
+    const engine::Clock& clock = engine_->clock();
+    const double shown = clock.unscaledTime;
+    ASSERT_TRUE(engine_->RunUntil([] { return Match().GameRunning(); }, 300));
+    EXPECT_LT(clock.unscaledTime - shown, 0.5);
+    EXPECT_EQ(SpawnManager::Instance()->ExtraMinions(), Config<StartBiggerGameOver>().MinionCount);
+    EXPECT_TRUE(Events("GetBiggerShow").empty());
+    EXPECT_TRUE(Events("offline_crowd_incremental").empty()) << "the time away waits for the next home screen";
+}
 
 // --- Skin-unlock toasts -----------------------------------------------------------------------------------
 
