@@ -77,9 +77,9 @@ engine::Button& OfferButton(engine::Scene& scene, engine::Transform& column, con
     ui::Picture(scene, back.transform(), "Video", LeftOf(22, {84, 84}), "offers_video");
     auto& reward = back.gameObject().AddComponent<HomeRewardText>();
     reward.IsFirstReward = firstReward;
-    reward.text = &ui::Label(scene, back.transform(), "Text", LeftOf(118, {130, 96}), reward.Label(),
-                             {60, Color::White(), TextAnchor::MiddleLeft});
-    ui::Picture(scene, back.transform(), "Crowd", LeftOf(250, {72, 72}), "offers_crowd");
+    reward.text = &ui::Label(scene, back.transform(), "Text", LeftOf(116, {132, 96}), reward.Label(),
+                             {54, Color::White(), TextAnchor::MiddleLeft});
+    ui::Picture(scene, back.transform(), "Crowd", LeftOf(256, {68, 68}), "offers_crowd");
     back.gameObject().SetActive(false);
     return button;
 }
