@@ -22,6 +22,7 @@
 #include "game/match/HomeReports.h"
 #include "game/match/IncrementalManager.h"
 #include "game/progression/TimeController.h"
+#include "game/services/LocalNimbraSdk.h"
 #include "game/services/Nimbra.h"
 #include "game/skins/SkinUnlocker.h"
 #include "game/ui/HomeManager.h"
@@ -350,19 +351,25 @@ void HomeOffers::PresentExtraMembers(bool bigger)
                                          (bigger ? offers->references.BiggerButton : offers->references.RVButton).Get();
                                      if (button && button->gameObject().activeInHierarchy())
                                          button->Press();
-                                     if (!bigger) {
-                                         // A granted first offer may bring the second one: give it a moment to show.
-                                         offers->Invoke(
-                                             [self] {
-                                                 if (HomeOffers* o = self.Get())
-                                                     o->Release();
-                                             },
-                                             1.5f, /*realTime=*/true);
-                                         return;
-                                     }
+                                     // The start waits for the video, and for a granted first offer's second
+                                     // one, which holds it again when it shows.
+                                     offers->StartRoutine(offers->ReleaseWhenAdClosed());
+                                     return;
                                  }
                                  offers->Release();
                              }});
+}
+
+engine::Routine HomeOffers::ReleaseWhenAdClosed()
+{
+    auto closed = [] {
+        const LocalNimbraSdk* sdk = Nimbra::SdkAs<LocalNimbraSdk>();
+        return !sdk || !sdk->CurrentAd();
+    };
+    co_await engine::NextFrame();
+    co_await engine::WaitUntil(closed);
+    co_await engine::WaitForSecondsRealtime{kAfterAdSeconds};
+    Release();
 }
 
 void HomeOffers::ShowSecondRVButton()
@@ -428,7 +435,7 @@ engine::Routine HomeOffers::PassiveIncome()
                              (answer == 0 ? offers->references.SimpleCollect : offers->references.RVCollect).Get();
                          if (button)
                              button->Press();
-                         offers->Release();
+                         offers->StartRoutine(offers->ReleaseWhenAdClosed());
                      }
                  }});
         }

@@ -46,6 +46,9 @@ public:
     /// the match starts this long after them (real seconds).
     static constexpr float kStartBiggerGrant = 0.2f;
     static constexpr float kStartBiggerPlay = 0.1f;
+    /// With an autopilot, the headless start waits this long after an offer's ad closed (real seconds): what
+    /// the ad granted lands first, and a follow-up offer has time to appear.
+    static constexpr float kAfterAdSeconds = 0.3f;
 
     struct EditorReferences {
         engine::Ref<engine::RectTransform> Column;
@@ -101,6 +104,7 @@ private:
     engine::Routine PassiveIncome();
     engine::Routine SkinToasts();
     static engine::Routine StartBigger();
+    engine::Routine ReleaseWhenAdClosed();
     void Collect(double amount, bool rvUsed);
     void Hold();
     void Release();
