@@ -25,6 +25,7 @@
 #include "game/ai/IA.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
+#include "game/boot/GameConstants.h"
 #include "game/config/ConfigReflection.h"
 #include "game/config/HalfTimeConfig.h"
 #include "game/config/RemoteAIConfig.h"
@@ -35,6 +36,7 @@
 #include "game/match/LevelMapsManager.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
+#include "game/progression/TimeController.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/LocalNimbraSdk.h"
 #include "game/services/Nimbra.h"
@@ -275,6 +277,13 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     game::OfferAutopilot::Clear();
     game::UpgradeAutopilot::SetSeed(seed);
     game::UpgradeAutopilot::Clear();
+    // The time away and the upgrade that pays for it, written as a player's earlier visit would have left them.
+    if (_options.awayMinutes > 0)
+        game::BinaryPrefs::SetDouble(game::TimeController::kLastLogin,
+                                     game::TimeController::SystemLocalNow() - _options.awayMinutes / (24 * 60));
+    if (_options.offlineLevel > 0 &&
+        game::BinaryPrefs::GetInt(game::GameConstants::OfflineIncrement, 1) < _options.offlineLevel)
+        game::BinaryPrefs::SetInt(game::GameConstants::OfflineIncrement, _options.offlineLevel);
     host->Boot();
     // The opponents' difficulty record is built in too: a "RemoteAIConfig" section of the run's payload is
     // laid over it, so that a run can pin the difficulty.

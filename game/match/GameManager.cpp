@@ -220,8 +220,16 @@ engine::Routine GameManager::OnMapLoaded()
                       std::to_string(PersistenceController::Instance().TotalGamesPlayed()));
     _mapLoaded = true;
 
-    if (IsRestart || StartOnMapLoaded)
+    if (IsRestart) {
         GameStart();
+        co_return;
+    }
+    _homeChain.Run();
+    if (StartOnMapLoaded) {
+        auto released = [this] { return _autoStartHolds <= 0; };
+        co_await engine::WaitUntil(released);
+        GameStart();
+    }
 }
 
 void GameManager::GameStart() { ProcessGameStart(); }

@@ -25,6 +25,7 @@
 #include "game/match/TimerManager.h"
 #include "game/services/Nimbra.h"
 #include "game/ui/UpgradeAutopilot.h"
+#include "game/ui/HomeOffers.h"
 
 // The match's chains, declared in the order they run. A feature adds its step here, next to its neighbours by
 // name, instead of editing the match controller.
@@ -63,6 +64,10 @@ void DeclareMatchChains(GameManager& match)
             shopper->Shop();
     });
     start.Add("cross promotion", [] { Nimbra::HideCrossPromo(); });
+    start.Add("offline earnings", [] {
+        if (HomeOffers* offers = HomeOffers::Instance())
+            offers->CollectBeforePlay();
+    });
     start.Add("canvases", [&match] {
         const GameManager::EditorReferences& refs = match.references;
         SetActive(refs.gameCanvas, true);
@@ -114,6 +119,12 @@ void DeclareMatchChains(GameManager& match)
     start.Add("opponent leaders", [] {
         if (MinionManager* registry = MinionManager::Instance())
             registry->EnableOpponentLeaderMovement();
+    });
+
+    MatchChain<>& home = match.HomeChain();
+    home.Add("home offers", [] {
+        if (HomeOffers* offers = HomeOffers::Instance())
+            offers->OnHomeShown();
     });
 
     MatchChain<bool>& end = match.EndChain();

@@ -2,6 +2,7 @@
 // book-keeping checked each frame, and the same seed replayed to the same result. tools/soak/soak.sh is the
 // long version (100 matches under ASan, 20 under TSan).
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,7 +53,9 @@ protected:
         options.matchSeconds = 30;
         options.map = "City,Pirate,Zombie,Farm";
         options.progress = false;
-        options.checkEvery = 1; // every body, every frame
+        options.checkEvery = 1;   // every body, every frame
+        options.awayMinutes = 90; // the home screen's offline earnings pay before every match
+        options.offlineLevel = 3;
         return options;
     }
 
@@ -76,6 +79,10 @@ TEST_F(SoakTest, ThreeMatchesWithEveryFeatureKeepTheBooks)
         EXPECT_GT(r.bodies, 10);
         EXPECT_GT(r.rssMb, 0.0);
         EXPECT_FALSE(r.offers.empty()) << "the results' offer at least: the autopilot answers it";
+        for (const char* home : {"extra_members", "offline_earnings"})
+            EXPECT_TRUE(std::any_of(r.offers.begin(), r.offers.end(),
+                                    [home](const sim::OfferResult& o) { return o.offer == home; }))
+                << "the home screen's " << home << " offer was answered before the match";
         for (size_t t = 1; t < r.ranking.size(); ++t)
             EXPECT_GE(r.ranking[t - 1].size, r.ranking[t].size) << "the ranking is biggest first";
     }
