@@ -24,8 +24,8 @@
 #include "game/match/MatchReports.h"
 #include "game/match/TimerManager.h"
 #include "game/services/Nimbra.h"
-#include "game/ui/UpgradeAutopilot.h"
 #include "game/ui/HomeOffers.h"
+#include "game/ui/UpgradeAutopilot.h"
 
 // The match's chains, declared in the order they run. A feature adds its step here, next to its neighbours by
 // name, instead of editing the match controller.
