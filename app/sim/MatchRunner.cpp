@@ -26,11 +26,14 @@
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
 #include "game/config/ConfigReflection.h"
+#include "game/config/IncrementalSettings.h"
 #include "game/config/RemoteAIConfig.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
+#include "game/crowd/StartMagnet.h"
 #include "game/host/GameHost.h"
 #include "game/match/GameManager.h"
+#include "game/match/IncrementalManager.h"
 #include "game/match/LevelMapsManager.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
@@ -47,6 +50,39 @@ namespace sim {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The runner's player spends what it has earned on the home screen: one upgrade it can pay for (or whose
+// level a video buys), or none, by the autopilot's seeded choice, so that the upgrades' effects (the crowd
+// it starts with, the start magnet, the katamari's length) come into the matches that follow.
+void PresentUpgradeOffer()
+{
+    game::IncrementalManager* upgrades = game::IncrementalManager::Instance();
+    game::GameManager* match = game::GameManager::Instance();
+    const game::IncrementalSettings& settings = game::Config<game::IncrementalSettings>();
+    if (!upgrades || !match || !settings.UseIncremental)
+        return;
+    std::vector<game::Upgrade> choices;
+    for (game::Upgrade u :
+         {game::Upgrade::Crowd, game::Upgrade::Magnet, game::Upgrade::Katamari, game::Upgrade::Offline}) {
+        if (upgrades->IsMaxed(u))
+            continue;
+        if (game::IncrementalManager::IsForced(settings, u, upgrades->Level(u)) ||
+            match->PopulationCurrency() >= upgrades->CurrentPrice(u))
+            choices.push_back(u);
+    }
+    if (choices.empty())
+        return;
+    game::OfferAutopilot::Offer offer;
+    offer.name = "upgrade";
+    offer.answers = {"none"};
+    for (game::Upgrade u : choices)
+        offer.answers.push_back(game::IncrementalManager::PanelName(u));
+    offer.answer = [choices](size_t pick) {
+        if (game::IncrementalManager* manager = game::IncrementalManager::Instance(); manager && pick > 0)
+            manager->TryBuy(choices[pick - 1]);
+    };
+    game::OfferAutopilot::Present(std::move(offer));
+}
 
 // Real seconds the results may take from the end of a match to the reload (banner, rows, offers, count-up).
 constexpr double kMaxResultsSeconds = 60;
@@ -264,6 +300,10 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     engine::Engine* engine = &host->GetEngine();
     game::OfferAutopilot::SetSeed(seed);
     game::OfferAutopilot::Clear();
+    engine->scenes().sceneLoaded.Add([](engine::Scene& scene) {
+        if (scene.buildIndex() == game::kGameSceneIndex)
+            PresentUpgradeOffer();
+    });
     host->Boot();
     // The opponents' difficulty record is built in too: a "RemoteAIConfig" section of the run's payload is
     // laid over it, so that a run can pin the difficulty.
@@ -272,6 +312,7 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
             game::ApplyConfigJson((*_config)[game::RemoteAIConfig::kTypeName], *ai, _options.configFile);
 
     InvariantChecker invariants;
+    engine::Ref<game::StartMagnet> magnet; // the match's start magnet, once seen
     std::vector<double> frameMs;
     bool over = false;
     bool ended = false; // the match is over; its results play out until the scene leaves
@@ -304,6 +345,16 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
             frameMs.push_back(ms);
             if (_options.onFrame)
                 _options.onFrame(*engine, ms);
+        }
+        if (match->GameRunning()) {
+            if (game::StartMagnet* m = magnet.Get())
+                result.magnetGrabs = m->GrabbedCount();
+            else if (result.magnetSeconds == 0)
+                if (game::StartMagnet* found = engine->scenes().ActiveScene()->FindObjectOfType<game::StartMagnet>()) {
+                    magnet = engine::Ref<game::StartMagnet>(found);
+                    if (game::IncrementalManager* upgrades = game::IncrementalManager::Instance())
+                        result.magnetSeconds = upgrades->MagnetLength();
+                }
         }
         if (_options.checkInvariants && result.failure.empty() && match->GameRunning()) {
             const bool full = engine->clock().frameCount % std::max(1, _options.checkEvery) == 0;
@@ -401,6 +452,8 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         j["offers"] = nlohmann::json::array();
         for (const OfferResult& o : r.offers)
             j["offers"].push_back({{"offer", o.offer}, {"answer", o.answer}});
+        if (r.magnetSeconds > 0)
+            j["start_magnet"] = {{"seconds", r.magnetSeconds}, {"grabbed", r.magnetGrabs}};
         j["player_place"] = r.playerPlace;
         j["ranking"] = nlohmann::json::array();
         for (const TeamResult& t : r.ranking)
@@ -437,6 +490,11 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         for (const OfferResult& o : r.offers)
             out << " " << o.offer << "=" << o.answer;
         out << "\n";
+    }
+    if (r.magnetSeconds > 0) {
+        std::snprintf(line, sizeof line, "  start magnet: %.0f s, %d pedestrians pulled in\n", r.magnetSeconds,
+                      r.magnetGrabs);
+        out << line;
     }
     out << "  place  team  name              size  kills  alive\n";
     int place = 1;

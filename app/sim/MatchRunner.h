@@ -77,6 +77,8 @@ struct MatchResult {
     double duration = 0;             // match seconds
     int extraTimes = 0;              // extra times taken
     std::vector<OfferResult> offers; // every offer the screens showed, with its answer, in order
+    double magnetSeconds = 0;        // the start magnet's seconds, 0 when the match had none
+    int magnetGrabs = 0;             // pedestrians it grabbed
     int playerPlace = 0;
     bool playerDead = false;
     std::vector<TeamResult> ranking; // biggest first

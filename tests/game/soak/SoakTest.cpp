@@ -10,6 +10,8 @@
 
 #include "MatchRunner.h"
 #include "engine/core/Paths.h"
+#include "game/boot/BinaryPrefs.h"
+#include "game/boot/GameConstants.h"
 
 namespace {
 
@@ -75,6 +77,27 @@ TEST_F(SoakTest, ThreeMatchesWithEveryFeatureKeepTheBooks)
         EXPECT_FALSE(r.offers.empty()) << "the results' offer at least: the autopilot answers it";
         for (size_t t = 1; t < r.ranking.size(); ++t)
             EXPECT_GE(r.ranking[t - 1].size, r.ranking[t].size) << "the ranking is biggest first";
+    }
+}
+
+// A player with savings and the magnet upgrade: the runner's player buys an upgrade on the home screen, and
+// the start magnet pulls pedestrians in as each match starts, with every feature on.
+TEST_F(SoakTest, SavingsBuyUpgradesAndTheStartMagnetPlays)
+{
+    const fs::path dir = FreshDataDir();
+    engine::Paths::SetDataDirOverride(dir);
+    ASSERT_TRUE(game::BinaryPrefs::SetObject(game::GameConstants::MagnetIncrement, int32_t{3})); // 4 seconds
+    ASSERT_TRUE(game::BinaryPrefs::SetObject("POPULATIONCURRENCY_SAVE", 100000.0));
+    engine::Paths::SetDataDirOverride({});
+    sim::MatchRunner runner(Options(dir));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("match " + std::to_string(i + 1));
+        const sim::MatchResult r = runner.PlayMatch(static_cast<uint64_t>(301 + i));
+        EXPECT_EQ(r.failure, "") << "at frame " << r.failureFrame;
+        ASSERT_FALSE(r.offers.empty());
+        EXPECT_EQ(r.offers.front().offer, "upgrade") << "the home screen's purchase comes first";
+        EXPECT_GE(r.magnetSeconds, 4.0);
+        EXPECT_GT(r.magnetGrabs, 0) << "the start magnet pulls pedestrians in";
     }
 }
 
