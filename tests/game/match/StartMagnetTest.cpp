@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -125,6 +129,51 @@ TEST_F(StartMagnetTest, TheMagnetAndTheOpponentsPeriodEndOnTime)
     ASSERT_EQ(late.size(), 1u);
     engine_->RunFrames(2);
     EXPECT_FALSE(late[0]->IsGrabbed());
+}
+
+// Drawn at a phone's size, the magnet shows as a ring at its reach around the leader: with the match held
+// still, the pixels along that circle change when the magnet is hidden.
+TEST_F(StartMagnetTest, ARingShowsTheMagnetsReach)
+{
+    constexpr int kWidth = 540, kHeight = 960;
+    auto context = engine::GraphicsContext::CreateOffscreen(kWidth, kHeight);
+    if (!context)
+        GTEST_SKIP() << "no OpenGL on this machine";
+    engine::RenderSystem render(*engine_, context.get());
+    BootAtMagnetLevel(3);
+    Match().GameStart();
+    engine_->RunFrames(10);
+    StartMagnet* magnet = Magnet();
+    ASSERT_NE(magnet, nullptr);
+    TimerManager::Instance()->PauseGame(); // nothing moves, the magnet waits
+    engine_->RunFrames(2);
+    if (const char* shot = std::getenv("THRONG_MAGNET_SCREENSHOT"))
+        context->SavePng(shot);
+    const std::vector<uint8_t> shown = context->ReadPixels();
+    magnet->gameObject().SetActive(false);
+    engine_->RunFrames(1);
+    const std::vector<uint8_t> hidden = context->ReadPixels();
+
+    const engine::Camera& camera = *engine::Camera::main();
+    const engine::Vec3 centre = magnet->transform().position();
+    int samples = 0, changed = 0;
+    for (int i = 0; i < 72; ++i) {
+        const float a = 2 * engine::kPi * static_cast<float>(i) / 72;
+        // Just inside the outer edge of the band.
+        const float r = StartMagnet::kRadius * 0.49f * 2;
+        const engine::Vec3 p = camera.WorldToScreenPoint(centre + engine::Vec3{std::cos(a) * r, 0, std::sin(a) * r});
+        const int x = static_cast<int>(p.x), y = kHeight - 1 - static_cast<int>(p.y); // top row first
+        if (p.z <= 0 || x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+            continue;
+        ++samples;
+        const size_t at = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)) * 4;
+        int difference = 0;
+        for (int c = 0; c < 3; ++c)
+            difference += std::abs(static_cast<int>(shown[at + c]) - static_cast<int>(hidden[at + c]));
+        changed += difference > 12 ? 1 : 0;
+    }
+    ASSERT_GT(samples, 20) << "the reach is partly on screen";
+    EXPECT_GT(changed, samples * 6 / 10) << changed << " of " << samples << " points of the circle show the ring";
 }
 
 TEST_F(StartMagnetTest, AFreshInstallHasNoMagnet)
