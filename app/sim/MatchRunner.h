@@ -87,6 +87,8 @@ struct MatchResult {
     int extraTimes = 0;                  // extra times taken
     std::vector<OfferResult> offers;     // every offer the screens showed, with its answer, in order
     std::vector<UpgradeResult> upgrades; // what the autopilot bought on the home screen before the match
+    double magnetSeconds = 0;            // the start magnet's seconds, 0 when the match had none
+    int magnetGrabs = 0;                 // pedestrians it grabbed
     int playerPlace = 0;
     bool playerDead = false;
     std::vector<TeamResult> ranking; // biggest first

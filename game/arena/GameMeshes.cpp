@@ -34,14 +34,13 @@ std::shared_ptr<engine::Mesh> Crown()
     return b.Finish("crown");
 }
 
-std::shared_ptr<engine::Mesh> LeaderRing()
+// A flat white band lying just above the ground, 1 m across outside, tinted by its material. Raised 4 cm so
+// it never fights the street for depth.
+std::shared_ptr<engine::Mesh> FlatRing(const char* name, float inner, int sides)
 {
-    // A flat white band lying just above the ground, 1 m across outside, tinted by its material (the team's
-    // colour). Raised 4 cm so it never fights the street for depth.
     engine::MeshBuilder b;
     b.color = engine::Color::White();
-    const int sides = 32;
-    const float outer = 0.5f, inner = 0.38f, y = 0.04f;
+    const float outer = 0.5f, y = 0.04f;
     for (int i = 0; i < sides; ++i) {
         const float a0 = 2 * engine::kPi * static_cast<float>(i) / sides;
         const float a1 = 2 * engine::kPi * static_cast<float>(i + 1) / sides;
@@ -51,8 +50,14 @@ std::shared_ptr<engine::Mesh> LeaderRing()
             i1{std::cos(a1) * inner, y, std::sin(a1) * inner};
         b.QuadFacing(i0, o0, o1, i1, engine::Vec3::Up());
     }
-    return b.Finish("leader_ring");
+    return b.Finish(name);
 }
+
+// The ring under the player's leader, in the team's colour.
+std::shared_ptr<engine::Mesh> LeaderRing() { return FlatRing("leader_ring", 0.38f, 32); }
+
+// The start magnet's reach: drawn some twenty metres across, so a thin band and more sides.
+std::shared_ptr<engine::Mesh> MagnetRing() { return FlatRing("magnet_ring", 0.48f, 64); }
 
 std::shared_ptr<engine::Mesh> Katamari()
 {
@@ -171,6 +176,7 @@ void RegisterGameMeshes()
 {
     engine::MeshLibrary::Register("crown", Crown);
     engine::MeshLibrary::Register("leader_ring", LeaderRing);
+    engine::MeshLibrary::Register("magnet_ring", MagnetRing);
     engine::MeshLibrary::Register("katamari", Katamari);
     engine::MeshLibrary::Register("coin", Coin);
     engine::MeshLibrary::Register("key", Key);

@@ -129,9 +129,12 @@ void GameManager::Awake()
     const bool soundSwitch = engine::Preferences::GetInt("SoundFxEnabled", sound.isEnabledByDefault ? 1 : 0) == 1;
     const bool soundOn = sound.isEnabled && soundSwitch &&
                          PersistenceController::Instance().TotalGamesPlayed() >= sound.firstTimeAppearance;
-    if (!soundOn)
-        if (engine::IAudio* audio = engine::IAudio::Current())
+    if (engine::IAudio* audio = engine::IAudio::Current()) {
+        if (!soundOn)
             audio->Shutdown();
+        else if (!audio->IsRunning())
+            audio->Init(); // withheld at an earlier scene start of this session (too few matches played then)
+    }
 
     _zoom.Attach(references.mainCamera.Get());
 

@@ -20,6 +20,7 @@
 #include "game/crowd/VictimDetector.h"
 #include "game/match/CameraFollow.h"
 #include "game/match/GameManager.h"
+#include "game/match/IncrementalManager.h"
 #include "game/match/MatchChain.h"
 #include "game/match/MatchReports.h"
 #include "game/match/TimerManager.h"
@@ -107,11 +108,15 @@ void DeclareMatchChains(GameManager& match)
             if (BountyManager* bounty = BountyManager::Instance())
                 bounty->SetBounty();
     });
+    start.Add("start magnet", [] {
+        if (IncrementalManager* upgrades = IncrementalManager::Instance())
+            upgrades->Spawnmagnet();
+    });
     start.Add("katamari ball", [] {
         if (KatamariBall* ball = KatamariBall::Instance())
             ball->Init();
     });
-    // Start magnet (upgrades), start-bigger offers, pitstop and chest-room keys add their steps here.
+    // Start-bigger offers, pitstop and chest-room keys add their steps here.
     start.Add("pickups", [] {
         if (ObjectSpawnController* pickups = ObjectSpawnController::Instance())
             pickups->FlushPositionsAndStart();

@@ -88,6 +88,28 @@ TEST_F(SoakTest, ThreeMatchesWithEveryFeatureKeepTheBooks)
     }
 }
 
+// A player with savings and the magnet upgrade: the runner's player buys an upgrade on the home screen, and
+// the start magnet pulls pedestrians in as each match starts, with every feature on.
+TEST_F(SoakTest, SavingsBuyUpgradesAndTheStartMagnetPlays)
+{
+    const fs::path dir = FreshDataDir();
+    engine::Paths::SetDataDirOverride(dir);
+    ASSERT_TRUE(game::BinaryPrefs::SetObject(game::GameConstants::MagnetIncrement, int32_t{3})); // 4 seconds
+    ASSERT_TRUE(game::BinaryPrefs::SetObject("POPULATIONCURRENCY_SAVE", 100000.0));
+    engine::Paths::SetDataDirOverride({});
+    sim::MatchRunner runner(Options(dir));
+    size_t bought = 0;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("match " + std::to_string(i + 1));
+        const sim::MatchResult r = runner.PlayMatch(static_cast<uint64_t>(301 + i));
+        EXPECT_EQ(r.failure, "") << "at frame " << r.failureFrame;
+        bought += r.upgrades.size();
+        EXPECT_GE(r.magnetSeconds, 4.0);
+        EXPECT_GT(r.magnetGrabs, 0) << "the start magnet pulls pedestrians in";
+    }
+    EXPECT_GT(bought, 0u) << "the home screen's tabs spend the savings";
+}
+
 TEST_F(SoakTest, SameSeedAndConfigurationReplayTheSameMatch)
 {
     auto play = [&] { return sim::MatchRunner(Options(FreshDataDir())).PlayMatch(4242); };
