@@ -165,8 +165,10 @@ void ExtraTimeUIManager::Show(const std::string& callerFilePath)
         fill->fillAmount = 1;
     if (engine::Button* take = rvButton.Get())
         take->interactable = true;
-    if (UIManager* screens = UIManager::Instance())
+    if (UIManager* screens = UIManager::Instance()) {
         screens->HideGameUI();
+        screens->SetPointersShown(false);
+    }
     Nimbra::OnRewardedVideoButtonShown(GameConstants::ExtrTimeRVTRigger);
     FadingView::Show();
 
@@ -267,6 +269,9 @@ void ExtraTimeUIManager::GrantExtraTime()
         timer->GiveExtraTime(Config<ExtraTimeConfig>().ExtraTime);
         timer->ResumeGame();
     }
+    // Only a taken offer brings the pointers back: a refused one leads to the results.
+    if (UIManager* screens = UIManager::Instance())
+        screens->SetPointersShown(true);
     ExtraTimeUsed = true;
 }
 

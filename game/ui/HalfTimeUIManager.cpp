@@ -98,8 +98,10 @@ void HalfTimeUIManager::ShowHalfTime()
     if (engine::Canvas* c = canvas.Get())
         c->SetEnabled(true);
     // Half a match in, the steering hint has done its work; it would sit under the continue hint.
-    if (UIManager* screens = UIManager::Instance())
+    if (UIManager* screens = UIManager::Instance()) {
         screens->HideTuto();
+        screens->SetPointersShown(false);
+    }
     if (halfTimeTemplate) {
         engine::GameObject& card = halfTimeTemplate(gameObject().scene(), transform());
         card.transform().SetAsFirstSibling();
@@ -190,6 +192,8 @@ void HalfTimeUIManager::Continue()
 {
     if (TimerManager* timer = TimerManager::Instance())
         timer->ResumeGame();
+    if (UIManager* screens = UIManager::Instance())
+        screens->SetPointersShown(true);
     Close();
 }
 

@@ -55,9 +55,14 @@ constexpr Vec2 kHeaderSize{320, 44};
 constexpr Vec2 kAmountSize{300, 80};
 constexpr Vec2 kRVCollectSize{300, 92};
 constexpr Vec2 kCollectSize{300, 60};
-// The skin toast: under the title, over the best score and the name field while it shows.
-constexpr float kToastTop = 256;
+// The skin toast, from the top centre of the panel: portrait, in the open street right of the column and under
+// the balance; landscape, in the bottom-left corner under the column, left of the skin buttons. Scaled down to fit
+// between its neighbours.
 constexpr Vec2 kToastSize{720, 210};
+constexpr Vec2 kToastPortrait{170, -500};
+constexpr float kToastPortraitScale = 0.9f;
+constexpr Vec2 kToastLandscape{-648, -830};
+constexpr float kToastLandscapeScale = 0.8f;
 constexpr float kToastIn = 0.3f; // seconds of the toast's grow and shrink
 
 const Color kOrange = Color(1.0f, 0.55f, 0.16f);
@@ -145,9 +150,9 @@ HomeOffers& HomeOffers::Build(engine::Scene& scene, engine::Transform& panel)
                     engine::Localization::Get("_COLLECT"), {38, kInk, TextAnchor::MiddleCenter, false});
     card.gameObject().SetActive(false);
 
-    // The toast sits on the panel itself, centred under the title.
+    // The toast sits on the panel itself; LayOut places it for the window's orientation.
     engine::RectTransform& toast =
-        ui::Node(scene, panel, "SkinUnlockObject", {{0.5f, 1}, {0.5f, 1}, {0, -kToastTop}, kToastSize});
+        ui::Node(scene, panel, "SkinUnlockObject", {{0.5f, 1}, {0.5f, 1}, kToastPortrait, kToastSize});
     refs.SkinUnlockObject = &toast.gameObject();
     engine::Image& popup = ui::Picture(scene, toast.transform(), "SkinUnlockPopup", Centered({0, 0}, kToastSize),
                                        "home_panel", Color::White(), true);
@@ -228,6 +233,12 @@ void HomeOffers::LayOut()
     _laidOut = true;
     _landscape = landscape;
     column->anchoredPosition = {0, -(landscape ? kColumnTopLandscape : kColumnTopPortrait)};
+    if (engine::GameObject* toast = references.SkinUnlockObject.Get())
+        if (auto* rect = toast->GetComponent<engine::RectTransform>()) {
+            rect->anchoredPosition = landscape ? kToastLandscape : kToastPortrait;
+            const float scale = landscape ? kToastLandscapeScale : kToastPortraitScale;
+            rect->scale = {scale, scale};
+        }
 }
 
 void HomeOffers::Hold()

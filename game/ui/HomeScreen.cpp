@@ -36,7 +36,7 @@ constexpr float kNameTop = 372;
 constexpr Vec2 kNameSize{560, 96};
 constexpr float kPlayBottom = 140;
 constexpr Vec2 kPlaySize{620, 190};
-constexpr float kSkinRowY = -90; // from the panel's centre, down: under the player's crowd, above play
+constexpr float kSkinRowY = -120; // from the panel's centre, down: clear of the player's "YOU", above play
 constexpr float kSkinButtonX = 330;
 constexpr Vec2 kSkinButtonSize{130, 130};
 constexpr Vec2 kSkinCounterSize{260, 90};

@@ -28,6 +28,7 @@
 #include "game/config/ItemsConfig.h"
 #include "game/config/StartBiggerGameOver.h"
 #include "game/config/ThreeSkullConfig.h"
+#include "game/crowd/LeaderMarker.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionDatas.h"
 #include "game/crowd/MinionLeader.h"
@@ -212,6 +213,19 @@ void UIManager::HideGameUI()
 {
     if (engine::Canvas* canvas = references.Canvas.Get())
         canvas->SetEnabled(false);
+}
+
+void UIManager::SetPointersShown(bool shown)
+{
+    for (engine::GameObject* layer : {references.offscreenArrowParent.Get(), references.onscreenArrowParent.Get()})
+        if (engine::Canvas* canvas = layer ? layer->GetComponent<engine::Canvas>() : nullptr)
+            canvas->SetEnabled(shown);
+    const MinionManager* registry = MinionManager::Instance();
+    const MinionLeader* player = registry ? registry->GetLeader(kPlayerTeam) : nullptr;
+    const LeaderMarker* marker = player ? player->gameObject().GetComponent<LeaderMarker>() : nullptr;
+    if (engine::GameObject* label = marker ? marker->label() : nullptr)
+        if (engine::Canvas* canvas = label->GetComponent<engine::Canvas>())
+            canvas->SetEnabled(shown);
 }
 
 void UIManager::SetGameOverActive(bool active)
@@ -586,6 +600,7 @@ int UIManager::GameOver(bool dead)
 
     SetGameOverActive(true);
     ui::SetShown(references.Game.Get(), false);
+    SetPointersShown(false);
     float delay = kResultsAfterStill;
     if (screen) {
         ui::SetShown(screen->GameOverTransition.Get(), true);

@@ -89,6 +89,8 @@ public:
 
     void ShowGameUI();
     void HideGameUI();
+    /// The leaders' edge pointers, their markers and the player's "YOU": hidden while a break screen shows.
+    void SetPointersShown(bool shown);
     void SetGameOverActive(bool active);
     void UpdatePoints() { updatePointsThisFrame = true; }
     UIArrowhead* AddArrowhead(int teamID);

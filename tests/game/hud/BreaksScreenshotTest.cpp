@@ -1,7 +1,8 @@
 // The overlays and the results drawn offscreen at a phone's, a large phone's and a desktop's window size: the
 // half-time card once it has landed, the extra-time offer at count 3 with its rendered referee, the results after a
 // time-out and after a death. Each screen's widgets stay inside the window and apart, and its key element is drawn
-// where it stands. The screenshots go to $THRONG_HUD_SHOTS (default: hud_shots/ in the working folder).
+// where it stands, and none of the match's pointers or the player's "YOU" shows over it until the match resumes.
+// The screenshots go to $THRONG_HUD_SHOTS (default: hud_shots/ in the working folder).
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "game/crowd/LeaderMarker.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
@@ -98,6 +100,10 @@ TEST_P(BreaksScreenshotTest, TheScreenStaysInsideTheWindowWithNoOverlap)
     MinionManager& registry = *MinionManager::Instance();
     TimerManager& timer = *TimerManager::Instance();
     Draw();
+    engine_->RunFrames(2);
+    const size_t pointersInPlay = Pointers().size();
+    const LeaderMarker* marker = registry.GetLeader(1)->gameObject().GetComponent<LeaderMarker>();
+    ASSERT_TRUE(marker && marker->label() && Visible(*marker->label()));
 
     std::vector<Box> widgets;
     engine::Rect key;
@@ -173,6 +179,9 @@ TEST_P(BreaksScreenshotTest, TheScreenStaysInsideTheWindowWithNoOverlap)
     ASSERT_TRUE(context_->SavePng(shot.string()));
     std::cout << "[BreaksScreenshotTest] " << shot.string() << "\n";
 
+    for (const Box& pointer : Pointers())
+        ADD_FAILURE() << pointer.name << " shows over the break at " << pointer.rect.x << ", " << pointer.rect.y;
+    EXPECT_FALSE(Visible(*marker->label())) << "the player's label shows over the break";
     EXPECT_GE(widgets.size(), 3u);
     const engine::Rect window(0, 0, static_cast<float>(size.width), static_cast<float>(size.height));
     for (const Box& b : widgets)
@@ -185,6 +194,18 @@ TEST_P(BreaksScreenshotTest, TheScreenStaysInsideTheWindowWithNoOverlap)
             EXPECT_FALSE(Overlap(widgets[i].rect, widgets[j].rect)) << widgets[i].name << " covers " << widgets[j].name;
     ASSERT_GT(key.width, 0) << "the key element is laid out";
     EXPECT_GT(CountColour(key, keyColour, 40, size.width), 30) << "the key element is drawn where it stands";
+
+    // Continuing after half time or taking extra time brings them back.
+    if (screen == Screen::HalfTime)
+        HalfTimeUIManager::Instance()->CALLBACK_BUTTON_HalfTimeClick();
+    else if (screen == Screen::ExtraTimeAtThree)
+        ExtraTimeUIManager::Instance()->TakeExtraTimeClick();
+    else
+        return;
+    EXPECT_TRUE(engine_->RunUntil([&] { return !timer.IsPaused(); }, 30 * 10));
+    engine_->RunFrames(2);
+    EXPECT_TRUE(Visible(*marker->label()));
+    EXPECT_EQ(Pointers().empty(), pointersInPlay == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BreaksScreenshotTest,
