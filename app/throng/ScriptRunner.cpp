@@ -33,6 +33,9 @@ using Action = ScriptStep::Action;
 // so that the UI sees the press and the release in separate frames and what they open has begun.
 constexpr int64_t kPressFrames = 2;
 constexpr size_t kMaxListed = 12; // names listed in a failure line
+// What a step waits for must hold on this many frames in a row: a scene shows everything it built for the
+// frame before its components' Start hide what is not wanted yet (the home screen under the loading screen).
+constexpr int kSteadyFrames = 3;
 
 std::vector<std::string> Split(const std::string& path)
 {
@@ -206,6 +209,7 @@ void ScriptRunner::StartStep()
     _started = true;
     _stepStart = Now();
     _phase = 0;
+    _steady = 0;
     _phaseFrame = _engine->clock().frameCount;
     const ScriptStep& step = _steps[_next];
     if (!step.skip.empty()) {
@@ -216,6 +220,12 @@ void ScriptRunner::StartStep()
         if (_next == _steps.size())
             Pass();
     }
+}
+
+bool ScriptRunner::Steady(bool holds)
+{
+    _steady = holds ? _steady + 1 : 0;
+    return _steady >= kSteadyFrames;
 }
 
 void ScriptRunner::Pass(const std::string& detail)
@@ -320,7 +330,7 @@ bool ScriptRunner::Tick(const ScriptStep& step)
     case Action::Gone: {
         const Found found = Find(step.targets);
         const bool done = step.action == Action::Wait ? !found.shown.empty() : found.shown.empty();
-        if (done) {
+        if (Steady(done)) {
             Pass(step.action == Action::Wait ? PathOf(*found.shown.front()) + " shows" : std::string());
             return true;
         }
@@ -409,9 +419,9 @@ bool ScriptRunner::TickPress(const ScriptStep& step)
                      control && !control->interactable)
                 why = PathOf(control->gameObject()) + " does not take clicks now (not interactable)";
         }
-        if (!why.empty()) {
+        if (!Steady(why.empty())) {
             if (Elapsed() > step.timeout)
-                Fail(why);
+                Fail(why.empty() ? "it never stayed in place" : why);
             return Elapsed() > step.timeout; // it may still show, move into place or come free
         }
         PushPointer(SDL_MOUSEMOTION, _pressX, _pressY, touch);
@@ -437,7 +447,7 @@ bool ScriptRunner::TickPress(const ScriptStep& step)
 bool ScriptRunner::TickPlay(const ScriptStep& step)
 {
     const Found found = Find(step.targets);
-    if (!found.shown.empty()) {
+    if (Steady(!found.shown.empty())) {
         StopAutopilot();
         Pass(PathOf(*found.shown.front()) + " shows");
         return true;
@@ -462,18 +472,16 @@ bool ScriptRunner::TickPlay(const ScriptStep& step)
 bool ScriptRunner::TickExpect(const ScriptStep& step)
 {
     const Found found = Find(step.targets);
-    std::string why;
+    std::string why, detail;
     if (!step.shown) {
-        if (found.shown.empty()) {
-            Pass("not shown");
-            return true;
-        }
-        why = PathOf(*found.shown.front()) + " shows";
+        if (found.shown.empty())
+            detail = "not shown";
+        else
+            why = PathOf(*found.shown.front()) + " shows";
     } else if (found.shown.empty()) {
         why = Missing(step, found);
     } else if (step.text.empty() && !step.contains) {
-        Pass(PathOf(*found.shown.front()) + " shows");
-        return true;
+        detail = PathOf(*found.shown.front()) + " shows";
     } else {
         // Any of the shown objects may hold the text (a count-up may still be running: it is read every frame).
         std::string seen;
@@ -483,16 +491,21 @@ bool ScriptRunner::TickExpect(const ScriptStep& step)
                 continue;
             const bool ok = step.contains ? text->text.find(step.text) != std::string::npos : text->text == step.text;
             if (ok) {
-                Pass(PathOf(text->gameObject()) + " reads \"" + text->text + "\"");
-                return true;
+                detail = PathOf(text->gameObject()) + " reads \"" + text->text + "\"";
+                break;
             }
             seen += (seen.empty() ? "\"" : ", \"") + text->text + "\"";
         }
-        why = seen.empty()
-                  ? PathOf(*found.shown.front()) + " shows no text"
-                  : std::string("it reads ") + seen + (step.contains ? ", without \"" : ", not \"") + step.text + "\"";
+        if (detail.empty())
+            why = seen.empty() ? PathOf(*found.shown.front()) + " shows no text"
+                               : std::string("it reads ") + seen + (step.contains ? ", without \"" : ", not \"") +
+                                     step.text + "\"";
     }
-    if (Elapsed() > step.timeout) {
+    if (Steady(why.empty())) {
+        Pass(detail);
+        return true;
+    }
+    if (!why.empty() && Elapsed() > step.timeout) {
         Fail(why);
         return true;
     }

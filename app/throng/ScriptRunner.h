@@ -66,6 +66,8 @@ private:
     void Frame();
     void StartStep();
     bool Tick(const ScriptStep& step); // true when the step is done
+    /// Whether a condition has held on kSteadyFrames frames in a row, counting this one.
+    bool Steady(bool holds);
     void Pass(const std::string& detail = {});
     void Fail(const std::string& why);
 
@@ -97,6 +99,7 @@ private:
     bool _started = false;   // the current step has begun
     double _stepStart = 0;   // real-time clock when it began
     int _phase = 0;          // where a multi-frame step is
+    int _steady = 0;         // frames in a row the condition of the step held
     int64_t _phaseFrame = 0; // engine frame the phase began on
     float _pressX = 0, _pressY = 0;
     engine::Ref<engine::GameObject> _autopilot; // the play step's autopilot, while it plays
