@@ -2,7 +2,9 @@
 // book-keeping checked each frame, and the same seed replayed to the same result. tools/soak/soak.sh is the
 // long version (100 matches under ASan, 20 under TSan).
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,8 @@
 
 #include "MatchRunner.h"
 #include "engine/core/Paths.h"
+#include "game/boot/BinaryPrefs.h"
+#include "game/boot/GameConstants.h"
 
 namespace {
 
@@ -49,7 +53,9 @@ protected:
         options.matchSeconds = 30;
         options.map = "City,Pirate,Zombie,Farm";
         options.progress = false;
-        options.checkEvery = 1; // every body, every frame
+        options.checkEvery = 1;   // every body, every frame
+        options.awayMinutes = 90; // the home screen's offline earnings pay before every match
+        options.offlineLevel = 3;
         return options;
     }
 
@@ -73,9 +79,35 @@ TEST_F(SoakTest, ThreeMatchesWithEveryFeatureKeepTheBooks)
         EXPECT_GT(r.bodies, 10);
         EXPECT_GT(r.rssMb, 0.0);
         EXPECT_FALSE(r.offers.empty()) << "the results' offer at least: the autopilot answers it";
+        for (const char* home : {"extra_members", "offline_earnings"})
+            EXPECT_TRUE(std::any_of(r.offers.begin(), r.offers.end(),
+                                    [home](const sim::OfferResult& o) { return o.offer == home; }))
+                << "the home screen's " << home << " offer was answered before the match";
         for (size_t t = 1; t < r.ranking.size(); ++t)
             EXPECT_GE(r.ranking[t - 1].size, r.ranking[t].size) << "the ranking is biggest first";
     }
+}
+
+// A player with savings and the magnet upgrade: the runner's player buys an upgrade on the home screen, and
+// the start magnet pulls pedestrians in as each match starts, with every feature on.
+TEST_F(SoakTest, SavingsBuyUpgradesAndTheStartMagnetPlays)
+{
+    const fs::path dir = FreshDataDir();
+    engine::Paths::SetDataDirOverride(dir);
+    ASSERT_TRUE(game::BinaryPrefs::SetObject(game::GameConstants::MagnetIncrement, int32_t{3})); // 4 seconds
+    ASSERT_TRUE(game::BinaryPrefs::SetObject("POPULATIONCURRENCY_SAVE", 100000.0));
+    engine::Paths::SetDataDirOverride({});
+    sim::MatchRunner runner(Options(dir));
+    size_t bought = 0;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("match " + std::to_string(i + 1));
+        const sim::MatchResult r = runner.PlayMatch(static_cast<uint64_t>(301 + i));
+        EXPECT_EQ(r.failure, "") << "at frame " << r.failureFrame;
+        bought += r.upgrades.size();
+        EXPECT_GE(r.magnetSeconds, 4.0);
+        EXPECT_GT(r.magnetGrabs, 0) << "the start magnet pulls pedestrians in";
+    }
+    EXPECT_GT(bought, 0u) << "the home screen's tabs spend the savings";
 }
 
 TEST_F(SoakTest, SameSeedAndConfigurationReplayTheSameMatch)
@@ -106,6 +138,38 @@ TEST_F(SoakTest, SameSeedAndConfigurationReplayTheSameMatch)
         EXPECT_EQ(a.ranking[i].kills, b.ranking[i].kills);
         EXPECT_EQ(a.ranking[i].alive, b.ranking[i].alive);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A player back from earlier matches with a balance to spend: the autopilot buys levels on the home screen's
+// tabs before the match, through their buttons, and the report lists them.
+TEST_F(SoakTest, TheAutopilotSpendsTheBalanceOnUpgradesBeforeTheMatch)
+{
+    const fs::path dir = FreshDataDir();
+    engine::Paths::SetDataDirOverride(dir);
+    game::BinaryPrefs::ResetCache();
+    game::BinaryPrefs::SetDouble(game::GameConstants::PopulationCurrency, 3000);
+    game::BinaryPrefs::ForceSave();
+    game::BinaryPrefs::ResetCache();
+    std::ofstream(dir / "nimbra_storage.json") << R"({"gameCount": 1})";
+
+    sim::SimOptions options = Options(dir);
+    options.configFile.clear(); // the shipped payload: the upgrade economy without coins, the top-up offer on
+    const sim::MatchResult r = sim::MatchRunner(options).PlayMatch(77);
+    ASSERT_EQ(r.failure, "");
+    ASSERT_EQ(r.error, "");
+    ASSERT_GE(r.upgrades.size(), 3u);
+    double spent = 0;
+    for (const sim::UpgradeResult& u : r.upgrades) {
+        EXPECT_GE(u.level, 2) << u.upgrade;
+        if (u.via == "currency")
+            spent += u.price;
+    }
+    EXPECT_LE(spent, 3000);
+    EXPECT_GT(spent, 3000 - 900) << "it stops only when no tab is affordable";
 }
 
 } // namespace
