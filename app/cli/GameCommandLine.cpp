@@ -11,7 +11,8 @@ namespace {
 const char* const kUsage =
     "usage: throng [--headless] [--autopilot] [--map NAME] [--seed S] [--frames N] [--data-dir DIR]\n"
     "              [--size WxH] [--fps-report [SECONDS]] [--max-fps N] [--screenshot-after N PATH]\n"
-    "              [--matches N] [--script STEPS] [--scenario NAME] [--gallery DIR]\n"
+    "              [--matches N] [--match-seconds N] [--events STEPS] [--script FILE [--shots DIR]]\n"
+    "              [--scenario NAME] [--gallery DIR]\n"
     "  --headless   play one match without a window, on autopilot, and print the result\n"
     "  --autopilot  in the window, let the game steer your leader\n"
     "  --size       window size in screen units (default: portrait, 85% of the display height)\n"
@@ -19,13 +20,16 @@ const char* const kUsage =
     "  --max-fps    hold N frames a second instead of the game's target (0: unlimited)\n"
     "  --matches    quit once N matches have ended (with --autopilot: unattended runs)\n"
     "  --screenshot-after  save frame N of the window as a PNG at PATH (repeatable)\n"
-    "  --script     feed the window events at given frames, e.g. \"60:key:space;90:drag:.5,.7,.6,.6,120\"\n"
+    "  --match-seconds  a match lasts N real seconds (scripted and quick runs)\n"
+    "  --events     feed the window events at given frames, e.g. \"60:key:space;90:drag:.5,.7,.6,.6,120\"\n"
     "               (see app/throng/WindowScript.h)\n"
+    "  --script     play the steps of a script file in a window (see assets/scripts/ and the README), with\n"
+    "               the screenshots in --shots DIR (default: shots); exits 1 at the first step that fails\n"
     "  --scenario   open one of the test scenes in the window instead of the game (--scenario list names them)\n"
     "  --gallery    draw the gallery views of every map (home, early match, crowd, behind the tallest building,\n"
     "               from above) offscreen into DIR as PNGs, then exit\n"
-    "Exit status: 0 when the game ended normally and its progress was saved; 1 when it could not save or a\n"
-    "headless match failed; 2 for a bad command line.\n";
+    "Exit status: 0 when the game ended normally and its progress was saved; 1 when it could not save, a\n"
+    "headless match failed or a script step failed; 2 for a bad command line or an unreadable script.\n";
 
 constexpr int kMaxWindowSide = 16384; // screen units; beyond any display
 
@@ -72,9 +76,18 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args)
                     line.Fail(fault);
                 o.map = *name;
             }
-        } else if (a == "--script") {
+        } else if (a == "--events") {
             if (auto steps = line.Text())
-                o.script = *steps;
+                o.events = *steps;
+        } else if (a == "--script") {
+            if (auto file = line.Text())
+                o.script = *file;
+        } else if (a == "--shots") {
+            if (auto dir = line.Text())
+                o.shots = *dir;
+        } else if (a == "--match-seconds") {
+            if (auto n = line.Integer(1, sim::SimOptions::kMaxMatchSeconds))
+                o.matchSeconds = static_cast<int>(*n);
         } else if (a == "--gallery") {
             if (auto dir = line.Text())
                 o.gallery = *dir;
@@ -109,6 +122,11 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args)
             line.Fail("unknown option " + a);
         }
     }
+    if (!line.Failed() && !o.shots.empty() && o.script.empty())
+        line.Fail("--shots is where --script puts its screenshots; give a --script too");
+    if (!line.Failed() && !o.script.empty() && (o.headless || !o.scenario.empty() || !o.gallery.empty()))
+        line.Fail("--script plays in the game's window; it cannot be combined with --headless, --scenario or "
+                  "--gallery");
     if (line.Failed())
         result.exit = line.Exit(kUsage);
     return result;

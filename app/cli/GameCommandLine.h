@@ -18,7 +18,10 @@ struct GameOptions {
     std::optional<uint64_t> seed; // none: a random one in the window, 1 headless
     std::string dataDir;
     std::string map;
-    std::string script;
+    std::string events;   // frame-timed window events (app/throng/WindowScript.h)
+    std::string script;   // a script file of named steps (ScriptFile.h); runs in a window, whatever the display
+    std::string shots;    // where the script's screenshots go; empty: "shots" in the working folder
+    int matchSeconds = 0; // > 0: a match lasts this many real seconds
     std::vector<std::pair<long, std::string>> screenshots; // frame, PNG path
     double fpsReport = 0;                                  // seconds between frame-rate lines; 0: none
     int width = 0, height = 0;                             // window size in screen units; 0: the default

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -15,6 +16,8 @@
 #include "Gallery.h"
 #include "GameCommandLine.h"
 #include "MatchRunner.h"
+#include "ScriptFile.h"
+#include "ScriptRunner.h"
 #include "WindowScript.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -129,99 +132,122 @@ int PlayHeadless(const app::GameOptions& options)
     return sim::MatchRunner(sim).Run(std::cout);
 }
 
-int PlayInWindow(const app::GameOptions& options)
+int PlayInWindow(const app::GameOptions& options, app::ScriptRunner* runner)
 {
     game::GameHostSettings settings;
     settings.platform.preset = engine::HostPreset::Window;
-    settings.platform.seed = options.seed ? *options.seed : static_cast<uint64_t>(std::random_device{}());
+    // A script replays the same match for the same seed; a player gets a new one every start.
+    const uint64_t defaultSeed = runner ? 1 : static_cast<uint64_t>(std::random_device{}());
+    settings.platform.seed = options.seed.value_or(defaultSeed);
     settings.platform.dataDir = options.dataDir;
     settings.platform.window.width = options.width;
     settings.platform.window.height = options.height;
+    if (runner)
+        settings.platform.wallClock = runner->Clock();
     settings.scene.autopilot = options.autopilot;
     settings.scene.mapOverride = options.map;
-    std::unique_ptr<game::GameHost> host = game::GameHost::Create(settings);
-    if (!host) {
-        std::fprintf(stderr, "throng: no window could be opened; playing one headless match instead.\n");
-        return -1;
-    }
-    engine::Engine& engine = host->GetEngine();
-    engine::IWindow& window = host->Platform().Window();
-    engine::RenderSystem& render = host->Platform().Render();
+    settings.overrides.matchSeconds = options.matchSeconds;
 
-    // Hooks run after the host's own (the window's event pump, the UI) unless added First.
-    app::WindowScript script;
-    if (!options.script.empty()) {
-        std::string error;
-        if (!script.Parse(options.script, error)) {
-            std::fprintf(stderr, "throng: bad --script: %s\n", error.c_str());
-            return 2;
-        }
-    }
-    for (const auto& [frame, path] : options.screenshots)
-        script.AddScreenshot(frame, path);
-    std::unique_ptr<FpsReport> fps;
-    if (options.fpsReport > 0) {
-        fps = std::make_unique<FpsReport>(options.fpsReport, render);
-        fps->AddStartHook(engine);
-        fps->AddEndHook(engine);
-    }
-    if (!script.Empty())
-        if (auto* sdlWindow = dynamic_cast<engine::SdlWindow*>(&window))
-            script.Attach(engine, *sdlWindow);
-    if (options.maxFps != 0) {
-        // The match sets its own target as it starts; this wins because it runs every frame.
-        const int rate = options.maxFps;
-        engine.AddHook(engine::FramePhase::EndOfFrame, [&engine, rate] { engine.clock().targetFrameRate = rate; });
-    }
-
-    // Progress is written when the window loses focus, as on a phone, and once more at exit.
-    engine.focusChanged.Add([](bool focus) {
-        game::BinaryPrefs::OnFocusChanged(focus);
-        if (!focus)
-            engine::Preferences::Save();
-    });
-
-    int gameLoads = 0;
-    if (options.matches > 0)
-        engine.scenes().sceneLoaded.Add([&engine, &gameLoads, &options](engine::Scene& loaded) {
-            if (loaded.buildIndex() == game::kGameSceneIndex && ++gameLoads > options.matches)
-                engine.Quit(); // every load after the first follows a finished match
-        });
-    if (options.scenario.empty()) {
-        host->Boot();
-    } else {
-        const game::Scenario* scenario = game::FindScenario(options.scenario);
-        // Scenarios without a camera get the game's rig and sun, so there is something to look at.
-        engine.scenes().Register(game::kGameSceneIndex, scenario->name, [scenario](engine::Scene& scene) {
-            game::ScenePieces pieces;
-            scenario->build(scene, pieces);
-            if (!pieces.camera) {
-                game::steps::Sun(scene);
-                game::steps::CameraRig(scene, pieces);
+    // One pass a start of the game: a script's relaunch saves, closes it and starts it again.
+    for (;;) {
+        std::unique_ptr<game::GameHost> host = game::GameHost::Create(settings);
+        if (!host) {
+            if (runner) {
+                std::fprintf(stderr, "throng: --script plays in a window and none could be opened (without a "
+                                     "display, SDL_VIDEODRIVER=offscreen gives one that draws offscreen).\n");
+                return 1;
             }
-        });
-        engine.scenes().LoadSceneImmediately(game::kGameSceneIndex);
-    }
-
-    // F3 shows the navigation mesh and the colliders over the game.
-    engine.AddHook(engine::FramePhase::Animation, [] {
-        if (engine::Input::KeyPressed(engine::Key::F3)) {
-            engine::DebugOverlay::Toggle();
-            engine::Log::Info(engine::DebugOverlay::IsVisible() ? "[DebugOverlay] on" : "[DebugOverlay] off");
+            std::fprintf(stderr, "throng: no window could be opened; playing one headless match instead.\n");
+            return -1;
         }
-        game::Navigation* navigation = game::Navigation::Instance();
-        engine::DebugOverlay::Update(navigation ? &navigation->World() : nullptr);
-    });
+        engine::Engine& engine = host->GetEngine();
+        engine::IWindow& window = host->Platform().Window();
+        engine::RenderSystem& render = host->Platform().Render();
+        auto* sdlWindow = dynamic_cast<engine::SdlWindow*>(&window);
 
-    engine::RunMainLoop(engine, window, options.frames);
-    if (fps)
-        fps->Summary();
-    if (!host->SaveProgress()) {
-        std::fprintf(stderr, "throng: progress could not be saved in %s; the lines above say why.\n",
-                     engine::Paths::DataDir().string().c_str());
-        return 1;
+        // Hooks run after the host's own (the window's event pump, the UI) unless added First.
+        app::WindowScript events;
+        if (!options.events.empty()) {
+            std::string error;
+            if (!events.Parse(options.events, error)) {
+                std::fprintf(stderr, "throng: bad --events: %s\n", error.c_str());
+                return 2;
+            }
+        }
+        for (const auto& [frame, path] : options.screenshots)
+            events.AddScreenshot(frame, path);
+        std::unique_ptr<FpsReport> fps;
+        if (options.fpsReport > 0) {
+            fps = std::make_unique<FpsReport>(options.fpsReport, render);
+            fps->AddStartHook(engine);
+            fps->AddEndHook(engine);
+        }
+        if (!events.Empty() && sdlWindow)
+            events.Attach(engine, *sdlWindow);
+        if (runner && sdlWindow)
+            runner->Attach(engine, *sdlWindow);
+        if (options.maxFps != 0) {
+            // The match sets its own target as it starts; this wins because it runs every frame.
+            const int rate = options.maxFps;
+            engine.AddHook(engine::FramePhase::EndOfFrame, [&engine, rate] { engine.clock().targetFrameRate = rate; });
+        }
+
+        // Progress is written when the window loses focus, as on a phone, and once more at exit.
+        engine.focusChanged.Add([](bool focus) {
+            game::BinaryPrefs::OnFocusChanged(focus);
+            if (!focus)
+                engine::Preferences::Save();
+        });
+
+        int gameLoads = 0;
+        if (options.matches > 0)
+            engine.scenes().sceneLoaded.Add([&engine, &gameLoads, &options](engine::Scene& loaded) {
+                if (loaded.buildIndex() == game::kGameSceneIndex && ++gameLoads > options.matches)
+                    engine.Quit(); // every load after the first follows a finished match
+            });
+        if (options.scenario.empty()) {
+            host->Boot();
+        } else {
+            const game::Scenario* scenario = game::FindScenario(options.scenario);
+            // Scenarios without a camera get the game's rig and sun, so there is something to look at.
+            engine.scenes().Register(game::kGameSceneIndex, scenario->name, [scenario](engine::Scene& scene) {
+                game::ScenePieces pieces;
+                scenario->build(scene, pieces);
+                if (!pieces.camera) {
+                    game::steps::Sun(scene);
+                    game::steps::CameraRig(scene, pieces);
+                }
+            });
+            engine.scenes().LoadSceneImmediately(game::kGameSceneIndex);
+        }
+
+        // F3 shows the navigation mesh and the colliders over the game.
+        engine.AddHook(engine::FramePhase::Animation, [] {
+            if (engine::Input::KeyPressed(engine::Key::F3)) {
+                engine::DebugOverlay::Toggle();
+                engine::Log::Info(engine::DebugOverlay::IsVisible() ? "[DebugOverlay] on" : "[DebugOverlay] off");
+            }
+            game::Navigation* navigation = game::Navigation::Instance();
+            engine::DebugOverlay::Update(navigation ? &navigation->World() : nullptr);
+        });
+
+        engine::RunMainLoop(engine, window, options.frames);
+        if (runner)
+            runner->Detach();
+        if (fps)
+            fps->Summary();
+        if (!host->SaveProgress()) {
+            std::fprintf(stderr, "throng: progress could not be saved in %s; the lines above say why.\n",
+                         engine::Paths::DataDir().string().c_str());
+            return 1;
+        }
+        if (runner && runner->GetState() == app::ScriptRunner::State::Relaunch)
+            continue; // the host goes at the end of this pass, before the next one is made
+        if (runner && runner->GetState() == app::ScriptRunner::State::Failed)
+            std::fprintf(stderr, "throng: the script %s stopped: %s\n", options.script.c_str(),
+                         runner->FailureLine().c_str());
+        return runner ? runner->ExitCode() : 0;
     }
-    return 0;
 }
 
 } // namespace
@@ -261,13 +287,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "throng: --scenario opens a window; it cannot be combined with --headless\n");
         return 2;
     }
+    if (!options.script.empty()) {
+        // Checked whole before a window opens; the names in it are looked up as the game runs.
+        std::string error;
+        std::optional<std::vector<app::ScriptStep>> steps = app::LoadScript(options.script, error);
+        if (!steps) {
+            std::fprintf(stderr, "throng: bad --script %s\n", error.c_str());
+            return 2;
+        }
+        app::ScriptRunner runner(std::move(*steps), options.shots.empty() ? "shots" : options.shots);
+        return PlayInWindow(options, &runner);
+    }
     if (!options.headless && !engine::IsDisplayAvailable()) {
         std::fprintf(stderr, "throng: no display found (DISPLAY and WAYLAND_DISPLAY are unset or unusable); "
                              "playing one headless match on autopilot.\n");
         options.headless = true;
     }
     if (!options.headless) {
-        int code = PlayInWindow(options);
+        int code = PlayInWindow(options, nullptr);
         if (code >= 0)
             return code;
     }

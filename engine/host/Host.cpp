@@ -42,6 +42,7 @@ bool Host::Install()
     Paths::SetDataDirOverride(_settings.dataDir);
     Input::Reset();
     Preferences::Reset();
+    WallClock::SetSource(_settings.wallClock);
 
     const bool headless = _settings.preset == HostPreset::Headless;
     EngineSettings engineSettings;
@@ -129,6 +130,7 @@ Host::~Host()
     Preferences::Reset();
     Input::Reset();
     Paths::SetDataDirOverride({});
+    WallClock::SetSource(nullptr);
 }
 
 } // namespace engine

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/WallClock.h"
 #include "engine/platform/SdlWindow.h"
 
 namespace engine {
@@ -41,6 +42,8 @@ struct HostSettings {
     /// Headless only: real SDL_mixer audio on the device SDL_AUDIODRIVER names, for tests that listen (SDL's
     /// "disk" driver writes the mix to SDL_DISKAUDIOFILE).
     bool headlessAudio = false;
+    /// The calendar the run sees (WallClock); empty: the system clock. A scripted run moves it forward.
+    WallClock::Source wallClock;
 };
 
 class Host {

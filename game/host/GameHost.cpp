@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
+#include "engine/core/WallClock.h"
 #include "engine/debug/DebugOverlay.h"
 #include "engine/scene/Engine.h"
 #include "game/arena/GameMeshes.h"
@@ -83,7 +84,7 @@ void GameHost::Boot()
 {
     // One start of the game: the day and session counters count it, the daily check runs.
     TimeController::Begin();
-    PassiveDailyCheck::Check(std::chrono::system_clock::now());
+    PassiveDailyCheck::Check(engine::WallClock::Now());
     GetEngine().scenes().LoadSceneImmediately(kBootSceneIndex);
 }
 

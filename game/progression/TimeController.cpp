@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Preferences.h"
+#include "engine/core/WallClock.h"
 #include "game/boot/BinaryPrefs.h"
 
 namespace game {
@@ -42,8 +43,7 @@ void Increment(const std::string& key, int defaultValue)
 
 double TimeController::SystemLocalNow()
 {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(engine::WallClock::Now());
     std::tm local{};
     localtime_r(&seconds, &local);
     const long long days = DaysFromCivil(local.tm_year + 1900LL, static_cast<unsigned>(local.tm_mon + 1),

@@ -26,6 +26,7 @@ public:
 
     /// The local date-time now, as an OLE automation date.
     using LocalClock = std::function<double()>;
+    /// The wall clock's (engine::WallClock) local date-time: the system's unless the host was given another.
     static double SystemLocalNow();
 
     /// Starts a new time keeper (counting this start) and makes it the instance.

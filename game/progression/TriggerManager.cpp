@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/core/WallClock.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
 #include "game/config/GeneralConfig.h"
@@ -27,7 +28,7 @@ double DaysBetween(nrbf::NetDateTime from, nrbf::NetDateTime to)
 
 nrbf::NetDateTime TriggerManager::LocalNow()
 {
-    auto now = std::chrono::system_clock::now();
+    auto now = engine::WallClock::Now();
     std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&t, &local);

@@ -5,8 +5,11 @@
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Localization.h"
+#include "engine/ui/Text.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/match/GameManager.h"
+#include "game/progression/PlayerData.h"
 #include "game/skins/Inventory.h"
 #include "game/ui/UIBuild.h"
 #include "game/ui/UISettings.h"
@@ -38,6 +41,9 @@ void HomeManager::Start()
     if (engine::Button* b = references.PreviousSkinButton.Get())
         _previous = b->onClick.Add([this] { OnPreviousSkinClicked(); });
     SetSkin(SkinIndex());
+    // The scene is built again after every match, so this shows the record the match may just have raised.
+    if (engine::Text* best = references.BestScore.Get())
+        best->text = engine::Localization::Get("_BEST") + " " + std::to_string(PlayerData::Instance().BestScore());
     if (engine::Button* b = references.VibrationButton.Get())
         _vibration = b->onClick.Add([this] {
             if (UISettings* s = references.Settings.Get())

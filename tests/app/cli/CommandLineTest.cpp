@@ -160,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--data-dir", ""}, "--data-dir needs a value, not an empty one"},
         BadArguments{{"--headless", "--map", "Atlantis"}, "--map: there is no map named \"Atlantis\""},
         BadArguments{{"--headless", "--map", ""}, "--map: an empty map name"},
+        BadArguments{{"--match-seconds", "0"}, "--match-seconds takes a whole number from 1 to 600"},
+        BadArguments{{"--script"}, "--script needs a value"},
+        BadArguments{{"--shots", "out"}, "--shots is where --script puts its screenshots; give a --script too"},
+        BadArguments{{"--script", "s.json", "--headless"}, "--script plays in the game's window"},
+        BadArguments{{"--script", "s.json", "--scenario", "crowd"}, "--script plays in the game's window"},
         BadArguments{{"--fps"}, "unknown option --fps"}));
 
 TEST(GameCommandLine, GoodValuesReachTheOptions)

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ScriptFile.h"
+
 extern char** environ;
 
 namespace {
@@ -99,6 +101,7 @@ TEST_F(ExitCodeTest, WhatCannotBeUsedExitsWith2AndSaysWhyBeforeAnyMatch)
     WriteFile("torn.json", R"({"CoinsConfig": {"isEnabled": tr)");
     WriteFile("deep.json", std::string(200, '[') + std::string(200, ']'));
     WriteFile("a-file", "not a folder");
+    WriteFile("script.json", R"({"steps": [{"wait": "PlayButton"}, {"clik": "PlayButton"}]})");
     const std::vector<Refusal> cases = {
         {THRONG_SIM_BINARY, {"--matches", "nan"}, "throng-sim: --matches takes a whole number from 1 to 1000000"},
         {THRONG_SIM_BINARY, {"--matches", "1e30"}, "throng-sim: --matches takes a whole number"},
@@ -125,6 +128,10 @@ TEST_F(ExitCodeTest, WhatCannotBeUsedExitsWith2AndSaysWhyBeforeAnyMatch)
         {THRONG_BINARY,
          {"--headless", "--data-dir", "@DIR/a-file/data"},
          "throng: --data-dir @DIR/a-file/data: not a folder"},
+        {THRONG_BINARY,
+         {"--script", "@DIR/script.json"},
+         "throng: bad --script @DIR/script.json: step 2 has no action"},
+        {THRONG_BINARY, {"--script", "@DIR/none.json"}, "throng: bad --script @DIR/none.json: cannot be read"},
     };
     auto expand = [&](std::string text) {
         for (size_t at; (at = text.find("@DIR")) != std::string::npos;)
@@ -155,6 +162,92 @@ TEST_F(ExitCodeTest, AMatchInALogExitsZeroWithWholeProgressLines)
     EXPECT_NE(run.err.find("throng-sim: match 1 of 2 (seed 1)\n"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("throng-sim: match 2 of 2 (seed 2): 30 s played\n"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("Match seed 2 on "), std::string::npos) << run.out;
+}
+
+// Window scripts play in an offscreen window here, whatever the display of the machine running the tests.
+class WindowScriptTest : public ExitCodeTest {
+protected:
+    void SetUp() override
+    {
+        ExitCodeTest::SetUp();
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    Outcome Play(const fs::path& script, const std::vector<std::string>& more = {}) const
+    {
+        std::vector<std::string> args = {"--script",   script.string(),           "--shots", (Dir() / "shots").string(),
+                                         "--data-dir", (Dir() / "data").string(), "--size",  "540x960"};
+        args.insert(args.end(), more.begin(), more.end());
+        return Run(THRONG_BINARY, args);
+    }
+
+    static bool NoWindow(const Outcome& run) { return run.err.find("none could be opened") != std::string::npos; }
+};
+
+TEST_F(WindowScriptTest, TheFirstFiveMinutesPlayToTheEndWithAShotAtEachStep)
+{
+    const fs::path script = fs::path(THRONG_ASSETS_DIR) / "scripts" / "first_five_minutes.json";
+    const Outcome run = Play(script, {"--match-seconds", "10"});
+    if (NoWindow(run))
+        GTEST_SKIP() << "no OpenGL window can be opened here, not even offscreen";
+    ASSERT_EQ(run.code, 0) << run.err;
+
+    // One line a step, in order, and a picture for every shot not marked as waiting for its feature.
+    std::string error;
+    const auto steps = app::LoadScript(script.string(), error);
+    ASSERT_TRUE(steps.has_value()) << error;
+    const std::string count = std::to_string(steps->size());
+    size_t from = 0, shots = 0;
+    for (const app::ScriptStep& step : *steps) {
+        const std::string line = "[Script] " + std::to_string(step.index) + "/" + count + " " + step.Describe() + ": ";
+        const size_t at = run.err.find(line, from);
+        ASSERT_NE(at, std::string::npos) << "no line for step " << step.index << ":\n" << run.err;
+        from = at;
+        if (step.action != app::ScriptStep::Action::Shot || !step.skip.empty())
+            continue;
+        const fs::path png = Dir() / "shots" / step.text;
+        ASSERT_TRUE(fs::exists(png)) << png;
+        EXPECT_GT(fs::file_size(png), 20000u) << png << " is too small to hold the window's picture";
+        ++shots;
+    }
+    EXPECT_GE(shots, 7u);
+    EXPECT_NE(run.err.find("[Script] passed: " + count + " steps"), std::string::npos);
+    EXPECT_NE(ReadAll(Dir() / "shots" / "01_home.png"), ReadAll(Dir() / "shots" / "07_settings.png"))
+        << "the settings popup should change the picture";
+}
+
+struct BrokenScript {
+    std::string name;
+    std::string steps;
+    std::string message; // a fragment of the failure line
+};
+
+TEST_F(WindowScriptTest, AFailedStepEndsTheRunWithExit1AndALineSayingWhy)
+{
+    const std::string home = R"({"wait": "PlayButton", "timeout": 60}, )";
+    const std::vector<BrokenScript> cases = {
+        {"unknown", home + R"({"click": "PlayButon", "timeout": 2})",
+         "[Script] 2/2 click PlayButon: FAILED after 2.0 s: nothing named \"PlayButon\" is in the game"},
+        {"timeout", home + R"({"wait": "GameOver", "timeout": 1})",
+         "[Script] 2/2 wait GameOver: FAILED after 1.0 s: \"GameOver\" did not show within 1.0 s (showing: "},
+        {"covered",
+         home + R"({"click": "SettingsButton"}, {"wait": "SettingPopup"}, {"click": "PlayButton", "timeout": 1})",
+         "[Script] 4/4 click PlayButton: FAILED after 1.0 s: HomeCanvas/Container/PlayButton is covered by "},
+        {"text", home + R"({"expect": "NameField/Text", "text": "Nobody", "timeout": 1})",
+         "[Script] 2/2 expect NameField/Text reads \"Nobody\": FAILED after 1.0 s: it reads \"Player\""},
+        {"ambiguous", home + R"({"click": "Text", "timeout": 1})", "shown objects answer to the name: "},
+    };
+    for (const BrokenScript& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = Play(WriteFile(c.name + ".json", R"({"steps": [)" + c.steps + "]}"));
+        if (NoWindow(run))
+            GTEST_SKIP() << "no OpenGL window can be opened here, not even offscreen";
+        EXPECT_EQ(run.code, 1) << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("throng: the script "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("[Script] passed"), std::string::npos) << run.err;
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/core/Paths.h"
 #include "engine/core/Preferences.h"
+#include "engine/core/WallClock.h"
 #include "engine/scene/Engine.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/PersistenceController.h"
@@ -104,6 +105,34 @@ TEST_F(TimeKeeperTest, MinutesSinceTheLastCollectionOncePerRunAndOfflineEarnings
     BinaryPrefs::SetDouble(TimeController::kLastLogin, -1e300);
     TimeController third([&] { return now; });
     EXPECT_EQ(third.GetMinutesSinceLastLogin(), 0);
+}
+
+// A run's calendar is the wall clock its host was given: a game started again "five hours later" by that clock
+// pays for five hours away and stamps its daily check with that time; the machine's clock is back afterwards.
+TEST_F(TimeKeeperTest, TheHostsWallClockIsTheCalendarOfTheRunAcrossRestarts)
+{
+    using namespace std::chrono;
+    engine::WallClock::TimePoint now = system_clock::time_point{} + seconds(1700000000);
+    auto start = [&] {
+        GameHostSettings settings;
+        settings.platform.preset = engine::HostPreset::Headless;
+        settings.platform.dataDir = dir;
+        settings.platform.wallClock = [&] { return now; };
+        std::unique_ptr<GameHost> host = GameHost::Create(settings);
+        host->Boot();
+        return host;
+    };
+    {
+        std::unique_ptr<GameHost> host = start();
+        TimeController::Instance()->CollectRewards();
+        ASSERT_TRUE(host->SaveProgress());
+    }
+    now += hours(5);
+    std::unique_ptr<GameHost> host = start();
+    EXPECT_NEAR(TimeController::Instance()->GetMinutesSinceLastLogin(), 300, 0.02);
+    EXPECT_EQ(engine::Preferences::GetString(PassiveDailyCheck::kLastConnection), PassiveDailyCheck::Format(now));
+    host.reset();
+    EXPECT_LT(abs(engine::WallClock::Now() - system_clock::now()), minutes(1));
 }
 
 TEST_F(TimeKeeperTest, DailyCheckCountsReturnsAfterMoreThanADay)
