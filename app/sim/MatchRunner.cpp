@@ -26,6 +26,7 @@
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
 #include "game/config/ConfigReflection.h"
+#include "game/config/HalfTimeConfig.h"
 #include "game/config/RemoteAIConfig.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
@@ -38,6 +39,7 @@
 #include "game/services/LocalNimbraSdk.h"
 #include "game/services/Nimbra.h"
 #include "game/ui/OfferAutopilot.h"
+#include "game/ui/UpgradeAutopilot.h"
 
 // Present when a sanitizer runtime is linked in (it replaces malloc); null otherwise.
 extern "C" void __sanitizer_purge_allocator() __attribute__((weak));
@@ -257,6 +259,13 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     hostSettings.scene.populationScale = _options.population;
     hostSettings.scene.mapOverride = MapForMatch(_options.map, _played++);
     hostSettings.overrides.matchSeconds = _options.matchSeconds;
+    // The half-time record is built in: a "HalfTimeConfig" section of the run's payload replaces it for the
+    // run (before the game scene reads it), so that a run can offer the boost.
+    if (_config && _config->is_object() && _config->contains(game::HalfTimeConfig::kTypeName)) {
+        game::HalfTimeConfig halfTime;
+        game::ApplyConfigJson((*_config)[game::HalfTimeConfig::kTypeName], halfTime, _options.configFile);
+        hostSettings.overrides.halfTime = halfTime;
+    }
     auto host = game::GameHost::Create(hostSettings);
     // The payload checked once for the run, so a match never falls back to defaults on a file that changed.
     if (_config)
@@ -264,6 +273,8 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     engine::Engine* engine = &host->GetEngine();
     game::OfferAutopilot::SetSeed(seed);
     game::OfferAutopilot::Clear();
+    game::UpgradeAutopilot::SetSeed(seed);
+    game::UpgradeAutopilot::Clear();
     host->Boot();
     // The opponents' difficulty record is built in too: a "RemoteAIConfig" section of the run's payload is
     // laid over it, so that a run can pin the difficulty.
@@ -365,8 +376,13 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     if (resultsFrames >= maxResultsFrames && result.failure.empty() && result.error.empty())
         result.failure =
             "the results did not leave within " + std::to_string(static_cast<int>(kMaxResultsSeconds)) + " seconds";
+    // The tabs' video offers come first: they are met on the home screen, before the match.
+    for (const game::OfferAnswer& offer : game::UpgradeAutopilot::Answered())
+        result.offers.push_back({offer.offer, offer.answer});
     for (const game::OfferAnswer& offer : game::OfferAutopilot::Answered())
         result.offers.push_back({offer.offer, offer.answer});
+    for (const game::UpgradePurchase& bought : game::UpgradeAutopilot::Purchases())
+        result.upgrades.push_back({bought.upgrade, bought.level, bought.price, bought.via});
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     result.frames = static_cast<int>(frameMs.size());
     result.frameMs = Summarise(std::move(frameMs));
@@ -401,6 +417,9 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         j["offers"] = nlohmann::json::array();
         for (const OfferResult& o : r.offers)
             j["offers"].push_back({{"offer", o.offer}, {"answer", o.answer}});
+        j["upgrades"] = nlohmann::json::array();
+        for (const UpgradeResult& u : r.upgrades)
+            j["upgrades"].push_back({{"upgrade", u.upgrade}, {"level", u.level}, {"price", u.price}, {"via", u.via}});
         j["player_place"] = r.playerPlace;
         j["ranking"] = nlohmann::json::array();
         for (const TeamResult& t : r.ranking)
@@ -436,6 +455,13 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         out << "  offers:";
         for (const OfferResult& o : r.offers)
             out << " " << o.offer << "=" << o.answer;
+        out << "\n";
+    }
+    if (!r.upgrades.empty()) {
+        out << "  upgrades bought:";
+        for (const UpgradeResult& u : r.upgrades)
+            out << " " << u.upgrade << " " << u.level << " ("
+                << (u.via == "currency" ? std::to_string(static_cast<long long>(u.price)) : u.via) << ")";
         out << "\n";
     }
     out << "  place  team  name              size  kills  alive\n";

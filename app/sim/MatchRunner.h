@@ -62,6 +62,13 @@ struct OfferResult {
     std::string answer; // the autopilot's seeded choice
 };
 
+struct UpgradeResult {
+    std::string upgrade; // "Crowd", "Magnet", "Katamari", "Offline"
+    int level = 0;       // the level reached
+    double price = 0;    // 0 for a level taken with a video
+    std::string via;     // "currency", "video" or "top_up"
+};
+
 struct FrameStats {
     double mean = 0, p50 = 0, p99 = 0, max = 0; // milliseconds of simulation per frame
 };
@@ -74,9 +81,10 @@ struct HeadingCounts {
 struct MatchResult {
     uint64_t seed = 0;
     std::string map;
-    double duration = 0;             // match seconds
-    int extraTimes = 0;              // extra times taken
-    std::vector<OfferResult> offers; // every offer the screens showed, with its answer, in order
+    double duration = 0;                 // match seconds
+    int extraTimes = 0;                  // extra times taken
+    std::vector<OfferResult> offers;     // every offer the screens showed, with its answer, in order
+    std::vector<UpgradeResult> upgrades; // what the autopilot bought on the home screen before the match
     int playerPlace = 0;
     bool playerDead = false;
     std::vector<TeamResult> ranking; // biggest first

@@ -1,5 +1,8 @@
 #pragma once
 // Private to engine/physics: the Box2D side of PhysicsWorld2D. Never include this outside engine/physics.
+// Its code is in four files: PhysicsWorld2DImpl.cpp (bodies and fixtures), PhysicsWorld2DStep.cpp (sync, the
+// step, write-back), PhysicsWorld2DSensors.cpp (sensor bodies and their grid), PhysicsWorld2DContacts.cpp
+// (contact collection and delivery).
 
 #include <box2d/box2d.h>
 
@@ -19,6 +22,7 @@
 namespace engine {
 
 class GameObject;
+class Transform;
 
 /// The body angle (radians, counter-clockwise seen from above) of a node rotation: minus its turn about y.
 inline float PlaneAngle(const Quat& q)
@@ -31,6 +35,19 @@ inline float PlaneAngle(const Quat& q)
 inline Quat RotationFromPlaneAngle(float radians) { return Quat::AngleAxis(-radians * kRad2Deg, Vec3::Up()); }
 inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 inline Vec2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+/// The plane size of a node's world scale (x and z, unsigned), which a collider's shape is built with.
+Vec2 PlaneScale(const Transform& t);
+
+/// Takes item out of list in constant time: the last element moves into its slot. index is the member in which
+/// each element keeps its slot in list.
+template <typename T>
+void SwapRemove(std::vector<T*>& list, T& item, size_t T::*index)
+{
+    T* last = list.back();
+    list[item.*index] = last;
+    last->*index = item.*index;
+    list.pop_back();
+}
 
 /// Components enabled while no world exists wait here; the next world adopts them.
 void WaitForWorld(Collider2D& c);
@@ -195,6 +212,10 @@ private:
         b2Contact* contact;
         b2Vec2 velocityA, velocityB; // before the solver: the speed of the impact
     };
+    /// Appends an event with no points yet: a trigger's needs none, a solid one's are read by Resolve.
+    Event& AddEvent(Collider2D& a, Collider2D& b, b2Contact* contact, Kind kind, bool trigger);
+    /// An event of one of Box2D's contacts, if both its fixtures are colliders'; began: this step's record of it.
+    void AddContactEvent(b2Contact* c, Kind kind, const Begun* began);
     bool _stepping = false;
     std::vector<BodyRecord*> _swept; // records swept in the step being made
     // Touching pairs of a sensor body's trigger and a dynamic body's collider as of the last step, and this

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
+#include "engine/render/GLShader.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Light.h"
 #include "engine/render/Mesh.h"
@@ -90,20 +91,7 @@ void main() {
 
 GLuint Compile(GLenum type, const std::string& source, const char* what)
 {
-    GLuint s = glCreateShader(type);
-    const char* src = source.c_str();
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error(std::string("[GLRenderer] ") + what + " shader failed to compile: " + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    return CompileShader(type, source.c_str(), std::string("[GLRenderer] ") + what + " shader failed to compile: ");
 }
 
 } // namespace
@@ -118,22 +106,9 @@ struct GLRenderer::Program {
         std::string header = std::string("#version 330 core\n") + (baked ? "#define BAKED 1\n" : "");
         GLuint vs = Compile(GL_VERTEX_SHADER, header + vertexSource, what ? what : baked ? "baked vertex" : "vertex");
         GLuint fs = Compile(GL_FRAGMENT_SHADER, std::string("#version 330 core\n") + kFragmentShader, "fragment");
-        if (!vs || !fs)
+        id = LinkProgram(vs, fs, "[GLRenderer] shader program failed to link: ");
+        if (!id)
             return false;
-        id = glCreateProgram();
-        glAttachShader(id, vs);
-        glAttachShader(id, fs);
-        glLinkProgram(id);
-        glDeleteShader(vs);
-        glDeleteShader(fs);
-        GLint ok = 0;
-        glGetProgramiv(id, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[2048] = {};
-            glGetProgramInfoLog(id, sizeof log, nullptr, log);
-            Log::Error(std::string("[GLRenderer] shader program failed to link: ") + log);
-            return false;
-        }
         viewProjection = glGetUniformLocation(id, "uViewProjection");
         lightDirection = glGetUniformLocation(id, "uLightDirection");
         lightColor = glGetUniformLocation(id, "uLightColor");
@@ -332,7 +307,10 @@ void GLRenderer::RenderCamera(Camera& camera)
     }
     glDisable(GL_SCISSOR_TEST);
 
+    const int visibleBefore = _stats.visible;
     _list.Build(camera, _stats);
+    if (camera.targetTexture)
+        camera.targetTexture->NoteRendered(_stats.visible - visibleBefore);
     if (_ready)
         DrawList(_list, camera);
     if (_ready && !camera.targetTexture && !DebugDraw::Main().empty())

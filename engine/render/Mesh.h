@@ -18,13 +18,20 @@ struct Vertex {
     Color color;
 };
 
+/// A named moment of a baked cycle (a beat, a footfall) that whoever plays it can act on.
+struct AnimationEvent {
+    float time = 0; // seconds into the cycle at speed 1
+    std::string name;
+};
+
 /// One baked cycle (walk, run, idle...) inside a mesh's frames.
 struct MeshAnimation {
     std::string name;
     int firstFrame = 0;
     int frameCount = 1;
-    float length = 1;        // seconds for one cycle at speed 1
-    float playbackSpeed = 1; // the animation's own factor, multiplied with the clock's speed
+    float length = 1;                   // seconds for one cycle at speed 1
+    float playbackSpeed = 1;            // the animation's own factor, multiplied with the clock's speed
+    std::vector<AnimationEvent> events; // in ascending time
     /// Frame index (into the mesh's frames) shown at time t seconds into the cycle; wraps around.
     int FrameAt(float t) const;
 };

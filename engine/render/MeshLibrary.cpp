@@ -42,46 +42,6 @@ std::map<std::string, std::shared_ptr<Mesh>>& Cache()
     return cache;
 }
 
-// A person's pose for one baked frame: angles in degrees, bob in metres.
-struct Pose {
-    float leftLeg = 0, rightLeg = 0, leftArm = 0, rightArm = 0, lean = 0, bob = 0;
-};
-
-void AddPerson(MeshBuilder& b, const Pose& pose)
-{
-    constexpr float kHip = 0.8f, kShoulder = 1.38f;
-    const Vec3 hip{0, kHip + pose.bob, 0};
-    // Upper body leans forward about the hip.
-    const Mat4 body = Mat4::TRS(hip, Quat::AngleAxis(pose.lean, Vec3::Right()), Vec3::One()) *
-                      Mat4::TRS(-Vec3{0, kHip, 0}, Quat::Identity(), Vec3::One());
-
-    // Legs: open four-sided tubes hanging from the hip; tops hide inside the torso, bottoms face the ground.
-    b.color = Color(0.82f, 0.82f, 0.86f);
-    for (float side : {-1.0f, 1.0f}) {
-        float angle = side < 0 ? pose.leftLeg : pose.rightLeg;
-        b.matrix =
-            Mat4::TRS(Vec3{side * 0.12f, kHip + pose.bob, 0}, Quat::AngleAxis(angle, Vec3::Right()), Vec3::One()) *
-            Mat4::TRS({0, -kHip, 0}, Quat::AngleAxis(45, Vec3::Up()), Vec3::One());
-        b.Prism(0, 0, 0.12f, 0.0f, kHip + 0.02f, 4, false, false);
-    }
-    // Torso without its hidden bottom.
-    b.color = Color::White();
-    b.matrix = body;
-    b.Box({-0.25f, kHip, -0.14f}, {0.25f, 1.42f, 0.14f}, MeshBuilder::kAllFaces & ~MeshBuilder::kNegY);
-    // Head.
-    b.color = Color(1.0f, 0.93f, 0.85f);
-    b.Box({-0.15f, 1.46f, -0.15f}, {0.15f, 1.76f, 0.15f}, MeshBuilder::kAllFaces & ~MeshBuilder::kNegY);
-    // Arms: open three-sided prisms swinging from the shoulders.
-    b.color = Color(0.92f, 0.92f, 0.95f);
-    for (float side : {-1.0f, 1.0f}) {
-        float angle = side < 0 ? pose.leftArm : pose.rightArm;
-        b.matrix =
-            body * Mat4::TRS(Vec3{side * 0.33f, kShoulder, 0}, Quat::AngleAxis(angle, Vec3::Right()), Vec3::One());
-        b.Prism(0, 0, 0.09f, -0.62f, 0.0f, 3, false, false);
-    }
-    b.matrix = Mat4::Identity();
-}
-
 } // namespace
 
 std::shared_ptr<Mesh> MeshLibrary::Get(const std::string& name)
@@ -118,42 +78,85 @@ std::vector<std::string> MeshLibrary::Names()
 
 namespace meshgen {
 
-std::shared_ptr<Mesh> Person(int framesPerCycle)
+void AddPerson(MeshBuilder& b, const PersonPose& pose, const PersonOutfit& outfit)
 {
-    const int n = std::max(1, framesPerCycle);
-    struct Cycle {
-        const char* name;
-        float length;
-        float legSwing, armSwing, lean, bob;
-    };
-    // Idle breathes with the arms, walk and run swing legs and arms in opposition; run leans in.
-    const Cycle cycles[] = {
-        {"idle", 2.0f, 0, 4, 0, 0.01f}, {"walk", 1.0f, 30, 25, 3, 0.03f}, {"run", 0.6f, 50, 45, 12, 0.06f}};
+    constexpr float kHip = 0.8f, kShoulder = 1.38f;
+    const Vec3 hip{0, kHip + pose.bob, 0};
+    // Upper body leans forward about the hip.
+    const Mat4 body = Mat4::TRS(hip, Quat::AngleAxis(pose.lean, Vec3::Right()), Vec3::One()) *
+                      Mat4::TRS(-Vec3{0, kHip, 0}, Quat::Identity(), Vec3::One());
+
+    // Legs: open four-sided tubes hanging from the hip; tops hide inside the torso, bottoms face the ground.
+    b.color = outfit.legs;
+    for (float side : {-1.0f, 1.0f}) {
+        float angle = side < 0 ? pose.leftLeg : pose.rightLeg;
+        b.matrix =
+            Mat4::TRS(Vec3{side * 0.12f, kHip + pose.bob, 0}, Quat::AngleAxis(angle, Vec3::Right()), Vec3::One()) *
+            Mat4::TRS({0, -kHip, 0}, Quat::AngleAxis(45, Vec3::Up()), Vec3::One());
+        b.Prism(0, 0, 0.12f, 0.0f, kHip + 0.02f, 4, false, false);
+    }
+    // Torso without its hidden bottom; a striped shirt is a row of bands whose inner sides are left out.
+    b.matrix = body;
+    constexpr float kHalfWidth = 0.25f;
+    const uint32_t open = MeshBuilder::kAllFaces & ~MeshBuilder::kNegY;
+    if (outfit.stripeCount <= 0) {
+        b.color = outfit.shirt;
+        b.Box({-kHalfWidth, kHip, -0.14f}, {kHalfWidth, 1.42f, 0.14f}, open);
+    } else {
+        const int bands = 2 * outfit.stripeCount + 1;
+        const float width = 2 * kHalfWidth / static_cast<float>(bands);
+        for (int i = 0; i < bands; ++i) {
+            uint32_t faces = MeshBuilder::kPosY | MeshBuilder::kPosZ | MeshBuilder::kNegZ;
+            if (i == 0)
+                faces |= MeshBuilder::kNegX;
+            if (i == bands - 1)
+                faces |= MeshBuilder::kPosX;
+            b.color = i % 2 ? outfit.stripes : outfit.shirt;
+            const float x0 = -kHalfWidth + width * static_cast<float>(i);
+            b.Box({x0, kHip, -0.14f}, {x0 + width, 1.42f, 0.14f}, faces);
+        }
+    }
+    // Head.
+    b.color = outfit.skin;
+    b.Box({-0.15f, 1.46f, -0.15f}, {0.15f, 1.76f, 0.15f}, open);
+    if (outfit.hair) {
+        b.color = outfit.hairColor;
+        b.Box({-0.16f, 1.7f, -0.16f}, {0.16f, 1.8f, 0.16f}, open);
+        b.Box({-0.16f, 1.56f, -0.16f}, {0.16f, 1.7f, -0.1f}, open & ~MeshBuilder::kPosY);
+    }
+    if (outfit.whistle) {
+        b.color = Color(0.86f, 0.88f, 0.92f);
+        b.Box({-0.05f, 1.5f, 0.15f}, {0.05f, 1.56f, 0.27f});
+    }
+    // Arms: open three-sided prisms swinging from the shoulders.
+    b.color = outfit.sleeves;
+    for (float side : {-1.0f, 1.0f}) {
+        const float swing = side < 0 ? pose.leftArm : pose.rightArm;
+        const float raise = side < 0 ? pose.leftArmRaise : pose.rightArmRaise;
+        b.matrix = body *
+                   Mat4::TRS(Vec3{side * 0.33f, kShoulder, 0}, Quat::AngleAxis(swing, Vec3::Right()), Vec3::One()) *
+                   Mat4::TRS(Vec3::Zero(), Quat::AngleAxis(side * raise, Vec3::Forward()), Vec3::One());
+        b.Prism(0, 0, 0.09f, -0.62f, 0.0f, 3, false, false);
+    }
+    b.matrix = Mat4::Identity();
+}
+
+std::shared_ptr<Mesh> BakedPerson(const std::string& name, const PersonOutfit& outfit,
+                                  const std::vector<PersonCycle>& cycles)
+{
     MeshBuilder b;
     int frame = 0;
     int perFrame = 0;
     std::vector<uint32_t> firstIndices;
-    for (const Cycle& c : cycles) {
-        MeshAnimation anim;
-        anim.name = c.name;
+    for (const PersonCycle& c : cycles) {
+        MeshAnimation anim = c.animation;
+        const int n = std::max(1, c.frames);
         anim.firstFrame = frame;
         anim.frameCount = n;
-        anim.length = c.length;
         for (int i = 0; i < n; ++i, ++frame) {
-            float phase = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
-            float s = std::sin(phase);
-            Pose p;
-            p.leftLeg = c.legSwing * s;
-            p.rightLeg = -c.legSwing * s;
-            p.leftArm = -c.armSwing * s;
-            p.rightArm = c.armSwing * s;
-            if (c.legSwing == 0) { // idle: both arms sway together
-                p.leftArm = p.rightArm = c.armSwing * s;
-            }
-            p.lean = c.lean;
-            p.bob = c.bob * std::fabs(std::cos(phase));
-            size_t indexStart = b.mesh().indices.size();
-            AddPerson(b, p);
+            const float phase = static_cast<float>(i) / static_cast<float>(n);
+            const size_t indexStart = b.mesh().indices.size();
+            AddPerson(b, c.poseAt ? c.poseAt(phase) : PersonPose{}, outfit);
             if (perFrame == 0) {
                 perFrame = b.vertexCount();
                 firstIndices = b.mesh().indices;
@@ -164,7 +167,43 @@ std::shared_ptr<Mesh> Person(int framesPerCycle)
     }
     b.mesh().indices = firstIndices;
     b.mesh().frameVertexCount = perFrame;
-    return b.Finish("person");
+    return b.Finish(name);
+}
+
+std::shared_ptr<Mesh> Person(int framesPerCycle)
+{
+    struct Swing {
+        const char* name;
+        float length;
+        float legSwing, armSwing, lean, bob;
+    };
+    // Idle breathes with the arms, walk and run swing legs and arms in opposition; run leans in.
+    const Swing swings[] = {
+        {"idle", 2.0f, 0, 4, 0, 0.01f}, {"walk", 1.0f, 30, 25, 3, 0.03f}, {"run", 0.6f, 50, 45, 12, 0.06f}};
+    std::vector<PersonCycle> cycles;
+    for (const Swing& c : swings) {
+        PersonCycle cycle;
+        cycle.animation.name = c.name;
+        cycle.animation.length = c.length;
+        cycle.frames = framesPerCycle;
+        cycle.poseAt = [c](float phase01) {
+            const float phase = 2 * kPi * phase01;
+            const float s = std::sin(phase);
+            PersonPose p;
+            p.leftLeg = c.legSwing * s;
+            p.rightLeg = -c.legSwing * s;
+            p.leftArm = -c.armSwing * s;
+            p.rightArm = c.armSwing * s;
+            if (c.legSwing == 0) { // idle: both arms sway together
+                p.leftArm = p.rightArm = c.armSwing * s;
+            }
+            p.lean = c.lean;
+            p.bob = c.bob * std::fabs(std::cos(phase));
+            return p;
+        };
+        cycles.push_back(std::move(cycle));
+    }
+    return BakedPerson("person", PersonOutfit{}, cycles);
 }
 
 std::shared_ptr<Mesh> PersonLowDetail()

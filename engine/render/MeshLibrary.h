@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class MeshBuilder;
+
 class MeshLibrary {
 public:
     /// The named mesh; an unknown name logs a warning and returns the cube, so a typo shows instead of crashing.
@@ -28,6 +30,42 @@ public:
 
 /// Builders behind the library, public so that tools and tests can make variants.
 namespace meshgen {
+
+/// A person's pose for one baked frame: angles in degrees, bob in metres. Legs and arms swing forward about
+/// the hip and the shoulder (positive: the limb's end comes forward); an arm's raise lifts it sideways away from
+/// the body (90: straight out, 180: straight up).
+struct PersonPose {
+    float leftLeg = 0, rightLeg = 0, leftArm = 0, rightArm = 0, lean = 0, bob = 0;
+    float leftArmRaise = 0, rightArmRaise = 0;
+};
+
+/// What a person wears. White parts take the material's colour (a crowd body's team colour), so the crowd's
+/// outfit is white and light greys; a shirt with stripes alternates its two colours in vertical bands.
+struct PersonOutfit {
+    Color legs{0.82f, 0.82f, 0.86f};
+    Color shirt = Color::White();
+    Color stripes = Color::White();
+    int stripeCount = 0; // bands of `stripes` between bands of `shirt`; 0: a plain shirt
+    Color sleeves{0.92f, 0.92f, 0.95f};
+    Color skin{1.0f, 0.93f, 0.85f};
+    bool hair = false; // a cap of hair over the head
+    Color hairColor{0.16f, 0.11f, 0.08f};
+    bool whistle = false; // a whistle between the lips
+};
+
+/// One baked cycle of a person: its frames are poseAt(phase) for phase = i / frames, i = 0 .. frames - 1.
+struct PersonCycle {
+    MeshAnimation animation; // name, length, playback speed and events; the frames are filled in
+    int frames = 8;
+    std::function<PersonPose(float phase)> poseAt;
+};
+
+/// Appends one frame of a person standing on y = 0 and facing +z.
+void AddPerson(MeshBuilder& builder, const PersonPose& pose, const PersonOutfit& outfit);
+/// A person baked through the given cycles, in that order.
+std::shared_ptr<Mesh> BakedPerson(const std::string& name, const PersonOutfit& outfit,
+                                  const std::vector<PersonCycle>& cycles);
+
 std::shared_ptr<Mesh> Person(int framesPerCycle);
 std::shared_ptr<Mesh> PersonLowDetail();
 std::shared_ptr<Mesh> Cube();

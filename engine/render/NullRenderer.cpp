@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
 
 namespace engine {
 
@@ -19,7 +20,10 @@ void NullRenderer::RenderFrame()
 void NullRenderer::RenderCamera(Camera& camera)
 {
     ++_stats.cameras;
+    const int visibleBefore = _stats.visible;
     _list.Build(camera, _stats);
+    if (camera.targetTexture)
+        camera.targetTexture->NoteRendered(_stats.visible - visibleBefore);
 }
 
 } // namespace engine

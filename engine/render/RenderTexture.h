@@ -1,7 +1,8 @@
 #pragma once
 // An offscreen colour + depth target a camera can draw into (skin previews and the like). Its colour
 // texture is an ordinary GL texture the UI can draw. GL objects are made on first use with a current
-// GraphicsContext; without one (null renderer) the texture stays empty and its handle reads 0.
+// GraphicsContext; without one (null renderer) the texture stays empty and its handle reads 0, but every
+// renderer still counts what its cameras drew into it, so headless runs can tell what it would hold.
 
 #include <cstdint>
 #include <vector>
@@ -30,8 +31,18 @@ public:
     /// Contents as RGBA8, top row first; empty when not created.
     std::vector<uint8_t> ReadPixels() const;
 
+    /// Times a camera has drawn into this target, and the objects its last drawing held; kept by the renderers.
+    int framesRendered() const { return _framesRendered; }
+    int lastVisible() const { return _lastVisible; }
+    void NoteRendered(int visible)
+    {
+        ++_framesRendered;
+        _lastVisible = visible;
+    }
+
 private:
     int _width, _height;
+    int _framesRendered = 0, _lastVisible = 0;
     unsigned _fbo = 0, _texture = 0, _depth = 0;
 };
 

@@ -9,7 +9,7 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/core/Log.h"
+#include "engine/render/GLShader.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/ui/FontAtlas.h"
 #include "engine/ui/SpriteAtlas.h"
@@ -43,23 +43,6 @@ void main()
     fragColor = texture(uTexture, vUv) * vColor;
 }
 )";
-
-GLuint Compile(GLenum type, const char* source)
-{
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        Log::Error(std::string("[GLUIRenderer] shader did not compile: ") + log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 GLuint MakeTexture(GLint internalFormat, GLenum format, int w, int h, const void* pixels)
 {
@@ -114,28 +97,9 @@ struct GLUIRenderer::Impl {
 
 GLUIRenderer::GLUIRenderer() : _impl(std::make_unique<Impl>())
 {
-    GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vs && fs) {
-        GLuint p = glCreateProgram();
-        glAttachShader(p, vs);
-        glAttachShader(p, fs);
-        glLinkProgram(p);
-        GLint linked = 0;
-        glGetProgramiv(p, GL_LINK_STATUS, &linked);
-        if (linked) {
-            _impl->program = p;
-        } else {
-            char log[1024] = {};
-            glGetProgramInfoLog(p, sizeof log, nullptr, log);
-            Log::Error(std::string("[GLUIRenderer] shader program did not link: ") + log);
-            glDeleteProgram(p);
-        }
-    }
-    if (vs)
-        glDeleteShader(vs);
-    if (fs)
-        glDeleteShader(fs);
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader, "[GLUIRenderer] shader did not compile: ");
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, "[GLUIRenderer] shader did not compile: ");
+    _impl->program = LinkProgram(vs, fs, "[GLUIRenderer] shader program did not link: ");
     if (!_impl->program)
         return;
     _impl->screenLocation = glGetUniformLocation(_impl->program, "uScreen");

@@ -99,6 +99,69 @@ std::shared_ptr<engine::Mesh> Key()
     return b.Finish("key");
 }
 
+// The counting arm's raise (degrees from hanging) at q, the fraction of a beat since its chop: it lands just over
+// level on the beat, rises high and holds, then chops down again into the next beat.
+float CountingArm(float q)
+{
+    constexpr float kLanded = 95, kHigh = 165;
+    auto smooth = [](float x) { return x * x * (3 - 2 * x); };
+    if (q < 0.1f)
+        return kLanded - 8 * std::sin(engine::kPi * q / 0.1f); // the chop's rebound
+    if (q < 0.6f)
+        return kLanded + (kHigh - kLanded) * smooth((q - 0.1f) / 0.5f);
+    if (q < 0.85f)
+        return kHigh;
+    const float down = (q - 0.85f) / 0.15f;
+    return kHigh - (kHigh - kLanded) * down * down;
+}
+
+std::shared_ptr<engine::Mesh> Referee()
+{
+    using engine::meshgen::PersonCycle;
+    using engine::meshgen::PersonPose;
+    engine::meshgen::PersonOutfit outfit;
+    outfit.shirt = engine::Color(0.96f, 0.96f, 0.96f);
+    outfit.stripes = engine::Color(0.07f, 0.07f, 0.08f);
+    outfit.stripeCount = 3;
+    outfit.sleeves = engine::Color(0.07f, 0.07f, 0.08f);
+    outfit.legs = engine::Color(0.1f, 0.1f, 0.12f);
+    outfit.hair = true;
+    outfit.whistle = true;
+
+    constexpr int kBeats = 5;
+    constexpr int kFramesPerBeat = 10;
+    PersonCycle count;
+    count.animation.name = kRefereeCount;
+    count.animation.length = kBeats; // a beat a second
+    for (int i = 0; i < kBeats; ++i)
+        count.animation.events.push_back({static_cast<float>(i), kRefereeBeat});
+    count.frames = kBeats * kFramesPerBeat;
+    count.poseAt = [](float phase) {
+        const float beats = phase * kBeats;
+        const float q = beats - std::floor(beats);
+        PersonPose p;
+        p.rightArmRaise = CountingArm(q);
+        p.leftArmRaise = 12;
+        p.leftArm = 10;
+        p.lean = 5 * (1 - q) * (1 - q); // the body follows the chop
+        p.bob = 0.02f * q * (1 - q);
+        return p;
+    };
+
+    PersonCycle idle;
+    idle.animation.name = kRefereeIdle;
+    idle.animation.length = 2;
+    idle.frames = 8;
+    idle.poseAt = [](float phase) {
+        const float s = std::sin(2 * engine::kPi * phase);
+        PersonPose p;
+        p.leftArmRaise = p.rightArmRaise = 8 + 3 * s;
+        p.bob = 0.01f * std::fabs(std::cos(2 * engine::kPi * phase));
+        return p;
+    };
+    return engine::meshgen::BakedPerson(kRefereeMesh, outfit, {count, idle});
+}
+
 } // namespace
 
 void RegisterGameMeshes()
@@ -108,6 +171,7 @@ void RegisterGameMeshes()
     engine::MeshLibrary::Register("katamari", Katamari);
     engine::MeshLibrary::Register("coin", Coin);
     engine::MeshLibrary::Register("key", Key);
+    engine::MeshLibrary::Register(kRefereeMesh, Referee);
 }
 
 } // namespace game

@@ -151,6 +151,8 @@ void ABTestLoader::ApplyConfigOverrides()
                               std::max(1, constants.GameTimerDuration);
         ShorterGameConfig.NewTimeDisplay = static_cast<int>(std::min<int64_t>(shown, INT32_MAX));
     }
+    if (overrides.halfTime)
+        HalfTimeConfig = *overrides.halfTime;
 }
 
 bool ABTestLoader::IsWorldShopEnabled() const

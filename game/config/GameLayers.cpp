@@ -12,6 +12,7 @@ void RegisterGameLayers()
     engine::LayerMask::SetLayerName(Layers::kObstacle, "Obstacle");
     engine::LayerMask::SetLayerName(Layers::kTransparentObject, "TransparentObject");
     engine::LayerMask::SetLayerName(Layers::kKatamariBall, "KatamariBall");
+    engine::LayerMask::SetLayerName(Layers::kUIModel, "UIModel");
     engine::LayerMask::SetLayerName(Layers::kKatamari, "Katamari");
 }
 

@@ -2,6 +2,7 @@
 // The game's physics layers and which of them collide. Fixed indices, so that masks such as "layers 0 to 3" (15)
 // mean the same thing everywhere:
 //   0 "Default"  1 "Minion"  2 "MinionTeam_Neutral"  3 "Obstacle"  4 "TransparentObject"  5 "KatamariBall"
+//   6 "UIModel" (models that only their own camera draws into a render texture, such as the referee)
 //   30 "Katamari" (the katamari ball's colliders; contacts with the ball are recognised by this index)
 // Both crowd layers sit inside mask 15 on purpose: the opponents' look-ahead queries that mask and acts only on
 // crowd hits.
@@ -19,6 +20,7 @@ struct Layers {
     static constexpr int kObstacle = 3;
     static constexpr int kTransparentObject = 4;
     static constexpr int kKatamariBall = 5;
+    static constexpr int kUIModel = 6;
     static constexpr int kKatamari = 30;
 };
 

@@ -59,6 +59,8 @@ public:
     /// A tab's buy button: maxed does nothing; a forced level shows the rewarded video and levels up for free
     /// when watched; too little currency raises tooExpensive; otherwise the price is paid and the level rises.
     BuyResult TryBuy(Upgrade upgrade);
+    /// A tab's purchase once paid (price 0: taken with a video): the purchase is reported and the level rises.
+    void BuyLevel(Upgrade upgrade, double price) { UpgradeBought(upgrade, price); }
     /// Video id of a tab: "Upgrade_crowd_" + the tab's name.
     static std::string VideoId(Upgrade upgrade);
     static const char* PanelName(Upgrade upgrade);

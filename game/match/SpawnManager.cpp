@@ -67,6 +67,21 @@ const engine::Quat kNeutralFacing = engine::Quat::AngleAxis(180, engine::Vec3::U
 
 int TeamCount() { return Constants().TeamCount; }
 
+// One neutral pedestrian built from the template; null (and the object dropped, with a log line) when there is
+// no template or what it builds has no MinionBase.
+MinionBase* FromTemplate(const SpawnManager::Factory& prefab, engine::Scene& scene)
+{
+    if (!prefab)
+        return nullptr;
+    engine::GameObject& object = prefab(scene);
+    MinionBase* minion = object.GetComponent<MinionBase>();
+    if (!minion) {
+        engine::Log::Error("[SpawnManager] the pedestrian template has no MinionBase; the neutral was dropped");
+        object.Destroy();
+    }
+    return minion;
+}
+
 int GameTimerDuration() { return Constants().GameTimerDuration; }
 
 // The player's star upgrade level: read from the store once, then kept on the loader's record.
@@ -533,15 +548,10 @@ bool SpawnManager::CanPlaceNeutral(engine::Vec2 candidate) const
 
 MinionBase* SpawnManager::PlaceNeutral(engine::Vec2 position)
 {
-    if (!references.minionPrefab)
+    MinionBase* minion = FromTemplate(references.minionPrefab, gameObject().scene());
+    if (!minion)
         return nullptr;
-    engine::GameObject& object = references.minionPrefab(gameObject().scene());
-    MinionBase* minion = object.GetComponent<MinionBase>();
-    if (!minion) {
-        engine::Log::Error("[SpawnManager] the pedestrian template has no MinionBase; the neutral was dropped");
-        object.Destroy();
-        return nullptr;
-    }
+    engine::GameObject& object = minion->gameObject();
     if (references.mapInfo && references.mapInfo->MinionContent)
         object.transform().SetParent(&references.mapInfo->MinionContent->transform(), true);
     object.transform().SetPositionAndRotation(engine::ToWorld(position), kNeutralFacing);
@@ -560,15 +570,10 @@ MinionBase* SpawnManager::PlaceNeutral(engine::Vec2 position)
 
 MinionBase* SpawnManager::InstantiateMinion()
 {
-    if (!references.minionPrefab)
+    MinionBase* minion = FromTemplate(references.minionPrefab, gameObject().scene());
+    if (!minion)
         return nullptr;
-    engine::GameObject& object = references.minionPrefab(gameObject().scene());
-    MinionBase* minion = object.GetComponent<MinionBase>();
-    if (!minion) {
-        engine::Log::Error("[SpawnManager] the pedestrian template has no MinionBase; the neutral was dropped");
-        object.Destroy();
-        return nullptr;
-    }
+    engine::GameObject& object = minion->gameObject();
     object.transform().SetPositionAndRotation(engine::Vec3::Zero(), kNeutralFacing);
     // Kept hidden until placed, so the reserve neither collides nor wanders at the origin.
     object.SetActive(false);

@@ -23,6 +23,7 @@
 #include "game/crowd/VictimDetector.h"
 #include "game/match/GameManager.h"
 #include "game/match/IncrementalManager.h"
+#include "game/match/IncrementalTopUpRvController.h"
 #include "game/match/KillStreakBar.h"
 #include "game/match/LevelMapsManager.h"
 #include "game/progression/TriggerManager.h"
@@ -33,6 +34,7 @@
 #include "game/ui/OfferAutopilot.h"
 #include "game/ui/PauseMenu.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UpgradeAutopilot.h"
 
 namespace game {
 namespace {
@@ -146,6 +148,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     AddManager<VictimDetector>(scene, pieces, "VictimDetector");
     KatamariBall::Create(scene);
     AddManager<IncrementalManager>(scene, pieces, "IncrementalManager");
+    AddManager<IncrementalTopUpRvController>(scene, pieces, "IncrementalTopUpRvController");
     AddManager<KillStreakBar>(scene, pieces, "KillStreakBar");
     HudScreen::Build(scene, AddManager<UIManager>(scene, pieces, "UIManager"),
                      HudCanvases{&gameCanvas, &offscreen, &onscreen});
@@ -154,6 +157,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     if (options.autopilot) {
         AddManager<Autopilot>(scene, pieces, "Autopilot");
         AddManager<OfferAutopilot>(scene, pieces, "OfferAutopilot");
+        AddManager<UpgradeAutopilot>(scene, pieces, "UpgradeAutopilot");
     }
     steps::WakeManagers(pieces);
 }

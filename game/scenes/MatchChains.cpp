@@ -24,6 +24,7 @@
 #include "game/match/MatchReports.h"
 #include "game/match/TimerManager.h"
 #include "game/services/Nimbra.h"
+#include "game/ui/UpgradeAutopilot.h"
 
 // The match's chains, declared in the order they run. A feature adds its step here, next to its neighbours by
 // name, instead of editing the match controller.
@@ -56,6 +57,11 @@ void DeclareMatchChains(GameManager& match)
     // The chains belong to the match, so their steps may hold it. Every step looks its manager up when it
     // runs and does nothing when the scene has none.
     MatchChain<>& start = match.StartChain();
+    // Unattended runs spend the balance on the home screen's tabs while they still exist.
+    start.Add("upgrade autopilot", [] {
+        if (UpgradeAutopilot* shopper = UpgradeAutopilot::Instance())
+            shopper->Shop();
+    });
     start.Add("cross promotion", [] { Nimbra::HideCrossPromo(); });
     start.Add("canvases", [&match] {
         const GameManager::EditorReferences& refs = match.references;

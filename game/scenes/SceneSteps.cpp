@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/physics/LayerCollisionMatrix.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -96,6 +97,7 @@ void CameraRig(engine::Scene& scene, ScenePieces& pieces)
     engine::Camera& camera = cameraObject.AddComponent<engine::Camera>();
     camera.nearClipPlane = 0.5f;
     camera.farClipPlane = 600;
+    camera.cullingMask &= ~engine::LayerMask::Bit(Layers::kUIModel); // drawn by their own cameras only
     pieces.camParent = &rig.transform();
     pieces.cameraFollow = &follow;
     pieces.camera = &camera;

@@ -1,7 +1,15 @@
 #include "game/ui/BreakScreens.h"
 
+#include <memory>
 #include <string>
 
+#include "engine/physics/LayerMask.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshAnimationPlayer.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/scene/Ease.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -12,10 +20,13 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Localization.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/arena/GameMeshes.h"
 #include "game/boot/Config.h"
 #include "game/config/ExtraTimeConfig.h"
+#include "game/config/GameLayers.h"
 #include "game/ui/ExtraTimeUIManager.h"
 #include "game/ui/HalfTimeUIManager.h"
 #include "game/ui/UIArt.h"
@@ -43,8 +54,17 @@ constexpr float kTouchY = -400;
 
 constexpr Vec2 kTitleSize{900, 110};
 constexpr float kTitleY = 420;
-constexpr Vec2 kRefereeSize{250, 389};
+constexpr Vec2 kRefereeSize{360, 440};
 constexpr Vec2 kRefereeAt{-230, 90};
+// The referee's own little world: far from every map (its layer keeps it out of the main camera anyway), on
+// the ground so that its blob shadow lies under its feet, seen at 1.5 texels per canvas unit.
+constexpr engine::Vec3 kRefereeWorld{0, 0, -5000};
+constexpr int kRefereeTexels[2] = {540, 660};
+constexpr float kRefereeFov = 30;        // vertical degrees
+constexpr float kRefereeDistance = 4.4f; // metres from the camera to the referee
+constexpr float kRefereeEyeY = 1;        // the camera's height: the picture spans about -0.2 m to 2.2 m
+constexpr float kRefereeYaw = 200;       // faces the camera (and the sun), turned a little to show its depth
+constexpr float kRefereeShift = 0.25f;   // to the picture's right: the counting arm reaches out on the left
 constexpr float kRingSize = 320;
 constexpr Vec2 kRingAt{210, 110};
 constexpr Vec2 kTakeLabelSize{420, 80};
@@ -57,15 +77,9 @@ constexpr Color kGreen{0.22f, 0.78f, 0.36f, 1};
 constexpr Color kGold{1, 0.83f, 0.25f, 1};
 constexpr Color kGrey{0.55f, 0.6f, 0.68f, 1};
 
-Place Centered(Vec2 at, Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, at, size}; }
-
-engine::GameObject& Widget(engine::RectTransform& rect)
-{
-    rect.gameObject().tag = ui::kWidgetTag;
-    return rect.gameObject();
-}
-
-engine::RectTransform& Rect(engine::Component& c) { return *c.gameObject().GetComponent<engine::RectTransform>(); }
+using ui::Centered;
+using ui::Rect;
+using ui::Widget;
 
 engine::GameObject& Overlay(engine::Scene& scene, const char* name, int order)
 {
@@ -144,6 +158,50 @@ engine::GameObject& HalfTimeCard(engine::Scene& scene, engine::Transform& parent
     return card.gameObject();
 }
 
+struct RefereeRig {
+    engine::GameObject* referee = nullptr; // the body, with its count
+    engine::GameObject* camera = nullptr;
+    std::shared_ptr<engine::RenderTexture> picture;
+};
+
+// The referee as a person of the crowd in a striped shirt, and the camera that films it into a render texture.
+RefereeRig BuildReferee(engine::Scene& scene)
+{
+    RefereeRig rig;
+    engine::GameObject& world = scene.CreateGameObject("RefereeStage");
+    world.transform().SetLocalPosition(kRefereeWorld);
+    world.layer = Layers::kUIModel;
+
+    engine::GameObject& referee = scene.CreateGameObject("Referee", &world.transform());
+    referee.SetActive(false); // wired before its count first wakes; the offer switches it on
+    referee.layer = Layers::kUIModel;
+    referee.transform().SetLocalPosition({kRefereeShift, 0, 0});
+    referee.transform().SetLocalRotation(engine::Quat::AngleAxis(kRefereeYaw, engine::Vec3::Up()));
+    static const auto material = std::make_shared<engine::Material>(engine::Color::White(), "referee");
+    auto& body = referee.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get(kRefereeMesh), material);
+    body.blobShadow = true;
+    body.blobShadowRadius = 0.5f;
+    auto& player = referee.AddComponent<engine::MeshAnimationPlayer>();
+    referee.AddComponent<DecrementCounter>().player = &player;
+    rig.referee = &referee;
+
+    engine::GameObject& cameraObject = scene.CreateGameObject("RefereeCamera", &world.transform());
+    cameraObject.SetActive(false); // draws only while the offer shows
+    cameraObject.layer = Layers::kUIModel;
+    cameraObject.transform().SetLocalPosition({0, kRefereeEyeY, -kRefereeDistance});
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.fieldOfView = kRefereeFov;
+    camera.nearClipPlane = 1;
+    camera.farClipPlane = 20;
+    camera.depth = -10; // before the screen's cameras, so the UI finds this frame's picture
+    camera.clearColor = {0, 0, 0, 0};
+    camera.cullingMask = engine::LayerMask::Bit(Layers::kUIModel);
+    rig.picture = std::make_shared<engine::RenderTexture>(kRefereeTexels[0], kRefereeTexels[1]);
+    camera.targetTexture = rig.picture;
+    rig.camera = &cameraObject;
+    return rig;
+}
+
 } // namespace
 
 HalfTimeUIManager& BreakScreens::BuildHalfTime(engine::Scene& scene)
@@ -208,16 +266,14 @@ ExtraTimeUIManager& BreakScreens::BuildExtraTime(engine::Scene& scene)
                                     engine::Localization::Get("_EXTRA_TIME"), {96, kGold, TextAnchor::MiddleCenter});
     Widget(Rect(title));
 
-    // The referee stands on a stage of its own: the stage is what renders it.
-    engine::RectTransform& stage = ui::Node(scene, t, "RefereeStage", Centered(kRefereeAt, kRefereeSize));
-    Widget(stage);
-    engine::RectTransform& referee = ui::Node(scene, stage.transform(), "Referee", Centered({}, kRefereeSize));
-    ui::Picture(scene, referee.transform(), "Body", Centered({}, kRefereeSize), "breaks_referee");
-    // The raised arm pivots at the shoulder (its bottom), on the screen's right; the other hangs in the body.
-    engine::Image& arm = ui::Picture(scene, referee.transform(), "Arm", {{0.5f, 0.5f}, {0.5f, 0}, {64, 30}, {56, 154}},
-                                     "breaks_referee_arm");
-    auto& beats = referee.gameObject().AddComponent<DecrementCounter>();
-    beats.arm = &Rect(arm);
+    // The referee's picture on a lit stage: its own camera draws it into a render texture each frame it shows.
+    const RefereeRig rig = BuildReferee(scene);
+    engine::Image& stage = ui::Picture(scene, t, "RefereeStage", Centered(kRefereeAt, kRefereeSize), "breaks_stage");
+    Widget(Rect(stage));
+    engine::RectTransform& pictureRect = ui::Fill(scene, stage.transform(), "Referee");
+    auto& picture = pictureRect.gameObject().AddComponent<engine::RawImage>();
+    picture.renderTexture = rig.picture;
+    picture.raycastTarget = false;
 
     engine::RectTransform& take = ui::Node(scene, t, "Take", Centered(kRingAt, {kRingSize, kRingSize}));
     Widget(take);
@@ -252,8 +308,8 @@ ExtraTimeUIManager& BreakScreens::BuildExtraTime(engine::Scene& scene)
     manager.m_Group = &group;
     manager.m_Canvas = canvas.GetComponent<engine::Canvas>();
     canvas.GetComponent<engine::Canvas>()->SetEnabled(false);
-    manager.referee = &referee.gameObject();
-    manager.renderCamera = &stage.gameObject();
+    manager.referee = rig.referee;
+    manager.renderCamera = rig.camera;
     manager.rvButton = &takeButton;
     manager.rvButtonImage = &fill;
     manager.refuseButton = &refuse;

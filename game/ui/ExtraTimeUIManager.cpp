@@ -1,14 +1,17 @@
 #include "game/ui/ExtraTimeUIManager.h"
 
-#include <cmath>
-
 #include "engine/audio/IAudio.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/AnimationClock.h"
+#include "engine/render/MeshAnimationPlayer.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/arena/GameMeshes.h"
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
 #include "game/config/ExtraTimeConfig.h"
@@ -36,25 +39,69 @@ void EndMatchTimedOut()
 
 } // namespace
 
+void DecrementCounter::MakeClocks()
+{
+    const engine::MeshRenderer* body = player ? player->gameObject().GetComponent<engine::MeshRenderer>() : nullptr;
+    const engine::MeshAnimation* count = body && body->mesh ? body->mesh->FindAnimation(kRefereeCount) : nullptr;
+    const engine::MeshAnimation* idle = body && body->mesh ? body->mesh->FindAnimation(kRefereeIdle) : nullptr;
+    if (count) {
+        _count = std::make_shared<engine::AnimationClock>(*count);
+    } else {
+        engine::Log::Warning("[DecrementCounter] the referee has no \"" + std::string(kRefereeCount) +
+                             "\" animation; counting on a plain clock");
+        engine::MeshAnimation plain;
+        plain.name = kRefereeCount;
+        plain.length = kBeats * kBeatSeconds;
+        for (int i = 0; i < kBeats; ++i)
+            plain.events.push_back({static_cast<float>(i) * kBeatSeconds, kRefereeBeat});
+        _count = std::make_shared<engine::AnimationClock>(plain);
+    }
+    _idle = std::make_shared<engine::AnimationClock>(idle ? *idle : _count->animation);
+    if (player)
+        player->SetClocks({_count, _idle});
+}
+
+const engine::MeshAnimation& DecrementCounter::Gesture() const
+{
+    static const engine::MeshAnimation none;
+    return _count ? _count->animation : none;
+}
+
+float DecrementCounter::GestureTime() const { return _count ? _count->time : 0; }
+
 void DecrementCounter::OnEnable()
 {
+    if (!_count || (player && player->clocks().empty()))
+        MakeClocks();
     _time = 0;
+    _nextEvent = 0;
     _beats = 0;
+    _count->time = 0;
+    _idle->time = 0;
+    if (player)
+        player->Play(0);
 }
 
 void DecrementCounter::Update()
 {
-    _time += engine::Time::UnscaledDeltaTime();
-    while (_beats < kBeats && _time >= static_cast<float>(_beats) * kBeatSeconds) {
-        ++_beats;
-        Decrement();
+    const float dt = engine::Time::UnscaledDeltaTime();
+    _time += dt;
+    const engine::MeshAnimation& gesture = _count->animation;
+    const float t = _time * _count->speed * gesture.playbackSpeed;
+    while (_nextEvent < gesture.events.size() && gesture.events[_nextEvent].time <= t) {
+        if (gesture.events[_nextEvent++].name == kRefereeBeat) {
+            ++_beats;
+            Decrement();
+        }
     }
-    if (engine::RectTransform* rect = arm.Get()) {
-        // The arm swings out on each beat and sinks back before the next.
-        const float phase = std::fmod(_time, kBeatSeconds) / kBeatSeconds;
-        const float lift = _time < kBeats * kBeatSeconds ? 1 - phase : 0;
-        rect->rotation = -8 - 32 * lift * lift;
+    if (t < gesture.length) {
+        _count->time = t;
+        return;
     }
+    _count->time = gesture.length;
+    if (player && player->animationIndex() != 1)
+        player->Play(1);
+    _idle->Tick(dt);
 }
 
 void DecrementCounter::Decrement()

@@ -3,14 +3,18 @@
 // button that takes the offer (a rewarded video or an interstitial). Taking it adds seconds to the clock;
 // refusing it or letting the count run out ends the match as timed out. One per game scene.
 
+#include <memory>
 #include <string>
 
+#include "engine/render/Mesh.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Routine.h"
 #include "game/ui/FadingView.h"
 
 namespace engine {
+class AnimationClock;
 class Button;
+class MeshAnimationPlayer;
 class GameObject;
 class Image;
 class RectTransform;
@@ -19,22 +23,32 @@ class Text;
 
 namespace game {
 
-/// The referee's animation: it restarts whenever the referee is switched on and raises one beat per count
-/// (five beats, one second apart, the first as it starts), each calling Decrement(). The arm waves the beat.
+/// The referee's baked count. Switched on, it plays the "count" gesture of the referee's mesh from its start and
+/// raises one beat at each of the gesture's "beat" events (five, a second apart, the first as it starts), each
+/// calling Decrement(); then the referee stands idle. Its clocks run on real time (the match is paused meanwhile)
+/// and tick with or without graphics, so a headless match counts the same way.
 class DecrementCounter : public engine::Component {
 public:
     static constexpr int kBeats = 5;
     static constexpr float kBeatSeconds = 1;
-    engine::Ref<engine::RectTransform> arm; // optional: swings with the beat
+    engine::Ref<engine::MeshAnimationPlayer> player; // the referee's body, whose mesh holds the gesture
 
     void Decrement();
     int BeatsRaised() const { return _beats; }
+    /// The gesture that times the beats: the mesh's, or a plain five-beat clock when the mesh has none (both
+    /// known from the first switch-on).
+    const engine::MeshAnimation& Gesture() const;
+    /// Seconds into the gesture; it stops at the gesture's end, when the idle cycle takes over.
+    float GestureTime() const;
 
     void OnEnable() override;
     void Update() override;
 
 private:
-    float _time = 0; // real seconds since the animation started
+    void MakeClocks();
+    std::shared_ptr<engine::AnimationClock> _count, _idle;
+    float _time = 0; // real seconds since the gesture started
+    size_t _nextEvent = 0;
     int _beats = 0;
 };
 
@@ -46,8 +60,8 @@ public:
 
     static ExtraTimeUIManager* Instance() { return _instance.Get(); }
 
-    engine::Ref<engine::GameObject> referee;
-    engine::Ref<engine::GameObject> renderCamera; // what draws the referee
+    engine::Ref<engine::GameObject> referee;      // the referee's body with its DecrementCounter
+    engine::Ref<engine::GameObject> renderCamera; // the camera that draws the referee into the offer's picture
     engine::Ref<engine::Button> rvButton;
     engine::Ref<engine::Image> rvButtonImage;
     engine::Ref<engine::Button> refuseButton;

@@ -9,13 +9,12 @@
 #include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/ui/ButtonSounds.h"
 #include "game/ui/HomeManager.h"
 #include "game/ui/NameField.h"
-#include "game/ui/SoundToggleButton.h"
 #include "game/ui/UIArt.h"
 #include "game/ui/UIBuild.h"
 #include "game/ui/UISettings.h"
+#include "game/ui/UpgradeMenu.h"
 
 namespace game {
 namespace {
@@ -23,7 +22,6 @@ namespace {
 using engine::Color;
 using engine::TextAnchor;
 using engine::Vec2;
-using ui::Place;
 
 // The layout, in canvas units of the 1080 x 1920 reference (a landscape window gets 1920 x 1080 of them),
 // from the edges of the home panel (the canvas inset by the safe margin).
@@ -58,28 +56,14 @@ const Color kSky = Color(0.2f, 0.62f, 1.0f);
 const Color kInk = Color(0.17f, 0.19f, 0.42f);
 const Color kScoreBack = Color(0.1f, 0.1f, 0.25f, 0.55f);
 
-Place TopLeft(Vec2 size) { return {{0, 1}, {0, 1}, {0, 0}, size}; }
-Place TopCenter(float top, Vec2 size) { return {{0.5f, 1}, {0.5f, 1}, {0, -top}, size}; }
-Place BottomCenter(float bottom, Vec2 size) { return {{0.5f, 0}, {0.5f, 0}, {0, bottom}, size}; }
-Place Centered(Vec2 at, Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, at, size}; }
-Place TopRightInset(float inset, Vec2 size) { return {{1, 1}, {1, 1}, {-inset, -inset}, size}; }
-Place LeftOf(float x, Vec2 size) { return {{0, 0.5f}, {0, 0.5f}, {x, 0}, size}; }
-
-engine::GameObject& Widget(engine::Component& part)
-{
-    part.gameObject().tag = ui::kWidgetTag;
-    return part.gameObject();
-}
-
-// A tappable image that clicks: every button of the home screen is one of these.
-engine::Button& MakeButton(engine::Image& image)
-{
-    image.raycastTarget = true;
-    auto& button = image.gameObject().AddComponent<engine::Button>();
-    image.gameObject().AddComponent<ButtonSounds>();
-    Widget(image);
-    return button;
-}
+using ui::BottomCenter;
+using ui::Centered;
+using ui::LeftOf;
+using ui::MakeButton; // every button of the home screen is one of these
+using ui::TopCenter;
+using ui::TopLeft;
+using ui::TopRightInset;
+using ui::Widget;
 
 void BuildSettings(engine::Scene& scene, engine::Transform& panel, HomeManager& home)
 {
@@ -100,15 +84,7 @@ void BuildSettings(engine::Scene& scene, engine::Transform& panel, HomeManager& 
     engine::Image& sound =
         ui::Picture(scene, c, "SoundButton", Centered({0, kSoundY}, kSwitchSize), "home_button", kSky, true);
     MakeButton(sound);
-    auto& soundIcon = ui::Picture(scene, sound.transform(), "Icon", LeftOf(40, {96, 96}), "home_sound_on");
-    auto& soundText = ui::Label(scene, sound.transform(), "Text", LeftOf(160, {440, 100}), "",
-                                {60, Color::White(), TextAnchor::MiddleLeft});
-    auto& toggle = sound.gameObject().AddComponent<SoundToggleButton>();
-    toggle.button = sound.gameObject().GetComponent<engine::Button>();
-    toggle.text = &soundText;
-    toggle.icon = &soundIcon;
-    toggle.onSprite = UIArt::Get("home_sound_on");
-    toggle.offSprite = UIArt::Get("home_sound_off");
+    ui::SoundToggle(scene, sound);
 
     engine::Image& vibration =
         ui::Picture(scene, c, "VibrationButton", Centered({0, kVibrationY}, kSwitchSize), "home_button", kViolet, true);
@@ -140,7 +116,7 @@ void HomeScreen::Build(engine::Scene& scene, engine::GameObject& homeCanvas)
     home.references.Container = &panel.gameObject();
 
     engine::Image& gear =
-        ui::Picture(scene, panel, "SettingsButton", TopLeft(kSettingsButtonSize), "home_button", kViolet, true);
+        ui::Picture(scene, panel, "SettingsButton", TopLeft({}, kSettingsButtonSize), "home_button", kViolet, true);
     home.references.SettingsButton = &MakeButton(gear);
     ui::Picture(scene, gear.transform(), "Icon", Centered({0, 0}, {84, 84}), "home_gear");
 
@@ -181,6 +157,7 @@ void HomeScreen::Build(engine::Scene& scene, engine::GameObject& homeCanvas)
     home.references.SkinButtonText =
         &ui::Label(scene, counter.transform(), "Text", Centered({0, 0}, {230, 80}), "", {48, Color::White()});
 
+    UpgradeMenu::Build(scene, panel);
     BuildSettings(scene, panel, home);
 }
 

@@ -79,30 +79,13 @@ constexpr Color kTrack{1, 1, 1, 0.22f};            // empty kill-streak segments
 constexpr Color kGold{1, 0.83f, 0.25f, 1};
 constexpr int kFeedbackSortingOrder = 2; // under the leaders' markers (3 and 4)
 
-Place TopLeft(Vec2 at, Vec2 size) { return {{0, 1}, {0, 1}, {at.x, -at.y}, size}; }
-Place TopCenter(float top, Vec2 size) { return {{0.5f, 1}, {0.5f, 1}, {0, -top}, size}; }
-Place TopRight(float top, Vec2 size) { return {{1, 1}, {1, 1}, {0, -top}, size}; }
-Place Centered(Vec2 at, Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, at, size}; }
-Place LeftOf(float x, Vec2 size) { return {{0, 0.5f}, {0, 0.5f}, {x, 0}, size}; }
-
-engine::GameObject& Widget(engine::RectTransform& rect)
-{
-    rect.gameObject().tag = ui::kWidgetTag;
-    return rect.gameObject();
-}
-
-// A text that shrinks to fit its box: names and localised words come in every length.
-engine::Text& FittedLabel(engine::Scene& scene, engine::Transform& parent, const char* name, const Place& place,
-                          const std::string& text, const ui::TextStyle& style)
-{
-    engine::Text& label = ui::Label(scene, parent, name, place, text, style);
-    label.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
-    label.verticalOverflow = engine::VerticalWrapMode::Truncate;
-    label.resizeTextForBestFit = true;
-    label.resizeTextMaxSize = style.size;
-    label.resizeTextMinSize = std::max(12, style.size * 3 / 5);
-    return label;
-}
+using ui::Centered;
+using ui::FittedLabel;
+using ui::LeftOf;
+using ui::TopCenter;
+using ui::TopLeft;
+using ui::TopRight;
+using ui::Widget;
 
 RankingElementSubView BuildRowView(engine::Scene& scene, engine::Transform& row, const char* name, bool coins)
 {

@@ -11,8 +11,6 @@
 #include "engine/ui/Text.h"
 #include "game/match/GameManager.h"
 #include "game/match/TimerManager.h"
-#include "game/ui/ButtonSounds.h"
-#include "game/ui/SoundToggleButton.h"
 #include "game/ui/UIArt.h"
 #include "game/ui/UIBuild.h"
 
@@ -22,22 +20,17 @@ namespace {
 using engine::Color;
 using engine::TextAnchor;
 using engine::Vec2;
-using ui::Place;
 
 constexpr Vec2 kCardSize{820, 760};
 constexpr Vec2 kRowSize{640, 150};
 const Color kInk = Color(0.17f, 0.19f, 0.42f);
 
-Place Centered(Vec2 at, Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, at, size}; }
-Place LeftOf(float x, Vec2 size) { return {{0, 0.5f}, {0, 0.5f}, {x, 0}, size}; }
+using ui::Centered;
 
 engine::Image& Row(engine::Scene& scene, engine::Transform& card, const char* name, float y, Color color)
 {
     engine::Image& image = ui::Picture(scene, card, name, Centered({0, y}, kRowSize), "home_button", color, true);
-    image.raycastTarget = true;
-    image.gameObject().AddComponent<engine::Button>();
-    image.gameObject().AddComponent<ButtonSounds>();
-    image.gameObject().tag = ui::kWidgetTag;
+    ui::MakeButton(image);
     return image;
 }
 
@@ -64,15 +57,7 @@ PauseMenu& PauseMenu::Build(engine::Scene& scene, engine::GameObject& canvas)
     ui::Label(scene, resume.transform(), "Text", Centered({0, 0}, {560, 120}), engine::Localization::Get("_RESUME"),
               {64});
     engine::Image& sound = Row(scene, c, "SoundButton", -80, Color(0.2f, 0.62f, 1.0f));
-    auto& icon = ui::Picture(scene, sound.transform(), "Icon", LeftOf(40, {96, 96}), "home_sound_on");
-    auto& text = ui::Label(scene, sound.transform(), "Text", LeftOf(160, {440, 100}), "",
-                           {60, Color::White(), TextAnchor::MiddleLeft});
-    auto& toggle = sound.gameObject().AddComponent<SoundToggleButton>();
-    toggle.button = sound.gameObject().GetComponent<engine::Button>();
-    toggle.text = &text;
-    toggle.icon = &icon;
-    toggle.onSprite = UIArt::Get("home_sound_on");
-    toggle.offSprite = UIArt::Get("home_sound_off");
+    ui::SoundToggle(scene, sound);
     engine::Image& quit = Row(scene, c, "QuitButton", -250, Color(1.0f, 0.35f, 0.43f));
     ui::Label(scene, quit.transform(), "Text", Centered({0, 0}, {560, 120}), engine::Localization::Get("_QUIT_TO_HOME"),
               {64});

@@ -46,27 +46,10 @@ constexpr Color kInk{0.106f, 0.133f, 0.2f, 0.9f};
 constexpr Color kGreen{0.22f, 0.78f, 0.36f, 1};
 constexpr Color kGold{1, 0.83f, 0.25f, 1};
 
-Place Centered(Vec2 at, Vec2 size) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, at, size}; }
-
-engine::RectTransform& Rect(engine::Component& c) { return *c.gameObject().GetComponent<engine::RectTransform>(); }
-
-engine::GameObject& Widget(engine::RectTransform& rect)
-{
-    rect.gameObject().tag = ui::kWidgetTag;
-    return rect.gameObject();
-}
-
-engine::Text& Fitted(engine::Scene& scene, engine::Transform& parent, const char* name, const Place& place,
-                     const std::string& text, const ui::TextStyle& style)
-{
-    engine::Text& label = ui::Label(scene, parent, name, place, text, style);
-    label.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
-    label.verticalOverflow = engine::VerticalWrapMode::Truncate;
-    label.resizeTextForBestFit = true;
-    label.resizeTextMaxSize = style.size;
-    label.resizeTextMinSize = std::max(12, style.size * 3 / 5);
-    return label;
-}
+using ui::Centered;
+using ui::Rect;
+using ui::Widget;
+constexpr auto& Fitted = ui::FittedLabel;
 
 UIGameOverRankingElement& BuildRow(engine::Scene& scene, engine::Transform& popup, int index)
 {

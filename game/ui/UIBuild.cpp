@@ -1,11 +1,16 @@
 #include "game/ui/UIBuild.h"
 
+#include <algorithm>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Tween.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
+#include "game/ui/ButtonSounds.h"
+#include "game/ui/SoundToggleButton.h"
 #include "game/ui/UIArt.h"
 
 namespace game::ui {
@@ -72,6 +77,52 @@ engine::Text& Label(engine::Scene& scene, engine::Transform& parent, const char*
         outline.effectDistance = {d, -d};
     }
     return label;
+}
+
+engine::Text& FittedLabel(engine::Scene& scene, engine::Transform& parent, const char* name, const Place& place,
+                          const std::string& text, const TextStyle& style)
+{
+    engine::Text& label = Label(scene, parent, name, place, text, style);
+    label.horizontalOverflow = engine::HorizontalWrapMode::Wrap;
+    label.verticalOverflow = engine::VerticalWrapMode::Truncate;
+    label.resizeTextForBestFit = true;
+    label.resizeTextMaxSize = style.size;
+    label.resizeTextMinSize = std::max(12, style.size * 3 / 5);
+    return label;
+}
+
+engine::RectTransform& Rect(engine::Component& part)
+{
+    return *part.gameObject().GetComponent<engine::RectTransform>();
+}
+
+engine::GameObject& Widget(engine::Component& part)
+{
+    part.gameObject().tag = kWidgetTag;
+    return part.gameObject();
+}
+
+engine::Button& MakeButton(engine::Image& image)
+{
+    image.raycastTarget = true;
+    auto& button = image.gameObject().AddComponent<engine::Button>();
+    image.gameObject().AddComponent<ButtonSounds>();
+    Widget(image);
+    return button;
+}
+
+SoundToggleButton& SoundToggle(engine::Scene& scene, engine::Image& button)
+{
+    auto& icon = Picture(scene, button.transform(), "Icon", LeftOf(40, {96, 96}), "home_sound_on");
+    auto& text = Label(scene, button.transform(), "Text", LeftOf(160, {440, 100}), "",
+                       {60, engine::Color::White(), engine::TextAnchor::MiddleLeft});
+    auto& toggle = button.gameObject().AddComponent<SoundToggleButton>();
+    toggle.button = button.gameObject().GetComponent<engine::Button>();
+    toggle.text = &text;
+    toggle.icon = &icon;
+    toggle.onSprite = UIArt::Get("home_sound_on");
+    toggle.offSprite = UIArt::Get("home_sound_off");
+    return toggle;
 }
 
 void SetText(engine::Text* text, const std::string& value)

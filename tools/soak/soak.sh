@@ -170,13 +170,18 @@ same=$(paste -d'\n' <(key asan | head -n "$both") <(key release | head -n "$both
 echo "soak: ASan and Release played $same of $both matches identically"
 
 # Every answer of every offer was taken somewhere in the run (the autopilot answers by a seeded choice). The
-# half-time boost is not among them: it is offered only with HalfTimeConfig.UseMinionBoost, a built-in record
-# that the remote payload cannot change.
-for branch in half_time:continue extra_time:take extra_time:refuse extra_time:time_out \
+# half-time boost is offered only with HalfTimeConfig.UseMinionBoost, a built-in record: the payload's
+# "HalfTimeConfig" section turns it on for the runner's run alone.
+for branch in half_time:continue half_time:boost extra_time:take extra_time:refuse extra_time:time_out \
     double_reward:double double_reward:continue; do
     grep -q "{\"answer\":\"${branch#*:}\",\"offer\":\"${branch%%:*}\"}" "$out"/asan.jsonl "$out"/tsan-*.jsonl \
         "$out"/release.jsonl || fail "no match answered the ${branch%%:*} offer with ${branch#*:}"
 done
+
+# Levels the upgrade autopilot bought on the home screen before the matches. Reported, not required: in the coins
+# variant (on in the payload) the results hand no population to the balance, so there may be nothing to spend.
+upgrades=$(grep -o '"via":"[a-z_]*"' "$out"/asan.jsonl "$out"/tsan-*.jsonl "$out"/release.jsonl | wc -l)
+echo "soak: $upgrades upgrade levels bought by the autopilot"
 
 ext=$(grep -o '"extra_times":[0-9]*' "$out"/asan.jsonl "$out"/tsan-*.jsonl | awk -F: '{ s += $NF } END { print s + 0 }')
 deaths=$(grep -c '"player_dead":true' "$out/asan.jsonl" || true)

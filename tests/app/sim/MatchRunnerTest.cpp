@@ -2,6 +2,7 @@
 // remote configuration that cannot be used end the run with a message and a non-zero exit code instead of
 // playing on (or waiting out the stuck-match limit) and exiting 0. And its progress on a terminal and in a log.
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -142,6 +143,23 @@ TEST_F(MatchRunnerTest, AnUnusableConfigurationPlaysNoMatch)
         // Played directly, the match reports the same fault instead of playing with defaults.
         EXPECT_NE(runner.PlayMatch(1).error.find("--config " + file), std::string::npos);
     }
+}
+
+TEST_F(MatchRunnerTest, APayloadsHalfTimeSectionReplacesTheBuiltInRecordForTheRun)
+{
+    // Half time is on by default; the run's payload switches it off, so the same match no longer offers it.
+    std::ofstream(_dir / "no_half_time.json") << R"({"HalfTimeConfig": {"UseHalfTime": false}})";
+    auto halfTimes = [&](const std::string& configFile) {
+        sim::SimOptions options = Options();
+        options.configFile = configFile;
+        const sim::MatchResult r = sim::MatchRunner(options).PlayMatch(3);
+        EXPECT_EQ(r.error, "");
+        EXPECT_FALSE(r.offers.empty());
+        return std::count_if(r.offers.begin(), r.offers.end(),
+                             [](const sim::OfferResult& o) { return o.offer == "half_time"; });
+    };
+    EXPECT_EQ(halfTimes(""), 1);
+    EXPECT_EQ(halfTimes((_dir / "no_half_time.json").string()), 0);
 }
 
 TEST(ProgressLine, IsOneUpdatingLineOnATerminalAndWholeLinesInALog)

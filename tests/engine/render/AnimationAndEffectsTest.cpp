@@ -34,7 +34,7 @@ TEST(BakedPerson, IsLowPolyWithIdleWalkAndRunFramesInOneBuffer)
 
 TEST(AnimationClock, WrapsOncePerCycleAndReportsTheWrapFrame)
 {
-    MeshAnimation anim{"walk", 8, 8, 1.0f, 1.0f};
+    MeshAnimation anim{"walk", 8, 8, 1.0f, 1.0f, {}};
     AnimationClock clock(anim, 1.0f);
     int wraps = 0;
     for (int i = 0; i < 150; ++i) { // two and a half seconds at 60 fps

@@ -237,6 +237,31 @@ TEST_F(Renderer, RenderTextureHoldsWhatItsCameraSaw)
     EXPECT_TRUE(Near(context->ReadPixel(kWidth / 2, kHeight / 2), 0, 0, 0)); // the screen camera saw nothing
 }
 
+TEST_F(Renderer, BothRenderersCountWhatACameraDrewIntoItsTexture)
+{
+    // A model on a layer of its own, filmed by a camera that sees only that layer, beside a box it must leave out.
+    MakeCamera({0, 0, -5});
+    GameObject& go = scene->CreateGameObject("Model camera");
+    go.transform().SetLocalPosition({100, 0, -3});
+    Camera& model = go.AddComponent<Camera>();
+    model.cullingMask = 1u << 6;
+    model.targetTexture = std::make_shared<RenderTexture>(32, 32);
+    MakeBox({100, 0, 0}, Color(1, 0, 0)).gameObject().layer = 6;
+    MakeBox({100.5f, 0, 1}, Color(0, 1, 0));
+
+    NullRenderer null;
+    null.RenderFrame();
+    EXPECT_EQ(model.targetTexture->framesRendered(), 1);
+    EXPECT_EQ(model.targetTexture->lastVisible(), 1);
+    EXPECT_EQ(model.targetTexture->textureId(), 0u) << "no GL objects without a context";
+    if (system) {
+        Frame();
+        EXPECT_EQ(model.targetTexture->framesRendered(), 2);
+        EXPECT_EQ(model.targetTexture->lastVisible(), 1);
+        EXPECT_NE(model.targetTexture->textureId(), 0u);
+    }
+}
+
 TEST_F(Renderer, SeeThroughMaterialBlendsWithWhatIsBehind)
 {
     THRONG_NEED_GL();

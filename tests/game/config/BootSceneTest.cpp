@@ -6,6 +6,7 @@
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
+#include "game/config/HalfTimeConfig.h"
 #include "game/config/MapConfig.h"
 #include "game/config/ShorterGameConfig.h"
 #include "game/scenes/BootScene.h"
@@ -84,15 +85,20 @@ TEST_F(BootSceneTest, RemoteRecordsAreInPlaceWhenTheGameSceneIsBuilt)
 
 TEST_F(BootSceneTest, TheRunsOverridesAndTheMapTryoutAreInPlaceWhenTheGameSceneIsBuilt)
 {
-    sdk_->SetRemoteConfig({{"MapConfig", {{"MapSelection", 2}}}, {"ShorterGameConfig", {{"NewGameTime", 7}}}});
+    sdk_->SetRemoteConfig({{"MapConfig", {{"MapSelection", 2}}},
+                           {"ShorterGameConfig", {{"NewGameTime", 7}}},
+                           {"HalfTimeConfig", {{"MinionBoostAmount", 99}}}});
     ShorterGameConfig seen;
+    HalfTimeConfig halfTimeSeen;
     int mapSeen = -1;
     engine::SceneManager::Current().Register(1, "Game", [&](engine::Scene&) {
         seen = Config<ShorterGameConfig>();
+        halfTimeSeen = Config<HalfTimeConfig>();
         mapSeen = Config<MapConfig>().MapSelection;
     });
     ConfigOverrides overrides;
     overrides.matchSeconds = 30;
+    overrides.halfTime = HalfTimeConfig{true, true, 12, false};
     RegisterBootScene(overrides);
     engine::SceneManager::Current().LoadSceneImmediately(kBootSceneIndex);
     ASSERT_TRUE(engine_->RunUntil([&] { return InGameScene(); }, 10));
@@ -100,6 +106,7 @@ TEST_F(BootSceneTest, TheRunsOverridesAndTheMapTryoutAreInPlaceWhenTheGameSceneI
     // other than the map choice.
     EXPECT_EQ(seen, (ShorterGameConfig{true, 30, 40, false}));
     EXPECT_EQ(mapSeen, 2);
+    EXPECT_EQ(halfTimeSeen, (HalfTimeConfig{true, true, 12, false})) << "the run's half-time record, whole";
 }
 
 } // namespace

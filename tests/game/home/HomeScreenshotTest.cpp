@@ -12,9 +12,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/Text.h"
+#include "game/boot/BinaryPrefs.h"
+#include "game/match/IncrementalManager.h"
 #include "game/ui/HomeManager.h"
+#include "game/ui/IncrementalPanel.h"
 #include "game/ui/SoundToggleButton.h"
+#include "game/ui/TooExpensivePanel.h"
 #include "game/ui/UISettings.h"
+#include "game/ui/UpgradeMenu.h"
 #include "tests/game/hud/HudFixture.h"
 
 using namespace game;
@@ -91,6 +96,44 @@ TEST_P(HomeScreenshotTest, HomeAndSettingsFitTheWindowWithNoOverlap)
     engine_->RunFrames(2);
     Shoot("settings");
     CheckLayout(settings.references.SettingPopup.Get(), 4);
+}
+
+// After a finished match the upgrade tabs show, one of each state (a price the balance cannot pay, a video
+// level, a price it can pay, the maxed level), beside every other widget of the home screen; a purchase's
+// burst of sparks is drawn over its tab.
+TEST_P(HomeScreenshotTest, UpgradeTabsAndTheBalanceFitTheWindowWithNoOverlap)
+{
+    const WindowSize size = GetParam();
+    THRONG_NEED_WINDOW(size.width, size.height);
+    const int levels[4] = {2, 9, 2, 11};
+    for (int i = 0; i < 4; ++i)
+        BinaryPrefs::SetInt(IncrementalManager::LevelKey(static_cast<Upgrade>(i)), levels[i]);
+    sdk_->SetGameCount(1);
+    Boot({{"SoundConfig", {{"isEnabled", true}}}, {"GeneralOptimisationConfig", {{"isCrowdSizeTabEnabled", true}}}});
+    Match().SetPopulationCurrency(450);
+    UpgradeMenu& menu = *UpgradeMenu::Instance();
+    Draw();
+    engine_->RunFrames(20);
+    Shoot("home_upgrades");
+    CheckLayout(nullptr, 10);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(Visible(menu.Panel(static_cast<Upgrade>(i))->gameObject())) << i;
+    EXPECT_TRUE(Visible(*menu.Panel(Upgrade::Magnet)->references.RVIcon));
+    EXPECT_TRUE(Visible(*menu.Panel(Upgrade::Offline)->references.MaxLevel));
+    EXPECT_EQ(menu.references.Counter->PopulationCurrency->text, "X 450");
+
+    menu.Panel(Upgrade::Katamari)->references.BuyButton->Press();
+    engine_->RunFrames(4);
+    Shoot("home_upgrade_bought");
+    EXPECT_EQ(IncrementalManager::Instance()->KatamariLevel(), 3);
+
+    // A price above the balance opens the too-expensive popup.
+    menu.Panel(Upgrade::Crowd)->references.BuyButton->Press();
+    TooExpensivePanel& popup = *menu.references.TooExpensive;
+    ASSERT_TRUE(popup.IsOpen());
+    engine_->RunFrames(2);
+    Shoot("home_too_expensive");
+    CheckLayout(popup.references.TooExpensivePanel.Get(), 1);
 }
 
 // Esc opens and closes the settings on the home screen; the switches in the popup change what is stored.

@@ -1,7 +1,7 @@
 // The overlays and the results drawn offscreen at a phone's, a large phone's and a desktop's window size: the
-// half-time card once it has landed, the extra-time offer at count 3, the results after a time-out and after a
-// death. Each screen's widgets stay inside the window and apart, and its key element is drawn where it stands.
-// The screenshots go to $THRONG_HUD_SHOTS (default: hud_shots/ in the working folder).
+// half-time card once it has landed, the extra-time offer at count 3 with its rendered referee, the results after a
+// time-out and after a death. Each screen's widgets stay inside the window and apart, and its key element is drawn
+// where it stands. The screenshots go to $THRONG_HUD_SHOTS (default: hud_shots/ in the working folder).
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/match/SpawnManager.h"
@@ -127,6 +128,12 @@ TEST_P(BreaksScreenshotTest, TheScreenStaysInsideTheWindowWithNoOverlap)
         widgets = Widgets();
         key = BoxOf(*offer.rvButton);
         keyColour = {0.22f, 0.78f, 0.36f, 1}; // the take button
+        // The referee's rendered picture shows in its frame: the white and the black of its striped shirt.
+        engine::Rect stage = BoxOf(*offer.gameObject().GetComponentInChildren<engine::RawImage>());
+        stage = {stage.x + stage.width * 0.1f, stage.y + stage.height * 0.1f, stage.width * 0.8f, stage.height * 0.8f};
+        const float area = stage.width * stage.height;
+        EXPECT_GT(static_cast<float>(CountColour(stage, {0.96f, 0.96f, 0.96f, 1}, 24, size.width)), area * 0.01f);
+        EXPECT_GT(static_cast<float>(CountColour(stage, {0.06f, 0.06f, 0.07f, 1}, 24, size.width)), area * 0.03f);
         break;
     }
     case Screen::ResultsTimedOut:

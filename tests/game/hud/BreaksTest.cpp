@@ -1,5 +1,6 @@
 // The half-time and extra-time overlays in the real game scene, seeded and fixed-step: the referee's five
-// beats count 5 to 1 and an offer left alone ends the match as timed out 5.5 s after the first beat; taking
+// beats count 5 to 1, each on a beat of its baked gesture, and an offer left alone ends the match as timed
+// out 5.5 s after the first beat; taking
 // it adds the seconds to the clock and its display; the half-time boost brings its members at once; the
 // results rank every team with its size and stars, the player's row standing out.
 
@@ -8,14 +9,29 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+#include <set>
+
 #include "engine/core/Time.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshAnimationPlayer.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/boot/Config.h"
+#include "game/config/GameLayers.h"
 #include "game/config/StarsConfig.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
@@ -80,6 +96,76 @@ TEST_F(BreaksTest, TheRefereeCountsFiveBeatsAndTheOfferRunsOutIntoATimedOutEnd)
     EXPECT_EQ(TimerManager::Instance()->ExtraTimesGiven(), 0);
     engine_->RunFrames(2);
     EXPECT_EQ(endedDead, 0) << "a timed-out end, not a death";
+}
+
+TEST_F(BreaksTest, EachBeatFallsOnABeatOfTheRefereesBakedGestureWhichItsOwnCameraFilms)
+{
+    engine::RenderSystem render(*engine_, std::make_unique<engine::NullRenderer>()); // headless graphics
+    ReachTheEndOfTime();
+    ExtraTimeUIManager& offer = *ExtraTimeUIManager::Instance();
+    const DecrementCounter& count = *offer.referee->GetComponent<DecrementCounter>();
+    const engine::MeshRenderer& body = *offer.referee->GetComponent<engine::MeshRenderer>();
+    const engine::MeshAnimationPlayer& player = *offer.referee->GetComponent<engine::MeshAnimationPlayer>();
+    ASSERT_EQ(body.mesh->name, "referee");
+    const engine::MeshAnimation& gesture = count.Gesture();
+    ASSERT_EQ(body.mesh->FindAnimation("count")->events.size(), gesture.events.size()) << "the mesh's own gesture";
+    ASSERT_EQ(gesture.events.size(), 5u);
+
+    std::vector<float> beatTimes;
+    std::set<int> framesShown;
+    ASSERT_TRUE(engine_->RunUntil(
+        [&] {
+            if (count.BeatsRaised() > static_cast<int>(beatTimes.size()))
+                beatTimes.push_back(count.GestureTime());
+            if (player.animationIndex() == 0)
+                framesShown.insert(player.CurrentFrame());
+            return count.GestureTime() >= gesture.length;
+        },
+        30 * 6));
+    ASSERT_EQ(beatTimes.size(), 5u);
+    for (size_t i = 0; i < beatTimes.size(); ++i) {
+        EXPECT_EQ(gesture.events[i].time, static_cast<float>(i)) << "a beat a second";
+        EXPECT_NEAR(beatTimes[i], gesture.events[i].time, 1.01f / 30) << "beat " << i;
+    }
+    EXPECT_GT(framesShown.size(), static_cast<size_t>(gesture.frameCount) / 2) << "the gesture plays its frames";
+    engine_->RunFrames(1);
+    EXPECT_EQ(player.animationIndex(), 1) << "then the referee stands idle";
+    EXPECT_FALSE(Match().IsGameOver()) << "the offer still runs out half a second later";
+
+    // Its own camera draws the referee alone into the offer's picture; the match's camera leaves it out.
+    const engine::Camera& camera = *offer.renderCamera->GetComponent<engine::Camera>();
+    ASSERT_TRUE(camera.targetTexture);
+    EXPECT_GT(camera.targetTexture->framesRendered(), 100);
+    EXPECT_EQ(camera.targetTexture->lastVisible(), 1);
+    EXPECT_EQ(offer.gameObject().GetComponentInChildren<engine::RawImage>()->renderTexture, camera.targetTexture);
+    EXPECT_FALSE(engine::LayerMask::Contains(engine::Camera::main()->cullingMask, Layers::kUIModel));
+}
+
+TEST(DecrementCounter, ARefereeWithoutItsGestureStillCountsFiveBeatsASecondApart)
+{
+    engine::Engine engine(engine::EngineSettings{1.0 / 30.0});
+    engine.scenes().Register(1, "count", [](engine::Scene&) {});
+    engine.scenes().LoadSceneImmediately(1);
+    engine::GameObject& referee = engine.scenes().ActiveScene()->CreateGameObject("Referee");
+    referee.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("cube"), nullptr);
+    auto& player = referee.AddComponent<engine::MeshAnimationPlayer>();
+    referee.SetActive(false);
+    auto& count = referee.AddComponent<DecrementCounter>();
+    count.player = &player;
+    referee.SetActive(true);
+    ASSERT_EQ(count.Gesture().events.size(), 5u);
+    std::vector<int> beatFrames;
+    for (int frame = 0; frame < 30 * 6; ++frame) {
+        engine.Step();
+        if (count.BeatsRaised() > static_cast<int>(beatFrames.size()))
+            beatFrames.push_back(frame);
+    }
+    // The first beat as it starts, then one a second: frame 30 i - 1 ends second i, give or take the rounding
+    // of the summed frame times.
+    ASSERT_EQ(beatFrames.size(), 5u);
+    EXPECT_EQ(beatFrames[0], 0);
+    for (int i = 1; i < 5; ++i)
+        EXPECT_NEAR(beatFrames[static_cast<size_t>(i)], 30 * i - 1, 1) << "beat " << i;
 }
 
 TEST_F(BreaksTest, TakingTheOfferAddsItsSecondsToTheClockAndItsDisplay)

@@ -3,6 +3,7 @@
 // long version (100 matches under ASan, 20 under TSan).
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 
 #include "MatchRunner.h"
 #include "engine/core/Paths.h"
+#include "game/boot/BinaryPrefs.h"
+#include "game/boot/GameConstants.h"
 
 namespace {
 
@@ -106,6 +109,38 @@ TEST_F(SoakTest, SameSeedAndConfigurationReplayTheSameMatch)
         EXPECT_EQ(a.ranking[i].kills, b.ranking[i].kills);
         EXPECT_EQ(a.ranking[i].alive, b.ranking[i].alive);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A player back from earlier matches with a balance to spend: the autopilot buys levels on the home screen's
+// tabs before the match, through their buttons, and the report lists them.
+TEST_F(SoakTest, TheAutopilotSpendsTheBalanceOnUpgradesBeforeTheMatch)
+{
+    const fs::path dir = FreshDataDir();
+    engine::Paths::SetDataDirOverride(dir);
+    game::BinaryPrefs::ResetCache();
+    game::BinaryPrefs::SetDouble(game::GameConstants::PopulationCurrency, 3000);
+    game::BinaryPrefs::ForceSave();
+    game::BinaryPrefs::ResetCache();
+    std::ofstream(dir / "nimbra_storage.json") << R"({"gameCount": 1})";
+
+    sim::SimOptions options = Options(dir);
+    options.configFile.clear(); // the shipped payload: the upgrade economy without coins, the top-up offer on
+    const sim::MatchResult r = sim::MatchRunner(options).PlayMatch(77);
+    ASSERT_EQ(r.failure, "");
+    ASSERT_EQ(r.error, "");
+    ASSERT_GE(r.upgrades.size(), 3u);
+    double spent = 0;
+    for (const sim::UpgradeResult& u : r.upgrades) {
+        EXPECT_GE(u.level, 2) << u.upgrade;
+        if (u.via == "currency")
+            spent += u.price;
+    }
+    EXPECT_LE(spent, 3000);
+    EXPECT_GT(spent, 3000 - 900) << "it stops only when no tab is affordable";
 }
 
 } // namespace
