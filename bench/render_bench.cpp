@@ -2,7 +2,8 @@
 // same run. Also times the same scenes with the null renderer, which separates the CPU side (crowd update,
 // culling, batching) from what the GL driver spends.
 //   render_bench [frames]   (default 120 measured frames per case)
-// RENDER_BENCH_PNG=path saves the last all-in-view frame as a picture, RENDER_BENCH_PNG_STREET the demo view's.
+// RENDER_BENCH_PNG=path saves the last all-in-view frame as a picture, RENDER_BENCH_PNG_STREET the demo view's,
+// RENDER_BENCH_PNG_MAP the City map's at the game's camera.
 
 #include <epoxy/gl.h>
 
@@ -19,6 +20,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "game/arena/DemoCity.h"
+#include "game/arena/GameMeshes.h"
+#include "game/arena/MapBuilder.h"
+#include "game/scenes/SceneSteps.h"
 
 using namespace engine;
 
@@ -64,6 +68,43 @@ Result Measure(GraphicsContext* context, int people, int frames, bool wholeCity 
     return {frames / seconds, render.stats()};
 }
 
+/// The shipped City map as the game builds it (with everything that dresses it), under the game's sun, seen
+/// from the game's camera over the central crossroads, or from high enough to hold the whole map.
+Result MeasureMap(GraphicsContext* context, int frames, bool whole, const char* png = nullptr)
+{
+    Engine eng(EngineSettings{1.0 / 60.0});
+    game::RegisterGameMeshes();
+    eng.scenes().Register(1, "map", [whole](Scene& s) {
+        game::steps::Sun(s);
+        if (auto map = game::MapData::LoadNamed("City")) {
+            game::MapBuilder builder(s, *map);
+            builder.Finish();
+        }
+        GameObject& cam = s.CreateGameObject("Main Camera");
+        cam.tag = "MainCamera";
+        cam.transform().SetLocalPosition(whole ? Vec3{0, 230, -150} : Vec3{0, 38, -28});
+        Camera& camera = cam.AddComponent<Camera>();
+        camera.farClipPlane = 600;
+        cam.transform().LookAt({0, 0, 0});
+    });
+    eng.scenes().LoadSceneImmediately(1);
+    RenderSystem render(eng, context);
+    auto frame = [&] {
+        eng.Step();
+        context->Present();
+        glFinish();
+    };
+    for (int i = 0; i < 10; ++i)
+        frame();
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i)
+        frame();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (png)
+        context->SavePng(png);
+    return {frames / seconds, render.stats()};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,6 +133,13 @@ int main(int argc, char** argv)
     const Result whole = Measure(context.get(), 3000, frames, true, std::getenv("RENDER_BENCH_PNG"));
     std::printf("%-26s %10.1f %8.3f %9d %8d %10d\n", "GL 3000, all in view", whole.fps, whole.fps / empty.fps,
                 whole.stats.visible, whole.stats.batches, whole.stats.triangles);
+    for (bool wholeMap : {false, true}) {
+        const Result map =
+            MeasureMap(context.get(), frames, wholeMap, wholeMap ? nullptr : std::getenv("RENDER_BENCH_PNG_MAP"));
+        const char* name = wholeMap ? "GL City map, whole" : "GL City map, game camera";
+        std::printf("%-26s %10.1f %8.3f %9d %8d %10d\n", name, map.fps, map.fps / empty.fps, map.stats.visible,
+                    map.stats.batches, map.stats.triangles);
+    }
     for (int people : {1500, 3000}) {
         const Result null = Measure(nullptr, people, frames);
         const std::string name = "null city + " + std::to_string(people) + " people";

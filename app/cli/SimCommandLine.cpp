@@ -8,8 +8,10 @@ namespace {
 const char* const kUsage =
     "usage: throng-sim [--matches N] [--seed S] [--map NAME[,NAME...]] [--config FILE] [--population K]\n"
     "                  [--json] [--data-dir DIR] [--fps F] [--match-seconds S] [--check-every N]\n"
-    "                  [--quiet] [--trace]\n"
+    "                  [--away MINUTES] [--offline-level L] [--quiet] [--trace]\n"
     "--map takes one name or a comma-separated list that the matches take in turn.\n"
+    "--away starts every match as if the game had been closed MINUTES before, and --offline-level raises the\n"
+    "offline-earnings upgrade to at least L, so that the home screen's offline earnings have something to pay.\n"
     "--check-every N checks every body every N frames (default 10; 1: every frame); the team registry's rules\n"
     "are checked every frame either way.\n"
     "Exit status: 0 when every match ended with its rules kept and its progress saved; 1 when a match broke a\n"
@@ -58,6 +60,12 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& args)
         } else if (a == "--match-seconds") {
             if (auto s = line.Integer(1, SimOptions::kMaxMatchSeconds))
                 o.matchSeconds = static_cast<int>(*s);
+        } else if (a == "--away") {
+            if (auto m = line.Number(0, 100000, "(minutes)"))
+                o.awayMinutes = *m;
+        } else if (a == "--offline-level") {
+            if (auto l = line.Integer(1, 1000))
+                o.offlineLevel = static_cast<int>(*l);
         } else if (a == "--quiet") {
             o.progress = false;
         } else if (a == "--trace") {

@@ -157,9 +157,15 @@ std::vector<GalleryView> RenderGallery(const GalleryOptions& o)
 
         // The whole map from above: the follow camera let go, the camera raised over the centre.
         if (engine::Camera* cam = engine::Camera::main()) {
-            if (engine::Scene* scene = engine.scenes().ActiveScene())
-                if (auto* follow = scene->FindObjectOfType<game::CameraFollow>())
+            // The rig's own follow (the crown carries one too, which may be found first), and the zoom that the
+            // game manager tweens after every change of the crowd: both would pull the raised camera back over
+            // the leader. The last zoom tween (a quarter second) ends before the camera is raised.
+            if (engine::Transform* rig = cam->transform().parent())
+                if (auto* follow = rig->gameObject().GetComponent<game::CameraFollow>())
                     follow->SetEnabled(false);
+            if (game::GameManager* gm = game::GameManager::Instance())
+                gm->SetEnabled(false);
+            engine.RunFrames(15);
             const float reach =
                 std::max(data->size.x, data->size.y) * 0.5f / std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180);
             cam->transform().SetPosition({0, reach * 1.05f, -reach * 0.35f});

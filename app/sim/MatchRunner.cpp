@@ -25,16 +25,20 @@
 #include "game/ai/IA.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
+#include "game/boot/GameConstants.h"
 #include "game/config/ConfigReflection.h"
 #include "game/config/HalfTimeConfig.h"
 #include "game/config/RemoteAIConfig.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
+#include "game/crowd/StartMagnet.h"
 #include "game/host/GameHost.h"
 #include "game/match/GameManager.h"
+#include "game/match/IncrementalManager.h"
 #include "game/match/LevelMapsManager.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
+#include "game/progression/TimeController.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/LocalNimbraSdk.h"
 #include "game/services/Nimbra.h"
@@ -275,6 +279,13 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     game::OfferAutopilot::Clear();
     game::UpgradeAutopilot::SetSeed(seed);
     game::UpgradeAutopilot::Clear();
+    // The time away and the upgrade that pays for it, written as a player's earlier visit would have left them.
+    if (_options.awayMinutes > 0)
+        game::BinaryPrefs::SetDouble(game::TimeController::kLastLogin,
+                                     game::TimeController::SystemLocalNow() - _options.awayMinutes / (24 * 60));
+    if (_options.offlineLevel > 0 &&
+        game::BinaryPrefs::GetInt(game::GameConstants::OfflineIncrement, 1) < _options.offlineLevel)
+        game::BinaryPrefs::SetInt(game::GameConstants::OfflineIncrement, _options.offlineLevel);
     host->Boot();
     // The opponents' difficulty record is built in too: a "RemoteAIConfig" section of the run's payload is
     // laid over it, so that a run can pin the difficulty.
@@ -283,6 +294,7 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
             game::ApplyConfigJson((*_config)[game::RemoteAIConfig::kTypeName], *ai, _options.configFile);
 
     InvariantChecker invariants;
+    engine::Ref<game::StartMagnet> magnet; // the match's start magnet, once seen
     std::vector<double> frameMs;
     bool over = false;
     bool ended = false; // the match is over; its results play out until the scene leaves
@@ -315,6 +327,16 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
             frameMs.push_back(ms);
             if (_options.onFrame)
                 _options.onFrame(*engine, ms);
+        }
+        if (match->GameRunning()) {
+            if (game::StartMagnet* m = magnet.Get())
+                result.magnetGrabs = m->GrabbedCount();
+            else if (result.magnetSeconds == 0)
+                if (game::StartMagnet* found = engine->scenes().ActiveScene()->FindObjectOfType<game::StartMagnet>()) {
+                    magnet = engine::Ref<game::StartMagnet>(found);
+                    if (game::IncrementalManager* upgrades = game::IncrementalManager::Instance())
+                        result.magnetSeconds = upgrades->MagnetLength();
+                }
         }
         if (_options.checkInvariants && result.failure.empty() && match->GameRunning()) {
             const bool full = engine->clock().frameCount % std::max(1, _options.checkEvery) == 0;
@@ -420,6 +442,8 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         j["upgrades"] = nlohmann::json::array();
         for (const UpgradeResult& u : r.upgrades)
             j["upgrades"].push_back({{"upgrade", u.upgrade}, {"level", u.level}, {"price", u.price}, {"via", u.via}});
+        if (r.magnetSeconds > 0)
+            j["start_magnet"] = {{"seconds", r.magnetSeconds}, {"grabbed", r.magnetGrabs}};
         j["player_place"] = r.playerPlace;
         j["ranking"] = nlohmann::json::array();
         for (const TeamResult& t : r.ranking)
@@ -463,6 +487,11 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
             out << " " << u.upgrade << " " << u.level << " ("
                 << (u.via == "currency" ? std::to_string(static_cast<long long>(u.price)) : u.via) << ")";
         out << "\n";
+    }
+    if (r.magnetSeconds > 0) {
+        std::snprintf(line, sizeof line, "  start magnet: %.0f s, %d pedestrians pulled in\n", r.magnetSeconds,
+                      r.magnetGrabs);
+        out << line;
     }
     out << "  place  team  name              size  kills  alive\n";
     int place = 1;

@@ -42,6 +42,8 @@ struct SimOptions {
     bool trace = false;        // the player's position, crowd and stick every 3 match seconds, on stderr
     int maxMatchSeconds = 900; // match seconds after which a match is abandoned as stuck
     int matchSeconds = 0;      // > 0: replaces the match length (real seconds), as the shorter-game record does
+    double awayMinutes = 0;    // > 0: each match starts as if the game had been closed this long (offline earnings)
+    int offlineLevel = 0;      // > 0: the offline-earnings upgrade is at least at this level before each match
     std::string program = "throng-sim"; // names the runner in its messages
     FILE* diagnostics = stderr;         // progress and the reasons a run stops; not owned
     /// Called after every frame of play (match running or over) with that frame's simulation cost in ms;
@@ -58,7 +60,7 @@ struct TeamResult {
 };
 
 struct OfferResult {
-    std::string offer;  // "half_time", "extra_time", "double_reward"
+    std::string offer;  // "extra_members", "offline_earnings", "half_time", "extra_time", "double_reward", ...
     std::string answer; // the autopilot's seeded choice
 };
 
@@ -85,6 +87,8 @@ struct MatchResult {
     int extraTimes = 0;                  // extra times taken
     std::vector<OfferResult> offers;     // every offer the screens showed, with its answer, in order
     std::vector<UpgradeResult> upgrades; // what the autopilot bought on the home screen before the match
+    double magnetSeconds = 0;            // the start magnet's seconds, 0 when the match had none
+    int magnetGrabs = 0;                 // pedestrians it grabbed
     int playerPlace = 0;
     bool playerDead = false;
     std::vector<TeamResult> ranking; // biggest first

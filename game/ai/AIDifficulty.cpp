@@ -8,6 +8,7 @@
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
 #include "game/config/RemoteAIConfig.h"
+#include "game/crowd/MatchView.h"
 
 namespace game {
 
@@ -110,8 +111,11 @@ AIDifficultyValues AIDifficulty::Current(RemoteAIConfig& config)
 
 bool AIDifficulty::IsMagnetPeriod()
 {
-    // The start magnet belongs to the upgrade economy; until it exists in the scene there is no magnet period.
-    return false;
+    // Asked afresh each time: the upgrade manager goes with its scene. Without a clock there is no match to
+    // be early in.
+    IMatchUpgrades* upgrades = MatchView::Upgrades();
+    const IMatchClock* clock = MatchView::Clock();
+    return upgrades && clock && upgrades->MagnetLength() > clock->GetPlayedTime();
 }
 
 float GetAISpeed()

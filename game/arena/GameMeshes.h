@@ -1,7 +1,7 @@
 #pragma once
 // The game's own meshes: the crown, the katamari ball, the coin, the key and the referee (a person of the
 // crowd's make in a striped shirt, baked with its counting gesture), registered by name with the engine's mesh
-// library. Registering twice is harmless.
+// library, and the meshes that dress the maps, read from assets/meshes/world.json. Registering twice is harmless.
 
 namespace game {
 

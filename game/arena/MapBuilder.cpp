@@ -11,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/arena/MapDressing.h"
 #include "game/arena/MapInfo.h"
 #include "game/arena/Obstacle.h"
 
@@ -19,8 +20,9 @@ namespace {
 
 constexpr float kStreetHeight = 0.01f; // drawn just above the ground, below the decorations
 constexpr float kDecorationHeight = 0.02f;
-constexpr float kWaterHeight = 0.015f;
-constexpr float kRoofLift = 0.02f; // the roof colour sits on the building mesh's own top
+constexpr float kWaterOverhang = 2;   // metres the water is drawn past the map's edge
+constexpr float kWaterHeight = 0.03f; // over every flat piece: a few millimetres fight for depth from afar
+constexpr float kRoofLift = 0.02f;    // the roof colour sits on the building mesh's own top
 constexpr float kWallHeight = 6;
 const engine::Color kWaterColor = engine::Color::FromBytes(70, 160, 230);
 constexpr float kSurroundingsHeight = -0.02f; // under the ground, so the map's own ground wins where they overlap
@@ -131,13 +133,29 @@ void MapBuilder::Plan()
             }
             const engine::Vec2 center = (lo + hi) * 0.5f, size = hi - lo;
             // Water is drawn as its bounding rectangle; the authored pools and seas are rectangles. A
-            // rectangle also blocks bodies, as the walkable mesh already leaves it out.
-            AddFlat(*_visible, "Water", "quad", center, size, kWaterHeight, kWaterColor);
+            // rectangle also blocks bodies, as the walkable mesh already leaves it out. Drawn a little past the
+            // map's edge where it meets it, so no seam of the ground's edge shows between it and the sea beyond.
+            const engine::Vec2 h = _data.HalfExtents();
+            engine::Vec2 drawLo = lo, drawHi = hi;
+            drawLo.x -= lo.x <= -h.x ? kWaterOverhang : 0;
+            drawLo.y -= lo.y <= -h.y ? kWaterOverhang : 0;
+            drawHi.x += hi.x >= h.x ? kWaterOverhang : 0;
+            drawHi.y += hi.y >= h.y ? kWaterOverhang : 0;
+            AddFlat(*_visible, "Water", "quad", (drawLo + drawHi) * 0.5f, drawHi - drawLo, kWaterHeight, kWaterColor);
             if (poly.points.size() == 4)
                 AddStaticBox(center, size, 0, "WaterEdge");
         });
+    _buildingNodes.resize(d.buildings.size());
     for (size_t i = 0; i < d.buildings.size(); ++i)
-        _tasks.push_back([this, i] { AddBuilding(_data.buildings[i]); });
+        _tasks.push_back([this, i] { _buildingNodes[i] = AddBuilding(_data.buildings[i]); });
+    // The dressing is planned up front (it is cheap) and placed a batch of pieces at a time.
+    _dressing = PlanDressing(d);
+    _tasks.push_back([this] { _dressingNode = &Create("Dressing", *_visible); });
+    for (size_t first = 0; first < _dressing.size(); first += kPropsPerStep)
+        _tasks.push_back([this, first] {
+            for (size_t i = first; i < std::min(_dressing.size(), first + kPropsPerStep); ++i)
+                AddProp(_dressing[i]);
+        });
     _tasks.push_back([this] {
         MapInfo* info = Info();
         for (const MapSpawner& s : _data.spawners) {
@@ -178,7 +196,7 @@ void MapBuilder::AddFlat(engine::GameObject& parent, const char* name, const cha
         renderer.tint = tint;
 }
 
-void MapBuilder::AddBuilding(const MapBox& box)
+engine::GameObject* MapBuilder::AddBuilding(const MapBox& box)
 {
     // The obstacle node itself is unscaled so that its colliders take sizes in metres; the meshes are its
     // scaled children.
@@ -208,22 +226,55 @@ void MapBuilder::AddBuilding(const MapBox& box)
         auto& crown = body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("tree"), _scenery);
         if (obstacle)
             obstacle->references.Renderer = &crown;
-        return;
+        return &go;
     }
     body.transform().SetLocalScale({box.size.x, box.height, box.size.y});
-    auto& walls = body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("building"), _scenery);
-    walls.tint = box.color;
+    // The generated meshes: blocks with rows of windows that darken at their foot, barns, silos, ships. Without
+    // them (the file did not load), the engine's plain block under a flat roof.
+    BuildingLook look = LookOf(box);
+    if (!engine::MeshLibrary::Has(look.body) || (look.roof && !engine::MeshLibrary::Has(look.roof)))
+        look = BuildingLook{};
+    auto& walls = body.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get(look.body), _scenery);
+    if (look.tinted)
+        walls.tint = box.color;
+    if (obstacle)
+        obstacle->references.Renderer = &walls;
+    if (!look.roof)
+        return &go;
 
     engine::GameObject& roof = Create("Roof", go);
     roof.layer = Layers::kObstacle;
     roof.transform().SetLocalPosition({0, box.height + kRoofLift, 0});
-    roof.transform().SetLocalScale({box.size.x, 1, box.size.y});
-    auto& top = roof.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get("quad"), _scenery);
+    roof.transform().SetLocalScale({box.size.x, look.roofRise, box.size.y});
+    auto& top = roof.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get(look.roof), _scenery);
     top.tint = box.roofColor;
-    if (obstacle) {
-        obstacle->references.Renderer = &walls;
+    if (obstacle)
         obstacle->references.additionalRenderers.emplace_back(&top);
+    return &go;
+}
+
+void MapBuilder::AddProp(const PropPlacement& p)
+{
+    if (!engine::MeshLibrary::Has(p.mesh))
+        return; // the world meshes did not load (logged): the map stays plain
+    engine::GameObject* parent = _dressingNode.Get();
+    Obstacle* obstacle = nullptr;
+    if (p.place == PropPlacement::Place::Roof) {
+        const size_t b = static_cast<size_t>(p.building);
+        parent = b < _buildingNodes.size() ? _buildingNodes[b].Get() : nullptr;
+        obstacle = parent ? parent->GetComponent<Obstacle>() : nullptr;
     }
+    if (!parent)
+        return;
+    // Renderers only: no collider, so nothing here blocks a body or changes the walkable ground.
+    engine::GameObject& go = Create(p.mesh.c_str(), *parent);
+    go.transform().SetLocalPosition(p.position);
+    go.transform().SetLocalRotation(engine::Quat::AngleAxis(p.yaw, engine::Vec3::Up()));
+    go.transform().SetLocalScale(p.scale);
+    auto& renderer = go.AddComponent<engine::MeshRenderer>(engine::MeshLibrary::Get(p.mesh), _scenery);
+    renderer.tint = p.tint;
+    if (obstacle) // fades with the building it stands on
+        obstacle->references.additionalRenderers.emplace_back(&renderer);
 }
 
 void MapBuilder::AddWall(engine::Vec2 center, engine::Vec2 size) { AddStaticBox(center, size, 0, "Wall"); }

@@ -8,6 +8,7 @@
 // Layout of the built map:
 //   <map name>      MapInfo
 //     Map           everything visible (ground, streets, water, decorations, buildings, edge walls)
+//       Dressing    lamps, cars, crossings, border pieces... (MapDressing); roof props are the buildings' own
 //     MinionContent parent of leaders, crowns and crowds
 //     Spawners      one node per leader start point, each with a Spawner
 //     InterestPoints, BotSpawns  one node per point / neutral area (an area's x scale is its diameter)
@@ -19,6 +20,7 @@
 #include "engine/core/Math.h"
 #include "engine/scene/Ref.h"
 #include "game/arena/MapData.h"
+#include "game/arena/MapDressing.h"
 
 namespace engine {
 class GameObject;
@@ -55,7 +57,9 @@ private:
     engine::GameObject& Create(const char* name, engine::GameObject& parent);
     void AddFlat(engine::GameObject& parent, const char* name, const char* mesh, engine::Vec2 center, engine::Vec2 size,
                  float height, engine::Color tint, bool useTint = true);
-    void AddBuilding(const MapBox& box);
+    /// The building's node (unscaled, rotated), parent of its meshes and of its roof props.
+    engine::GameObject* AddBuilding(const MapBox& box);
+    void AddProp(const PropPlacement& p);
     void AddWall(engine::Vec2 center, engine::Vec2 size);
     void AddStaticBox(engine::Vec2 center, engine::Vec2 size, float angle, const char* name);
 
@@ -64,6 +68,10 @@ private:
     engine::Ref<engine::GameObject> _root;
     engine::Ref<engine::GameObject> _visible, _content, _spawners, _interest, _botSpawns;
     std::shared_ptr<engine::Material> _scenery; // one white material: colours are tints, so pieces batch
+    static constexpr size_t kPropsPerStep = 64;
+    std::vector<engine::Ref<engine::GameObject>> _buildingNodes; // by index into MapData::buildings
+    std::vector<PropPlacement> _dressing;
+    engine::Ref<engine::GameObject> _dressingNode;
     std::vector<std::function<void()>> _tasks;
     size_t _next = 0;
 };

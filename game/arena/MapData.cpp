@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/JsonParse.h"
@@ -234,6 +235,9 @@ std::optional<MapData> MapData::Parse(const std::string& text, const std::string
     const std::string top = "map";
     m.name = r.Text(root, "name", top);
     m.theme = r.Text(root, "theme", top, "city", false);
+    if (root.contains("seed"))
+        m.seed = static_cast<unsigned>(
+            r.Whole(root, "seed", top, 0, std::numeric_limits<int>::max(), "a whole number from 0"));
     m.size = r.Vec2Field(root, "size", top, kPositiveLength);
     m.clearColor = r.ColorField(root, "clearColor", top, {0.5f, 0.7f, 0.9f});
     m.groundColor = r.ColorField(root, "groundColor", top, {0.5f, 0.6f, 0.45f});

@@ -56,6 +56,7 @@ struct MapAdPlacement {
 struct MapData {
     std::string name;
     std::string theme;
+    unsigned seed = 0; // the layout's seed; also seeds what dresses the map
     engine::Vec2 size{250, 250};
     engine::Color clearColor;
     engine::Color groundColor;

@@ -1,6 +1,8 @@
 #include "game/crowd/LeaderMarker.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -15,7 +17,9 @@
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/crowd/MinionDatas.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
 #include "game/skins/Inventory.h"
 
 namespace game {
@@ -58,6 +62,34 @@ void LeaderMarker::Update()
     ring->transform().SetLocalScale({scale, 1, scale});
 }
 
+float LeaderMarker::LabelAlpha(int members)
+{
+    const float t =
+        std::clamp(static_cast<float>(members - kFadeFrom) / static_cast<float>(kFadeTo - kFadeFrom), 0.0f, 1.0f);
+    return 1 - (1 - kFadedAlpha) * t;
+}
+
+float LeaderMarker::NearEdge(const MinionLeader& leader, engine::Vec2 towardCamera)
+{
+    const MinionManager* registry = MinionManager::Instance();
+    if (!registry)
+        return 0;
+    const std::vector<MinionDatas>& members = registry->GetMinionsDatas(leader.GetTeamID());
+    if (members.empty())
+        return 0;
+    // A share rather than the farthest member: one straggler should not drag the label away from the crowd.
+    const engine::Vec2 centre = engine::ToPlane(leader.transform().position());
+    _reach.clear();
+    for (const MinionDatas& m : members)
+        _reach.push_back(engine::Vec2::Dot(m.position - centre, towardCamera));
+    const auto nth = _reach.begin() + static_cast<std::ptrdiff_t>(kEdgeShare * static_cast<float>(_reach.size() - 1));
+    std::nth_element(_reach.begin(), nth, _reach.end());
+    // Nor members strayed behind a building or left by a grant: a packed crowd of n reaches about
+    // kPackedSpacing x sqrt(n) from its middle.
+    const float packed = kPackedSpacing * std::sqrt(static_cast<float>(members.size()));
+    return std::max(0.0f, std::min(*nth, packed) + kMemberRadius);
+}
+
 void LeaderMarker::LateUpdate()
 {
     engine::RectTransform* rect = _labelNode.Get();
@@ -70,9 +102,33 @@ void LeaderMarker::LateUpdate()
     rect->gameObject().SetActive(inFront);
     if (!inFront)
         return;
-    // The label hangs from its top centre just below the feet: the crown sits above the head, higher on screen.
-    rect->anchoredPosition = {feet.x, feet.y - kLabelGap};
-    _labelRect = engine::Rect(feet.x - kLabelBox.x * 0.5f, feet.y - kLabelGap - kLabelBox.y, kLabelBox.x, kLabelBox.y);
+    // The ground direction toward the camera runs down the screen: the crowd's edge that way is its lowest.
+    const engine::Vec3 forward = camera->transform().forward();
+    engine::Vec2 toward{-forward.x, -forward.z};
+    float edge = 0;
+    if (toward.SqrMagnitude() > 1e-6f) {
+        toward = toward.Normalized();
+        edge = NearEdge(*leader, toward);
+    }
+    const engine::Vec3 edgePoint =
+        edge > 0 ? camera->WorldToScreenPoint(transform().position() + engine::Vec3{toward.x, 0, toward.y} * edge)
+                 : feet;
+    // The label hangs from its top centre below that edge, kept inside the window.
+    float top = std::min(feet.y, edgePoint.z > 0 ? edgePoint.y : feet.y) - kLabelGap;
+    top = std::max(top, kLabelBox.y + kLabelMargin);
+    const float half = kLabelBox.x * 0.5f;
+    const float width = static_cast<float>(camera->pixelWidth());
+    const float x = width > kLabelBox.x + 2 * kLabelMargin
+                        ? std::clamp(feet.x, half + kLabelMargin, width - half - kLabelMargin)
+                        : feet.x;
+    rect->anchoredPosition = {x, top};
+    _labelRect = engine::Rect(x - half, top - kLabelBox.y, kLabelBox.x, kLabelBox.y);
+
+    const float alpha = LabelAlpha(leader->GetTeamSize() + 1);
+    if (engine::Text* text = _labelText.Get())
+        text->color = engine::Color(_labelColour.r, _labelColour.g, _labelColour.b, alpha);
+    if (engine::Outline* outline = _labelOutline.Get())
+        outline->effectColor = engine::Color(_outlineColour.r, _outlineColour.g, _outlineColour.b, alpha);
 }
 
 void LeaderMarker::OnEnable()
@@ -126,6 +182,10 @@ void LeaderMarker::Mark(MinionLeader& leader)
     outline.effectDistance = {2.5f, -2.5f};
     _label = engine::Ref<engine::GameObject>(&root);
     _labelNode = engine::Ref<engine::RectTransform>(&rect);
+    _labelText = engine::Ref<engine::Text>(&text);
+    _labelOutline = engine::Ref<engine::Outline>(&outline);
+    _labelColour = colour;
+    _outlineColour = outline.effectColor;
     LateUpdate();
 }
 

@@ -69,6 +69,16 @@ protected:
     ~IMatchArea() = default;
 };
 
+/// The upgrade economy, as far as the opponents care.
+class IMatchUpgrades {
+public:
+    /// Seconds the start-of-match magnet pulls for at the current magnet level (0 for none).
+    virtual float MagnetLength() = 0;
+
+protected:
+    ~IMatchUpgrades() = default;
+};
+
 /// Members owed to a team: spawned at a point and enrolled at once (kill and bounty rewards).
 struct RewardOwed {
     int teamId = 0;
@@ -117,6 +127,7 @@ public:
     static const IMatchState* State() { return _state.Get(); }
     static const IMatchClock* Clock() { return _clock.Get(); }
     static IMatchArea* Area() { return _area.Get(); }
+    static IMatchUpgrades* Upgrades() { return _upgrades.Get(); }
     static MatchEvents& Events() { return _events; }
 
     /// Called by the match's managers from Awake and OnDestroy. Withdrawing a face someone else published
@@ -124,17 +135,20 @@ public:
     static void Publish(engine::Component& owner, const IMatchState& face) { _state.Set(owner, face); }
     static void Publish(engine::Component& owner, const IMatchClock& face) { _clock.Set(owner, face); }
     static void Publish(engine::Component& owner, IMatchArea& face) { _area.Set(owner, face); }
+    static void Publish(engine::Component& owner, IMatchUpgrades& face) { _upgrades.Set(owner, face); }
     static void Withdraw(const engine::Component& owner)
     {
         _state.Clear(owner);
         _clock.Clear(owner);
         _area.Clear(owner);
+        _upgrades.Clear(owner);
     }
 
 private:
     static inline PublishedFace<const IMatchState> _state;
     static inline PublishedFace<const IMatchClock> _clock;
     static inline PublishedFace<IMatchArea> _area;
+    static inline PublishedFace<IMatchUpgrades> _upgrades;
     static inline MatchEvents _events;
 };
 

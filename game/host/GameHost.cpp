@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 #include "engine/debug/DebugOverlay.h"
 #include "engine/scene/Engine.h"
@@ -55,6 +56,13 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostSettings& settings)
 
     RegisterBootScene(settings.overrides);
     RegisterGameScene(settings.scene);
+    // A quit (the window's close button, even mid-match) writes both stores while the scenes still stand, so
+    // nothing the player has earned waits on the caller's own save after its loop.
+    GameHost* self = host.get();
+    host->GetEngine().quitting.Add([self] {
+        if (!self->SaveProgress())
+            engine::Log::Error("[GameHost] Progress could not be saved on quitting; the lines above say why.");
+    });
     return host;
 }
 

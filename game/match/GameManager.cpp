@@ -129,9 +129,12 @@ void GameManager::Awake()
     const bool soundSwitch = engine::Preferences::GetInt("SoundFxEnabled", sound.isEnabledByDefault ? 1 : 0) == 1;
     const bool soundOn = sound.isEnabled && soundSwitch &&
                          PersistenceController::Instance().TotalGamesPlayed() >= sound.firstTimeAppearance;
-    if (!soundOn)
-        if (engine::IAudio* audio = engine::IAudio::Current())
+    if (engine::IAudio* audio = engine::IAudio::Current()) {
+        if (!soundOn)
             audio->Shutdown();
+        else if (!audio->IsRunning())
+            audio->Init(); // withheld at an earlier scene start of this session (too few matches played then)
+    }
 
     _zoom.Attach(references.mainCamera.Get());
 
@@ -220,8 +223,16 @@ engine::Routine GameManager::OnMapLoaded()
                       std::to_string(PersistenceController::Instance().TotalGamesPlayed()));
     _mapLoaded = true;
 
-    if (IsRestart || StartOnMapLoaded)
+    if (IsRestart) {
         GameStart();
+        co_return;
+    }
+    _homeChain.Run();
+    if (StartOnMapLoaded) {
+        auto released = [this] { return _autoStartHolds <= 0; };
+        co_await engine::WaitUntil(released);
+        GameStart();
+    }
 }
 
 void GameManager::GameStart() { ProcessGameStart(); }

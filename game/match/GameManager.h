@@ -152,6 +152,14 @@ public:
     MatchChain<bool>& ResultsChain() { return _resultsChain; }
     /// EndGameDataProcess runs this: the result turned into progress.
     MatchChain<bool>& ProgressChain() { return _progressChain; }
+    /// OnMapLoaded runs this once the home screen shows, unless the scene was reloaded by a restart (that
+    /// match starts at once): the skin-unlock announcements and the home screen's offers.
+    MatchChain<>& HomeChain() { return _homeChain; }
+
+    /// A headless start (StartOnMapLoaded) waits while anything holds it: the home screen's offers being
+    /// answered by the autopilot. Every hold is released exactly once.
+    void HoldAutoStart() { ++_autoStartHolds; }
+    void ReleaseAutoStart() { _autoStartHolds = _autoStartHolds > 0 ? _autoStartHolds - 1 : 0; }
 
     engine::Event<double> CurrencyChange;
     /// Raised when the state changes, with the new state.
@@ -161,6 +169,8 @@ public:
     engine::Event<bool> showGameOverScreens;
     /// The double-reward video closed, watched or not (the results continue on it).
     engine::Event<> doubleRewardClosed;
+    /// The first get-bigger offer was granted and its bigger second offer may show (ShowSecondRVButton).
+    engine::Event<> showSecondRVButton;
 
     // What the crowd reads of the match (see MatchView).
     bool KatamariRunning() const override { return IsKatamariActive; }
@@ -207,6 +217,8 @@ private:
     MatchChain<bool> _endChain;
     MatchChain<bool> _resultsChain;
     MatchChain<bool> _progressChain;
+    MatchChain<> _homeChain;
+    int _autoStartHolds = 0;
     engine::RoutineHandle _katamariCancel;
     engine::RoutineHandle _iterationSequence;
     std::array<engine::SubscriptionId, 4> _crowdSubscriptions{};

@@ -4,11 +4,15 @@
 #include <cmath>
 
 #include "engine/audio/IAudio.h"
+#include "engine/scene/GameObject.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
 #include "game/config/EnableKatamariFromStartConfig.h"
 #include "game/config/IncrementalSettings.h"
+#include "game/crowd/MinionLeader.h"
+#include "game/crowd/MinionManager.h"
+#include "game/crowd/StartMagnet.h"
 #include "game/match/GameManager.h"
 #include "game/match/SpawnManager.h"
 #include "game/progression/PlayerData.h"
@@ -175,6 +179,27 @@ void IncrementalManager::Awake()
 {
     if (!RegisterInstance())
         return;
+    MatchView::Publish(*this, static_cast<IMatchUpgrades&>(*this));
+}
+
+void IncrementalManager::OnDestroy()
+{
+    MatchView::Withdraw(*this);
+    Singleton::OnDestroy();
+}
+
+StartMagnet* IncrementalManager::Spawnmagnet()
+{
+    const IncrementalSettings& settings = Config<IncrementalSettings>();
+    const float seconds = MagnetLength();
+    if (!settings.UseIncremental || !settings.Magnet || seconds <= 0 || !references.StartMagnet)
+        return nullptr;
+    StartMagnet& magnet = references.StartMagnet(gameObject().scene());
+    magnet.SetLifetime(seconds);
+    const MinionManager* registry = MinionManager::Instance();
+    if (const MinionLeader* leader = registry ? registry->GetLeader(1) : nullptr)
+        magnet.SetTargetTransform(&leader->transform());
+    return &magnet;
 }
 
 int IncrementalManager::Level(Upgrade upgrade)
@@ -263,6 +288,18 @@ void IncrementalManager::UpgradeBought(Upgrade upgrade, double price)
         audio->Play("Upgrade");
     PlayerData& player = PlayerData::Instance();
     player.SetFollowersSpent(player.FollowersSpent() + price);
+    GameManager* match = GameManager::Instance();
+    const double balance = match ? match->PopulationCurrency() : 0; // after payment
+    const auto bought = [upgrade](Upgrade u) { return upgrade == u ? 1 : 0; };
+    Nimbra::TrackCustomEvent("upgrade_crowd_incremental", {{"current_follower", balance + price},
+                                                           {"new_followers", balance},
+                                                           {"game_count", Nimbra::GetGameCount()},
+                                                           {"count_magnet", bought(Upgrade::Magnet)},
+                                                           {"count_katamari", bought(Upgrade::Katamari)},
+                                                           {"count_crowd", bought(Upgrade::Crowd)},
+                                                           {"count_stars", bought(Upgrade::Offline)},
+                                                           {"total_currency_spent", price},
+                                                           {"rv_used", price == 0}});
     SetLevel(upgrade, Level(upgrade) + 1);
     if (upgrade == Upgrade::Crowd)
         if (SpawnManager* spawner = SpawnManager::Instance())

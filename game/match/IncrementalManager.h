@@ -4,21 +4,33 @@
 // tabs read and buy through here; spawning, the match controller and the home screen read the values. Levels
 // only grow. Scene singleton, main thread only.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
+#include "game/crowd/MatchView.h"
+
+namespace engine {
+class Scene;
+}
 
 namespace game {
 
 struct IncrementalSettings;
+class StartMagnet;
 
 enum class Upgrade { Crowd = 0, Magnet = 1, Katamari = 2, Offline = 3 };
 
-class IncrementalManager : public engine::Singleton<IncrementalManager> {
+class IncrementalManager : public engine::Singleton<IncrementalManager>, public IMatchUpgrades {
 public:
+    struct EditorReferences {
+        /// The start magnet's template: builds one magnet in the scene.
+        std::function<game::StartMagnet&(engine::Scene&)> StartMagnet;
+    } references;
+
     /// Seconds between a first purchase and its next tab opening.
     static constexpr float kTabOpenDelay = 1.5f;
 
@@ -50,7 +62,7 @@ public:
     double CurrentPrice(Upgrade upgrade);
 
     int CrowdSize();
-    float MagnetLength();
+    float MagnetLength() override;
     float KatamariLength();
     bool UseKatamari() const;
     float OfflineRate();
@@ -71,6 +83,10 @@ public:
     /// Adds an offline gain to the balance and stores now as the last collection.
     void CollectOffline(double amount);
 
+    /// At the real start of a match: with the magnet upgrade on and seconds at the current level, a copy of the
+    /// start magnet follows the player's leader for those seconds. Null when none was made.
+    StartMagnet* Spawnmagnet();
+
     /// Raised after a level changed: (upgrade, new level).
     engine::Event<Upgrade, int> levelChanged;
     /// Raised kTabOpenDelay after a first purchase with the tab to open.
@@ -79,6 +95,7 @@ public:
     engine::Event<Upgrade> tooExpensive;
 
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     void UpgradeBought(Upgrade upgrade, double price);

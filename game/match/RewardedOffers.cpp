@@ -4,8 +4,10 @@
 
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
+#include "game/config/MapConfig.h"
 #include "game/config/StartBiggerGameOver.h"
 #include "game/match/GameManager.h"
+#include "game/match/HomeReports.h"
 #include "game/match/SpawnManager.h"
 #include "game/progression/MatchRecord.h"
 #include "game/services/Nimbra.h"
@@ -55,9 +57,19 @@ void RewardedOffers::RewardedDoubleXP()
 
 void RewardedOffers::RewardedAdditionalMinion()
 {
+    HomeReports::TrackUseGetBigger(0);
     const GetBiggerConfig config = Constants().GetBiggerConfig;
-    Offer(!config.IsBiggerABTest || config.IsFirstRewardRV, "Additional Minions",
-          SpawnForPlayer(Constants().RVAdditionalMinionCount));
+    const bool asVideo = !config.IsBiggerABTest || config.IsFirstRewardRV;
+    // The bigger second offer follows a granted first one: after the video only without the A/B test and
+    // outside the lobby; after the interstitial whenever the test's type asks for it.
+    const bool second =
+        asVideo ? !config.IsBiggerABTest && config.Type == 1 && !Config<MapConfig>().UseLobby : config.Type == 1;
+    const std::function<void()> spawn = SpawnForPlayer(Constants().RVAdditionalMinionCount);
+    Offer(asVideo, "Additional Minions", [spawn, second] {
+        spawn();
+        if (GameManager* match = GameManager::Instance(); match && second)
+            match->showSecondRVButton.Invoke();
+    });
 }
 
 void RewardedOffers::RewardedBiggerAdditionalMinion()

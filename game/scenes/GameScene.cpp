@@ -20,6 +20,7 @@
 #include "game/crowd/KatamariBall.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
+#include "game/crowd/StartMagnet.h"
 #include "game/crowd/VictimDetector.h"
 #include "game/match/GameManager.h"
 #include "game/match/IncrementalManager.h"
@@ -147,7 +148,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     };
     AddManager<VictimDetector>(scene, pieces, "VictimDetector");
     KatamariBall::Create(scene);
-    AddManager<IncrementalManager>(scene, pieces, "IncrementalManager");
+    AddManager<IncrementalManager>(scene, pieces, "IncrementalManager").references.StartMagnet = &StartMagnet::Create;
     AddManager<IncrementalTopUpRvController>(scene, pieces, "IncrementalTopUpRvController");
     AddManager<KillStreakBar>(scene, pieces, "KillStreakBar");
     HudScreen::Build(scene, AddManager<UIManager>(scene, pieces, "UIManager"),

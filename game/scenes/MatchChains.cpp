@@ -20,10 +20,12 @@
 #include "game/crowd/VictimDetector.h"
 #include "game/match/CameraFollow.h"
 #include "game/match/GameManager.h"
+#include "game/match/IncrementalManager.h"
 #include "game/match/MatchChain.h"
 #include "game/match/MatchReports.h"
 #include "game/match/TimerManager.h"
 #include "game/services/Nimbra.h"
+#include "game/ui/HomeOffers.h"
 #include "game/ui/UpgradeAutopilot.h"
 
 // The match's chains, declared in the order they run. A feature adds its step here, next to its neighbours by
@@ -63,6 +65,10 @@ void DeclareMatchChains(GameManager& match)
             shopper->Shop();
     });
     start.Add("cross promotion", [] { Nimbra::HideCrossPromo(); });
+    start.Add("offline earnings", [] {
+        if (HomeOffers* offers = HomeOffers::Instance())
+            offers->CollectBeforePlay();
+    });
     start.Add("canvases", [&match] {
         const GameManager::EditorReferences& refs = match.references;
         SetActive(refs.gameCanvas, true);
@@ -102,11 +108,15 @@ void DeclareMatchChains(GameManager& match)
             if (BountyManager* bounty = BountyManager::Instance())
                 bounty->SetBounty();
     });
+    start.Add("start magnet", [] {
+        if (IncrementalManager* upgrades = IncrementalManager::Instance())
+            upgrades->Spawnmagnet();
+    });
     start.Add("katamari ball", [] {
         if (KatamariBall* ball = KatamariBall::Instance())
             ball->Init();
     });
-    // Start magnet (upgrades), start-bigger offers, pitstop and chest-room keys add their steps here.
+    // Start-bigger offers, pitstop and chest-room keys add their steps here.
     start.Add("pickups", [] {
         if (ObjectSpawnController* pickups = ObjectSpawnController::Instance())
             pickups->FlushPositionsAndStart();
@@ -114,6 +124,12 @@ void DeclareMatchChains(GameManager& match)
     start.Add("opponent leaders", [] {
         if (MinionManager* registry = MinionManager::Instance())
             registry->EnableOpponentLeaderMovement();
+    });
+
+    MatchChain<>& home = match.HomeChain();
+    home.Add("home offers", [] {
+        if (HomeOffers* offers = HomeOffers::Instance())
+            offers->OnHomeShown();
     });
 
     MatchChain<bool>& end = match.EndChain();

@@ -39,6 +39,10 @@ constexpr float kCameraSmoothing = 8; // 1/s: the rig closes 8/s of its distance
 constexpr float kCrownHeight = 2.4f;  // metres above the leader's feet
 constexpr float kCrownScale = 2.6f;   // the mesh is 0.6 m across: 1.6 m reads as a crown from the camera's 38 m
 
+constexpr engine::Color kSunColor{1.0f, 0.85f, 0.64f}; // warm key light
+constexpr float kSunIntensity = 0.8f;
+constexpr engine::Color kSkyAmbient{0.40f, 0.46f, 0.60f}; // cool fill, on every face alike
+
 // The 2D physics world of one load of the scene; it goes with the scene, after every collider (it is the first
 // object made, so the last destroyed).
 class PhysicsWorldHolder : public engine::Component {
@@ -82,7 +86,12 @@ void Sun(engine::Scene& scene)
 {
     engine::GameObject& sun = scene.CreateGameObject("Sun");
     sun.transform().SetEulerAngles({55, 35, 0});
-    sun.AddComponent<engine::Light>();
+    // A warm afternoon sun over a cool sky: faces turned from the sun fall blue-grey, faces towards it glow,
+    // and a roof facing up gets about as much as before (the two together near white), so colours keep.
+    engine::Light& light = sun.AddComponent<engine::Light>();
+    light.color = kSunColor;
+    light.intensity = kSunIntensity;
+    engine::RenderSettings::Current().ambientLight = kSkyAmbient;
 }
 
 void CameraRig(engine::Scene& scene, ScenePieces& pieces)

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/HomeManager.h"
+#include "game/ui/HomeOffers.h"
 #include "game/ui/NameField.h"
 #include "game/ui/UIArt.h"
 #include "game/ui/UIBuild.h"
@@ -158,6 +159,7 @@ void HomeScreen::Build(engine::Scene& scene, engine::GameObject& homeCanvas)
         &ui::Label(scene, counter.transform(), "Text", Centered({0, 0}, {230, 80}), "", {48, Color::White()});
 
     UpgradeMenu::Build(scene, panel);
+    HomeOffers::Build(scene, panel);
     BuildSettings(scene, panel, home);
 }
 

@@ -43,7 +43,9 @@ int Digits(int n)
 void UIArrowhead::Awake()
 {
     const engine::UISystem* ui = engine::UISystem::Current();
-    initScale = (ui ? ui->screenSize().y : 1920.0f) / 1920.0f;
+    const engine::Vec2 screen = ui ? ui->screenSize() : engine::Vec2{1080, 1920};
+    initScale = screen.y / 1920.0f;
+    _minScale = kMinReadableScale * std::min(1.0f, std::min(screen.x, screen.y) / kReadableSide);
 }
 
 void UIArrowhead::SetColor(engine::Color c)
@@ -90,7 +92,8 @@ void UIArrowhead::SetMinionCount(int count)
 {
     const int n = count + 1;
     const float s = 0.5f + 0.5f * std::min(static_cast<float>(n) / 1000.0f, 1.0f);
-    const engine::Vec2 scale{s * initScale, s * initScale};
+    const float drawn = std::max(s * initScale, _minScale);
+    const engine::Vec2 scale{drawn, drawn};
     if (engine::RectTransform* inside = references.InsideScreenObject.Get())
         inside->scale = scale;
     if (engine::RectTransform* outside = references.OutsideScreenObject.Get())

@@ -28,6 +28,11 @@ public:
     static constexpr float kQuadrupleDigitWidth = 192;
     static constexpr float kBountySize = 192;
     static constexpr float kBadgeWidthFactor = 1.15f;
+    /// The smallest scale a marker is drawn at in a window whose shorter side is at least kReadableSide pixels:
+    /// its count (58 units tall) stays about 21 pixels high, readable in a phone-sized or landscape window,
+    /// where the window-height scale alone would shrink it to a speck. Smaller windows shrink it in proportion.
+    static constexpr float kMinReadableScale = 0.36f;
+    static constexpr float kReadableSide = 540;
 
     struct References {
         engine::Ref<engine::RectTransform> rect; // covers its canvas; the two parts are placed inside it
@@ -44,6 +49,8 @@ public:
         engine::Sprite SingleDigitSprite, DoubleDigitSprite, TripleDigitSprite, QuadrupleDigitSprite, BountySprite;
     } references;
     float initScale = 1;
+    /// The floor of the marker's scale in this window (see kMinReadableScale).
+    float MinScale() const { return _minScale; }
     bool bounty = false;
 
     void SetColor(engine::Color color);
@@ -58,6 +65,7 @@ public:
 
 private:
     int _shownCount = -1;
+    float _minScale = kMinReadableScale;
 };
 
 } // namespace game

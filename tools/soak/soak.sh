@@ -3,10 +3,11 @@
 # (one process, so what accumulates between matches shows) and, at the same time, under ThreadSanitizer (a few
 # processes side by side) and in the Release build (one process, for resident memory). Every process runs as a
 # player runs the game: nothing in its environment changes the allocator. Fails on any sanitizer report, broken
-# invariant, stuck or failed match, non-zero exit or crash, when an answer of an offer (half time, extra time,
-# double reward) was never taken, when the heap left between matches grows under ASan,
-# and when the Release process's resident memory grows 5% or more from match 10 to the last match. Not part of
-# ./test (about 30 minutes on a 15-core machine); ./test plays a short version (tests/game/soak).
+# invariant, stuck or failed match, non-zero exit or crash, when an answer of an offer (the home screen's extra
+# members and offline earnings, half time, extra time, double reward) was never taken, when the heap left
+# between matches grows under ASan, and when the Release process's resident memory grows 5% or more from match
+# 10 to the last match. Not part of ./test (about 30 minutes on a 15-core machine); ./test plays a short
+# version (tests/game/soak).
 #
 #   tools/soak/soak.sh [--matches N] [--asan-matches A] [--tsan-matches M] [--seed S] [--no-build]
 #
@@ -31,7 +32,7 @@ while (($#)); do
         --tsan-matches) tsan_matches=$2; shift 2 ;;
         --seed) seed=$2; shift 2 ;;
         --no-build) build=0; shift ;;
-        -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+        -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
         *) echo "soak: unknown option $1" >&2; exit 2 ;;
     esac
 done
@@ -42,6 +43,9 @@ tsan_build=${SOAK_TSAN_BUILD:-build/tsan}
 release_build=${SOAK_RELEASE_BUILD:-build/release}
 out=${SOAK_OUT:-build/soak}
 payload=$root/tools/soak/all-features.json
+# Every match starts as after an hour and a half away with the offline-earnings upgrade bought, so that the home
+# screen's offline earnings are offered too.
+away="--away 90 --offline-level 3"
 maps=City,Pirate,Zombie,Farm
 
 if ((build)); then
@@ -75,7 +79,7 @@ for ((j = 0; j < tsan_jobs; ++j)); do
     ((n > 0)) || continue
     s=$(( seed + 100000 + j * 1000 ))
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
-        "$tsan_build/app/sim/throng-sim" --matches "$n" --seed "$s" --map "$maps" --config "$payload" --check-every 1 \
+        "$tsan_build/app/sim/throng-sim" --matches "$n" --seed "$s" --map "$maps" --config "$payload" --check-every 1 $away \
         --data-dir "$out/tsan-data-$j" --json --quiet >"$out/tsan-$j.jsonl" 2>"$out/tsan-$j.log" &
     tsan_pids+=($!)
 done
@@ -83,13 +87,13 @@ done
 # Resident memory is judged here, not under ASan: ASan's own books (shadow pages, the stack depot) grow with every
 # new address and allocation stack it meets, while the heap stays flat.
 "$release_build/app/sim/throng-sim" --matches "$matches" --seed "$seed" --map "$maps" \
-    --config "$payload" --check-every 1 --data-dir "$out/release-data" --json --quiet >"$out/release.jsonl" 2>"$out/release.log" &
+    --config "$payload" --check-every 1 $away --data-dir "$out/release-data" --json --quiet >"$out/release.jsonl" 2>"$out/release.log" &
 release_pid=$!
 
 echo "soak: $asan_matches matches under ASan+UBSan (seeds $seed..$((seed + asan_matches - 1))), $matches in Release, $tsan_matches under TSan in $tsan_jobs processes"
 asan_rc=0
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
-    "$asan_build/app/sim/throng-sim" --matches "$asan_matches" --seed "$seed" --map "$maps" --config "$payload" --check-every 1 \
+    "$asan_build/app/sim/throng-sim" --matches "$asan_matches" --seed "$seed" --map "$maps" --config "$payload" --check-every 1 $away \
     --data-dir "$out/asan-data" --json --quiet >"$out/asan.jsonl" 2>"$out/asan.log" || asan_rc=$?
 tsan_rc=0
 for pid in "${tsan_pids[@]}"; do
@@ -172,7 +176,8 @@ echo "soak: ASan and Release played $same of $both matches identically"
 # Every answer of every offer was taken somewhere in the run (the autopilot answers by a seeded choice). The
 # half-time boost is offered only with HalfTimeConfig.UseMinionBoost, a built-in record: the payload's
 # "HalfTimeConfig" section turns it on for the runner's run alone.
-for branch in half_time:continue half_time:boost extra_time:take extra_time:refuse extra_time:time_out \
+for branch in extra_members:take extra_members:skip offline_earnings:collect offline_earnings:multiply \
+    half_time:continue half_time:boost extra_time:take extra_time:refuse extra_time:time_out \
     double_reward:double double_reward:continue; do
     grep -q "{\"answer\":\"${branch#*:}\",\"offer\":\"${branch%%:*}\"}" "$out"/asan.jsonl "$out"/tsan-*.jsonl \
         "$out"/release.jsonl || fail "no match answered the ${branch%%:*} offer with ${branch#*:}"

@@ -64,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--population", "-nan"}, "--population takes a number from 0.01 to 10"},
         BadArguments{{"--match-seconds", "601"}, "--match-seconds takes a whole number from 1 to 600"},
         BadArguments{{"--match-seconds", "1e30"}, "--match-seconds takes a whole number from 1 to 600"},
+        BadArguments{{"--away", "-1"}, "--away takes a number from 0 to 100000 (minutes)"},
+        BadArguments{{"--away", "nan"}, "--away takes a number from 0 to"},
+        BadArguments{{"--offline-level", "0"}, "--offline-level takes a whole number from 1 to 1000"},
         BadArguments{{"--data-dir", ""}, "--data-dir needs a value, not an empty one"},
         BadArguments{{"--config", ""}, "--config needs a value, not an empty one"},
         BadArguments{{"--map", ""}, "--map: an empty map name"},
@@ -93,6 +96,10 @@ TEST(SimCommandLine, GoodValuesReachTheOptions)
                                                                "60",
                                                                "--match-seconds",
                                                                "600",
+                                                               "--away",
+                                                               "90.5",
+                                                               "--offline-level",
+                                                               "3",
                                                                "--quiet",
                                                                "--trace"});
     ASSERT_FALSE(line.exit.has_value()) << line.exit->message;
@@ -106,6 +113,8 @@ TEST(SimCommandLine, GoodValuesReachTheOptions)
     EXPECT_EQ(o.dataDir, "d");
     EXPECT_DOUBLE_EQ(o.fps, 60);
     EXPECT_EQ(o.matchSeconds, 600);
+    EXPECT_DOUBLE_EQ(o.awayMinutes, 90.5);
+    EXPECT_EQ(o.offlineLevel, 3);
     EXPECT_FALSE(o.progress);
     EXPECT_TRUE(o.trace);
 }

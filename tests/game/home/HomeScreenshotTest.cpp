@@ -13,8 +13,13 @@
 #include "engine/ui/Localization.h"
 #include "engine/ui/Text.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/boot/GameConstants.h"
 #include "game/match/IncrementalManager.h"
+#include "game/progression/TimeController.h"
+#include "game/skins/Inventory.h"
+#include "game/skins/SkinUnlocker.h"
 #include "game/ui/HomeManager.h"
+#include "game/ui/HomeOffers.h"
 #include "game/ui/IncrementalPanel.h"
 #include "game/ui/SoundToggleButton.h"
 #include "game/ui/TooExpensivePanel.h"
@@ -174,6 +179,34 @@ TEST_P(HomeScreenshotTest, EscapeOpensTheSettingsAndTheSwitchesToggle)
     EXPECT_FALSE(settings.IsOpen());
     home.references.PlayButton->Press();
     EXPECT_TRUE(Match().GameRunning() || !Match().IsOnHome());
+}
+
+// The offers' column with both offers open beside the rest of the home screen, then a skin toast over it:
+// all inside the window and apart (the toast is checked on its own: it covers what is under the title while
+// it shows).
+TEST_P(HomeScreenshotTest, OffersAndSkinToastFitTheWindowWithNoOverlap)
+{
+    const WindowSize size = GetParam();
+    THRONG_NEED_WINDOW(size.width, size.height);
+    SkinUnlocker::Clear();
+    BinaryPrefs::SetDouble(TimeController::kLastLogin, TimeController::SystemLocalNow() - 3.0 / 24);
+    BinaryPrefs::SetInt(GameConstants::OfflineIncrement, 3);
+    Boot({{"SoundConfig", {{"isEnabled", true}}}});
+    HomeOffers& offers = *HomeOffers::Instance();
+    Draw();
+    engine_->RunFrames(60);
+    ASSERT_TRUE(offers.references.RVPanel->activeInHierarchy());
+    ASSERT_TRUE(offers.references.OfflinePanel->activeInHierarchy());
+    EXPECT_EQ(offers.references.OfflineStarCount->text, "+60");
+    Shoot("home_offers");
+    CheckLayout(nullptr, 10);
+
+    SkinUnlocker::SkinUnlocked(Inventory::ForTeam(4));
+    engine_->RunFrames(30);
+    ASSERT_EQ(offers.ShownSkin(), Inventory::ForTeam(4).Id);
+    Shoot("home_skin_toast");
+    CheckLayout(offers.references.SkinUnlockObject.Get(), 1);
+    SkinUnlocker::Clear();
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, HomeScreenshotTest,

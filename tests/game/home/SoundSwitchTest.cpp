@@ -3,6 +3,7 @@
 #include "engine/audio/IAudio.h"
 #include "engine/core/Preferences.h"
 #include "engine/host/Host.h"
+#include "game/boot/PersistenceController.h"
 #include "game/ui/SoundToggleButton.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -67,6 +68,20 @@ TEST_F(SoundSwitchTest, WithheldByTheConfigurationTheSwitchCannotStartSound)
     SoundToggleButton::SetSoundEnabled(true);
     EXPECT_TRUE(SoundToggleButton::IsSoundEnabled());
     EXPECT_FALSE(Audio().IsRunning());
+}
+
+// Withheld at a scene start because too few matches were played, sound starts at the first scene start of the
+// same session that has played enough.
+TEST_F(SoundSwitchTest, SoundWithheldForNewPlayersStartsOnceEnoughMatchesArePlayed)
+{
+    Boot({{"SoundConfig", {{"isEnabled", true}, {"firstTimeAppearance", 1}}}});
+    ASSERT_FALSE(Audio().IsRunning()) << "no match played yet";
+    PersistenceController::Instance().SetTotalGamesPlayed(1);
+    const int loads = gameLoads_;
+    Match().Reset();
+    ASSERT_TRUE(engine_->RunUntil([&] { return HomeAgain(loads); }, kBootFrames));
+    EXPECT_TRUE(Audio().IsRunning());
+    EXPECT_NE(Audio().Play("ButtonClick"), engine::kNoSound);
 }
 
 } // namespace

@@ -128,11 +128,12 @@ TEST_P(BreaksScreenshotTest, TheScreenStaysInsideTheWindowWithNoOverlap)
         widgets = Widgets();
         key = BoxOf(*offer.rvButton);
         keyColour = {0.22f, 0.78f, 0.36f, 1}; // the take button
-        // The referee's rendered picture shows in its frame: the white and the black of its striped shirt.
+        // The referee's rendered picture shows in its frame: the white and the black of its striped shirt, the white
+        // as the world's light leaves it (a cool grey-white, well apart from the sky behind it).
         engine::Rect stage = BoxOf(*offer.gameObject().GetComponentInChildren<engine::RawImage>());
         stage = {stage.x + stage.width * 0.1f, stage.y + stage.height * 0.1f, stage.width * 0.8f, stage.height * 0.8f};
         const float area = stage.width * stage.height;
-        EXPECT_GT(static_cast<float>(CountColour(stage, {0.96f, 0.96f, 0.96f, 1}, 24, size.width)), area * 0.01f);
+        EXPECT_GT(static_cast<float>(CountColour(stage, {0.78f, 0.78f, 0.82f, 1}, 24, size.width)), area * 0.01f);
         EXPECT_GT(static_cast<float>(CountColour(stage, {0.06f, 0.06f, 0.07f, 1}, 24, size.width)), area * 0.03f);
         break;
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -295,7 +296,8 @@ TEST_F(HudScene, CountBadgesFollowTheDigitsOfTheCrowd)
     EXPECT_FLOAT_EQ(head.references.OutsideScreenObject->scale.x, head.initScale);
     head.SetMinionCount(0);
     EXPECT_FLOAT_EQ(width(head.references.InsideCountBackground), 99 * 1.15f);
-    EXPECT_FLOAT_EQ(head.references.InsideScreenObject->scale.x, 0.5005f * head.initScale);
+    // A lone leader's marker would be drawn at half the window-height scale; it stays readable instead.
+    EXPECT_FLOAT_EQ(head.references.InsideScreenObject->scale.x, std::max(0.5005f * head.initScale, head.MinScale()));
     head.SetBounty();
     head.SetMinionCount(0);
     EXPECT_FLOAT_EQ(width(head.references.InsideCountBackground), 192 * 1.15f);

@@ -150,6 +150,14 @@ TEST_P(HudScreenshotTest, TheHudShowsEveryWidgetInsideTheWindowWithNoOverlap)
     const float turn = std::fmod(head->references.OutsideScreenObject->rotation + 360.0f, 360.0f);
     EXPECT_TRUE(turn < 45 || turn > 315) << "the pointer points right, at " << turn << " degrees";
 
+    // The player's marker reads at every size: its count is drawn at least 20 pixels tall.
+    const UIArrowhead& mine = *player.Arrowhead->GetComponent<UIArrowhead>();
+    ASSERT_TRUE(Visible(mine.references.InsideScreenObject->gameObject()));
+    const engine::Text& count = *mine.references.InsideMinionCount;
+    const auto& countRect = *count.gameObject().GetComponent<engine::RectTransform>();
+    const float countPixels = static_cast<float>(count.fontSize) * ScreenBox(countRect).height / countRect.sizeDelta.y;
+    EXPECT_GE(countPixels, 20) << "the player's crowd count is drawn " << countPixels << " pixels tall";
+
     // The layout: every widget and pointer inside the window, no two widgets over each other. (Pointers follow
     // their leaders and may pass under a widget: they draw below the HUD.)
     const std::vector<Box> widgets = Widgets();

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/Text.h"
 #include "game/crowd/LeaderMarker.h"
+#include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
 #include "game/skins/Inventory.h"
@@ -104,6 +107,70 @@ TEST_F(LeaderMarkerTest, OnlyThePlayersLeaderIsRingedAndLabelledClearOfTheCrown)
             ringPixels += d < 0.2f ? 1 : 0;
         }
     EXPECT_GT(ringPixels, 40) << "the ring should show around the player's feet";
+}
+
+// A crowd of 90 around the player's leader: the label sits beside the crowd's near edge instead of over it,
+// fades, stays inside the window and still keeps clear of the crown.
+class LeaderMarkerBigCrowdTest : public MatchFixture {
+protected:
+    void SetUp() override
+    {
+        MatchFixture::SetUp();
+        engine_->scenes().sceneLoaded.Add([](engine::Scene&) {
+            if (game::SpawnManager* spawner = game::SpawnManager::Instance())
+                spawner->populationScale = 1; // enough pedestrians on the home screen to gather a big crowd
+        });
+    }
+};
+
+TEST_F(LeaderMarkerBigCrowdTest, TheLabelSitsBesideABigCrowdFadedAndClearOfTheCrown)
+{
+    constexpr int kWidth = 540, kHeight = 960, kCrowd = 90;
+    auto context = engine::GraphicsContext::CreateOffscreen(kWidth, kHeight);
+    if (!context)
+        GTEST_SKIP() << "no OpenGL on this machine";
+    engine::RenderSystem render(*engine_, context.get());
+    Boot();
+    MinionManager& registry = *MinionManager::Instance();
+    MinionLeader& player = *registry.GetLeader(1);
+    const engine::Vec2 at = engine::ToPlane(player.transform().position());
+    int n = 0;
+    for (const engine::Ref<MinionBase>& ref : SpawnManager::Instance()->AllNeutralsCreated()) {
+        MinionBase* m = ref.Get();
+        if (!m || m->GetTeamID() != 0 || !m->gameObject().activeInHierarchy())
+            continue;
+        const engine::Vec2 p =
+            at + engine::Vec2{static_cast<float>(n % 12) - 5.5f, static_cast<float>(n / 12) - 6} * 0.8f;
+        if (auto* rb = m->gameObject().GetComponent<engine::Rigidbody2D>())
+            rb->SetPosition(p);
+        m->transform().SetPosition(engine::ToWorld(p));
+        m->EnrollInTeam(1, 0, -1, "", true, 1, false, false);
+        if (++n == kCrowd)
+            break;
+    }
+    ASSERT_EQ(n, kCrowd);
+    engine_->RunFrames(30);
+    ASSERT_GE(player.GetTeamSize(), kCrowd - 5);
+    registry.SetCrown(player);
+    engine_->RunFrames(2);
+    if (const char* shot = std::getenv("THRONG_MARKER_SCREENSHOT"))
+        context->SavePng(shot);
+
+    const LeaderMarker& marker = *player.gameObject().GetComponent<LeaderMarker>();
+    const engine::Camera& camera = *engine::Camera::main();
+    const engine::Rect label = marker.labelScreenRect();
+    int covered = 0;
+    for (const MinionDatas& m : registry.GetMinionsDatas(1)) {
+        const engine::Vec3 p = camera.WorldToScreenPoint(engine::ToWorld(m.position));
+        covered += label.Contains({p.x, p.y}) ? 1 : 0;
+    }
+    EXPECT_LE(covered, kCrowd / 20) << "the label covers " << covered << " of the crowd's members";
+    EXPECT_FALSE(Overlap(label, CrownScreenRect(camera, *player.Crown.Get())));
+    EXPECT_TRUE(label.xMin() >= 0 && label.yMin() >= 0 && label.xMax() <= kWidth && label.yMax() <= kHeight);
+    const engine::Text& text = *marker.label()->transform().GetChild(0)->gameObject().GetComponent<engine::Text>();
+    EXPECT_LT(text.color.a, 1) << "a big crowd marks the player by itself: the label fades";
+    EXPECT_FLOAT_EQ(LeaderMarker::LabelAlpha(1), 1);
+    EXPECT_FLOAT_EQ(LeaderMarker::LabelAlpha(LeaderMarker::kFadeTo * 3), LeaderMarker::kFadedAlpha);
 }
 
 } // namespace

@@ -50,9 +50,10 @@ TEST_F(MatchChainSceneTest, TheGameSceneDeclaresItsChainsInOrder)
 {
     Boot();
     EXPECT_EQ(Match().StartChain().Names(),
-              (Names{"upgrade autopilot", "cross promotion", "canvases", "team colours", "state GAME", "start report",
-                     "opponent crowds", "victim detection", "kill count", "camera lock", "bounty", "katamari ball",
-                     "pickups", "opponent leaders"}));
+              (Names{"upgrade autopilot", "cross promotion", "offline earnings", "canvases", "team colours",
+                     "state GAME", "start report", "opponent crowds", "victim detection", "kill count", "camera lock",
+                     "bounty", "start magnet", "katamari ball", "pickups", "opponent leaders"}));
+    EXPECT_EQ(Match().HomeChain().Names(), (Names{"home offers"}));
     EXPECT_EQ(Match().EndChain().Names(),
               (Names{"clock", "final scores", "state GAMEOVER", "results", "indicator canvases", "matches played"}));
     EXPECT_EQ(Match().ResultsChain().Names(),

@@ -43,6 +43,8 @@ protected:
         settings.platform.dataDir = _dir;
         Configure(settings);
         host_ = game::GameHost::Create(settings);
+        if (!host_)
+            return; // a window that could not open: the test skips
         sdk_ = host_->HeadlessSdk();
         engine_ = &host_->GetEngine();
         engine_->clock().targetFrameRate = 30;

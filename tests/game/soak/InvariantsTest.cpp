@@ -10,7 +10,6 @@
 
 #include "Invariants.h"
 #include "MatchRunner.h"
-#include "engine/core/Paths.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "game/arena/MapData.h"
@@ -61,13 +60,11 @@ protected:
         _dir = fs::temp_directory_path() / ("throng_invariants_" + std::to_string(::getpid()));
         fs::remove_all(_dir);
         fs::create_directories(_dir);
-        engine::Paths::SetDataDirOverride(_dir);
     }
-    void TearDown() override
-    {
-        engine::Paths::SetDataDirOverride({});
-        fs::remove_all(_dir);
-    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    // The runner's host sets the data folder from its options (an empty one is the player's own folder).
+    const fs::path& DataDir() const { return _dir; }
 
 private:
     fs::path _dir;
@@ -83,6 +80,7 @@ TEST_P(SampledChecks, CatchABodyStuckInABuilding)
     options.matchSeconds = 12;
     options.map = "City";
     options.checkEvery = GetParam();
+    options.dataDir = DataDir().string();
     int64_t stuckFrom = -1;
     engine::Ref<game::MinionBase> stuck;
     options.onFrame = [&](engine::Engine& engine, double) {

@@ -2,6 +2,7 @@
 // book-keeping checked each frame, and the same seed replayed to the same result. tools/soak/soak.sh is the
 // long version (100 matches under ASan, 20 under TSan).
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -52,7 +53,9 @@ protected:
         options.matchSeconds = 30;
         options.map = "City,Pirate,Zombie,Farm";
         options.progress = false;
-        options.checkEvery = 1; // every body, every frame
+        options.checkEvery = 1;   // every body, every frame
+        options.awayMinutes = 90; // the home screen's offline earnings pay before every match
+        options.offlineLevel = 3;
         return options;
     }
 
@@ -76,9 +79,35 @@ TEST_F(SoakTest, ThreeMatchesWithEveryFeatureKeepTheBooks)
         EXPECT_GT(r.bodies, 10);
         EXPECT_GT(r.rssMb, 0.0);
         EXPECT_FALSE(r.offers.empty()) << "the results' offer at least: the autopilot answers it";
+        for (const char* home : {"extra_members", "offline_earnings"})
+            EXPECT_TRUE(std::any_of(r.offers.begin(), r.offers.end(),
+                                    [home](const sim::OfferResult& o) { return o.offer == home; }))
+                << "the home screen's " << home << " offer was answered before the match";
         for (size_t t = 1; t < r.ranking.size(); ++t)
             EXPECT_GE(r.ranking[t - 1].size, r.ranking[t].size) << "the ranking is biggest first";
     }
+}
+
+// A player with savings and the magnet upgrade: the runner's player buys an upgrade on the home screen, and
+// the start magnet pulls pedestrians in as each match starts, with every feature on.
+TEST_F(SoakTest, SavingsBuyUpgradesAndTheStartMagnetPlays)
+{
+    const fs::path dir = FreshDataDir();
+    engine::Paths::SetDataDirOverride(dir);
+    ASSERT_TRUE(game::BinaryPrefs::SetObject(game::GameConstants::MagnetIncrement, int32_t{3})); // 4 seconds
+    ASSERT_TRUE(game::BinaryPrefs::SetObject("POPULATIONCURRENCY_SAVE", 100000.0));
+    engine::Paths::SetDataDirOverride({});
+    sim::MatchRunner runner(Options(dir));
+    size_t bought = 0;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("match " + std::to_string(i + 1));
+        const sim::MatchResult r = runner.PlayMatch(static_cast<uint64_t>(301 + i));
+        EXPECT_EQ(r.failure, "") << "at frame " << r.failureFrame;
+        bought += r.upgrades.size();
+        EXPECT_GE(r.magnetSeconds, 4.0);
+        EXPECT_GT(r.magnetGrabs, 0) << "the start magnet pulls pedestrians in";
+    }
+    EXPECT_GT(bought, 0u) << "the home screen's tabs spend the savings";
 }
 
 TEST_F(SoakTest, SameSeedAndConfigurationReplayTheSameMatch)
