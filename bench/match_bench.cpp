@@ -9,7 +9,9 @@
 //                       types, filters and masses, moved by velocities to the game's poses, stepping warm) is
 //                       stepped once, right after the game's frame; ratio = our whole frame / that bare step.
 //                       ms_b2step is the game world's own b2World::Step inside the frame, a second baseline.
-//   BM_Scaling/K        K = 1 … 32: whole-match mean, p99 and worst frame after the first second of play.
+//   BM_Scaling/K        K = 1 … 32: whole-match mean, p99 and worst frame after the first second of play (wall
+//                       time, and the most main-thread CPU time any such frame took), and the frame the match
+//                       ends in.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTHRONG_BENCHMARKS=ON -DTHRONG_TESTS=OFF
 //   cmake --build build/bench --target match_bench && build/bench/bench/match_bench
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -469,6 +472,13 @@ void BM_Population(benchmark::State& state)
 }
 BENCHMARK(BM_Population)->Arg(1)->Arg(2)->Arg(4)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
 
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 /// Whole matches at K times the default neutrals: does the frame follow the live world (which stops growing
 /// once the map is full) or everything created? Worst frame counted from the first second of play on, when
 /// the start-up (map, navigation, the first neutrals) is over.
@@ -477,18 +487,32 @@ void BM_Scaling(benchmark::State& state)
     const double k = static_cast<double>(state.range(0));
     DataDir dir("scaling");
     std::vector<double> ms;
-    double worstAfterStart = 0, startMax = 0;
+    double worstAfterStart = 0, startMax = 0, worstCpuAfterStart = 0, worstAt = 0, gameOverMs = 0;
+    double lastCpu = ThreadCpuMs();
     sim::SimOptions options;
     options.progress = false;
     options.checkInvariants = false;
     options.population = static_cast<float>(k);
     options.onFrame = [&](engine::Engine&, double frameMs) {
         ms.push_back(frameMs);
+        // The main thread's CPU time since the last frame (the runner does next to nothing between frames):
+        // a frame far longer in wall time than in CPU time waited, for the disk or for a core.
+        const double cpu = ThreadCpuMs();
+        const double frameCpu = cpu - lastCpu;
+        lastCpu = cpu;
         game::TimerManager* timer = game::TimerManager::Instance();
-        if (timer && timer->GetPlayedTime() >= 1.0f)
-            worstAfterStart = std::max(worstAfterStart, frameMs);
-        else
+        if (timer && timer->GetPlayedTime() >= 1.0f) {
+            if (frameMs > worstAfterStart) {
+                worstAfterStart = frameMs;
+                worstAt = timer->GetPlayedTime();
+            }
+            worstCpuAfterStart = std::max(worstCpuAfterStart, frameCpu);
+        } else {
             startMax = std::max(startMax, frameMs);
+        }
+        game::GameManager* match = game::GameManager::Instance();
+        if (match && match->IsGameOver() && gameOverMs == 0)
+            gameOverMs = frameMs; // the frame the match ends in: results, records and saves
     };
     sim::MatchRunner runner(options);
     uint64_t seed = 1;
@@ -496,6 +520,7 @@ void BM_Scaling(benchmark::State& state)
     for (auto _ : state) {
         dir.Renew();
         ms.clear();
+        lastCpu = ThreadCpuMs();
         sim::MatchResult r = runner.PlayMatch(seed++);
         if (!r.failure.empty())
             state.SkipWithError(r.failure.c_str());
@@ -512,6 +537,9 @@ void BM_Scaling(benchmark::State& state)
     state.counters["frame_p99_ms"] = p99;
     state.counters["frame_max_after_1s_ms"] = worstAfterStart;
     state.counters["frame_max_first_1s_ms"] = startMax;
+    state.counters["frame_max_after_1s_cpu_ms"] = worstCpuAfterStart;
+    state.counters["frame_max_after_1s_at_s"] = worstAt;
+    state.counters["frame_game_over_ms"] = gameOverMs;
     state.counters["bodies_created"] = bodies / it;
     state.counters["x_realtime"] = played / wall;
 }

@@ -27,7 +27,6 @@ std::string Describe(const game::MinionBase& body)
 
 constexpr float kBuildingMargin = -0.25f; // a body may overlap a wall by its own radius, not stand inside
 constexpr float kGridCell = 8;            // world units
-constexpr float kReappearGrace = 3;       // seconds a body back out of the katamari has to leave a building
 
 } // namespace
 
@@ -85,7 +84,6 @@ void InvariantChecker::Reset()
     _lastCreated = -1;
     _sinceFull = 0;
     _outsideFor.clear();
-    _reappearedFor.clear();
 }
 
 std::optional<InvariantFailure> InvariantChecker::CheckRegistry(int64_t frame) const
@@ -194,21 +192,12 @@ std::optional<InvariantFailure> InvariantChecker::Check(engine::Scene& scene, in
             if (!body->isActiveAndEnabled())
                 continue;
             // A body without its collider (rolled into the player's katamari) passes through buildings by
-            // design, and may get it back inside one: the solver then pushes it out against its crowd, which
-            // leans on it, so it is judged again a while after the collider is back.
+            // design. It gets the collider back on walkable ground (MinionManager::RestoreColliders), so from
+            // then on it is judged like any other body.
             if (const engine::CircleCollider2D* collider = body->references.circleCollider.Get();
                 collider && !collider->isActiveAndEnabled()) {
                 _outsideFor.erase(body);
-                _reappearedFor[body] = 0;
                 continue;
-            }
-            if (auto it = _reappearedFor.find(body); it != _reappearedFor.end()) {
-                it->second += elapsed;
-                if (it->second < kReappearGrace) {
-                    _outsideFor.erase(body);
-                    continue;
-                }
-                _reappearedFor.erase(it);
             }
             engine::Vec2 p = engine::ToPlane(body->transform().position());
             bool wrong = !map->data.Contains(p) || _buildings.Inside(p);

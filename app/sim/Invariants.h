@@ -60,9 +60,8 @@ private:
     int _lastBodies = -1;
     int _lastCreated = -1;
     float _sinceFull = 0; // seconds of the frames checked without a full check since the last one
-    std::unordered_map<const void*, float> _outsideFor;    // seconds a body has spent off the map or in a building
-    std::unordered_map<const void*, float> _reappearedFor; // seconds since a body's collider came back
-    BuildingGrid _buildings;                               // of the map being checked
+    std::unordered_map<const void*, float> _outsideFor; // seconds a body has spent off the map or in a building
+    BuildingGrid _buildings;                            // of the map being checked
 };
 
 } // namespace sim

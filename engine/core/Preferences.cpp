@@ -22,6 +22,7 @@ struct Store {
     bool loaded = false;
     bool dirty = false;
     bool damaged = false; // the file on disk could not be read: back it up before replacing it
+    bool asked = false;   // SaveSoon() was called since the last save
     fs::path file;
     nlohmann::json values = nlohmann::json::object();
 };
@@ -101,8 +102,12 @@ void Put(std::string_view key, nlohmann::json value)
     Store& s = State();
     std::lock_guard lock(s.mutex);
     LoadLocked(s);
-    s.values[std::string(key)] = std::move(value);
-    s.dirty = true;
+    // Setting a key to the value it holds leaves nothing to write: each save is a durable write.
+    nlohmann::json& slot = s.values[std::string(key)];
+    if (slot != value || slot.is_null()) {
+        slot = std::move(value);
+        s.dirty = true;
+    }
 }
 
 } // namespace
@@ -195,10 +200,25 @@ void Preferences::DeleteAll()
     s.values = nlohmann::json::object();
 }
 
+void Preferences::SaveSoon()
+{
+    Store& s = State();
+    std::lock_guard lock(s.mutex);
+    s.asked = true;
+}
+
+bool Preferences::SaveIfAsked()
+{
+    Store& s = State();
+    std::lock_guard lock(s.mutex);
+    return !s.asked || Save();
+}
+
 bool Preferences::Save()
 {
     Store& s = State();
     std::lock_guard lock(s.mutex);
+    s.asked = false;
     LoadLocked(s);
     if (!s.dirty)
         return true;
@@ -230,6 +250,7 @@ void Preferences::Reset()
     s.loaded = false;
     s.dirty = false;
     s.damaged = false;
+    s.asked = false;
     s.values = nlohmann::json::object();
     s.file.clear();
 }

@@ -26,6 +26,12 @@ public:
     /// Writes the store when it changed since the last save. Returns false (and keeps the changes in
     /// memory for the next try) when the file cannot be written.
     static bool Save();
+    /// Asks for a Save() at the end of the frame (Engine::Step makes it): however many parts of a frame ask,
+    /// the store is written once. For callers that do not need to know the write succeeded; a failed one
+    /// is logged and retried by the next save.
+    static void SaveSoon();
+    /// The save SaveSoon() asked for, if any is still due. Returns what Save() returns.
+    static bool SaveIfAsked();
 
     /// The file the store lives in: Paths::DataDir() / "preferences.json".
     static std::filesystem::path FilePath();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/scene/Component.h"
 
@@ -80,6 +81,7 @@ void Engine::Step(double realDelta)
     RunHooks(FramePhase::Render);
     _scenes.ForEachScene([](Scene& s) { s.FlushDestroys(); });
     RunHooks(FramePhase::EndOfFrame);
+    Preferences::SaveIfAsked(); // one durable write for all the frame's asks
     _scenes.ProcessPendingLoad();
 }
 

@@ -79,6 +79,7 @@ void AbstractPersistenceController::DeleteKey(std::string_view key) const
     engine::Preferences::DeleteKey(PrefixedKey(key));
 }
 
-void AbstractPersistenceController::Save() const { engine::Preferences::Save(); }
+// Several controllers save in the frame a match ends; the store is written once, at the end of that frame.
+void AbstractPersistenceController::Save() const { engine::Preferences::SaveSoon(); }
 
 } // namespace game

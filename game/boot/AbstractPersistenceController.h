@@ -28,7 +28,7 @@ public:
     void SetLong(std::string_view key, int64_t value) const;
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key) const;
-    /// Flushes the preference store to disk.
+    /// Flushes the preference store to disk at the end of the frame (Preferences::SaveSoon).
     void Save() const;
 };
 

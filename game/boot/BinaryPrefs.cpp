@@ -135,9 +135,11 @@ std::optional<fs::path> ExistingFileOfKey(std::string_view key)
 
 enum class FileState { Missing, Whole, Damaged };
 
-FileState ReadSave(const fs::path& path, std::optional<BinaryPrefs::Value>& value, std::string& fault)
+FileState ReadSave(const fs::path& path, std::optional<BinaryPrefs::Value>& value, std::string& fault,
+                   std::string* raw = nullptr)
 {
-    std::string bytes;
+    std::string local;
+    std::string& bytes = raw ? *raw : local;
     errno = 0;
     if (!engine::ReadWholeFile(path, bytes, kMaxSaveBytes)) {
         if (errno == ENOENT || errno == ENAMETOOLONG) // a name too long for the folder cannot be there
@@ -289,19 +291,23 @@ bool BinaryPrefs::BinaryProcessSet(const std::string& key, const Value& value)
     // A damaged file is the only copy of what the player had: it is moved aside, never written over.
     // Whole files under another name of the key are removed once the new one is in place.
     std::vector<fs::path> superseded;
+    bool unchanged = false; // the key's file already holds these very bytes
     {
         std::lock_guard lock(DamageMutex());
         const fs::path dir = engine::Paths::DataDir();
         for (const std::string& name : FileNamesOfKey(key)) {
             const fs::path file = dir / name;
             std::optional<Value> old;
-            std::string fault;
-            const FileState state = ReadSave(file, old, fault);
+            std::string fault, raw;
+            const FileState state = ReadSave(file, old, fault, &raw);
             if (state == FileState::Missing)
                 continue;
             if (state == FileState::Whole) {
                 if (file != path)
                     superseded.push_back(file);
+                else
+                    unchanged = std::equal(raw.begin(), raw.end(), bytes.begin(), bytes.end(),
+                                           [](char a, uint8_t b) { return static_cast<uint8_t>(a) == b; });
                 continue;
             }
             fs::path aside = file;
@@ -318,8 +324,11 @@ bool BinaryPrefs::BinaryProcessSet(const std::string& key, const Value& value)
         }
     }
 
+    // A save rewrites every cached key, and each durable write costs two flushes (the file and its folder):
+    // tens of milliseconds in the frame a match ends on a busy disk. A file that already holds the bytes
+    // needs neither.
     errno = 0;
-    if (!engine::WriteFileAtomically(path, bytes.data(), bytes.size())) {
+    if (!unchanged && !engine::WriteFileAtomically(path, bytes.data(), bytes.size())) {
         int error = errno;
         Log::Error("Failed to serialize. Reason : could not write " + path.string() +
                    (error ? std::string(" (") + std::strerror(error) + ")" : std::string()));

@@ -32,6 +32,7 @@ namespace game {
 namespace {
 
 constexpr int kCollidersPerPhysicsStep = 20;
+constexpr float kOnGround = 0.01f;              // world units: a point this near the walkable mesh stands on it
 constexpr float kHoldBackDistanceSquared = 100; // members this close and ahead of their leader wait for it
 
 const std::vector<MinionDatas>& NoMembers()
@@ -410,17 +411,21 @@ engine::Routine MinionManager::RestoreColliders(int teamID)
     // Without colliders the hidden crowd followed the ball through buildings and over the map's edge. A member
     // whose centre is past a wall's face (further from walkable ground than the clearance the mesh keeps from
     // walls) reappears at its leader instead: the solver would push it out on either side, and the walls would
-    // then hold it there.
+    // then hold it there. One nearer than that but off the walkable ground reappears on the ground's nearest
+    // point: left where it was it would overlap the wall, and its crowd, leaning on it, could keep it there
+    // (or squeeze it past the map's edge) for seconds.
     Navigation* navigation = Navigation::Instance();
     const bool checkGround = navigation && navigation->World().HasMesh();
     int inBatch = 0;
     for (const auto& ref : members) {
         if (MinionBase* member = ref.Get(); member && member->GetTeamID() == teamID) {
+            const engine::Vec3 at = member->transform().position();
             engine::Vec2 ground;
-            if (checkGround && !navigation->World().ClosestPoint(engine::ToPlane(member->transform().position()),
-                                                                 ground, Navigation::kWalkerClearance)) {
-                const engine::Vec3 at = member->transform().position();
-                member->transform().SetPosition(engine::ToWorld(GetLeaderPosition(teamID), at.y));
+            if (checkGround) {
+                if (!navigation->World().ClosestPoint(engine::ToPlane(at), ground, Navigation::kWalkerClearance))
+                    member->transform().SetPosition(engine::ToWorld(GetLeaderPosition(teamID), at.y));
+                else if ((ground - engine::ToPlane(at)).SqrMagnitude() > kOnGround * kOnGround)
+                    member->transform().SetPosition(engine::ToWorld(ground, at.y));
             }
             member->SetColliderEnabled(true);
             if (++inBatch == kCollidersPerPhysicsStep) {

@@ -30,9 +30,9 @@ bool MatchRecord::Save()
 {
     // ForceSave keeps its cache when a write failed: a cache still loaded afterwards is a write not done.
     BinaryPrefs::ForceSave();
-    const bool progress = !BinaryPrefs::IsLoaded();
-    const bool preferences = engine::Preferences::Save();
-    return progress && preferences;
+    // The preferences are written at the end of the frame, with whatever else the frame changed in them.
+    engine::Preferences::SaveSoon();
+    return !BinaryPrefs::IsLoaded();
 }
 
 } // namespace game

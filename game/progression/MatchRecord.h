@@ -1,7 +1,8 @@
 #pragma once
 // What a finished match leaves in the player record: experience (the stars earned), the best score (overall,
-// and per map in lobby mode), and the star level that experience pays for. Both stores are written to disk at
-// once, so a match's progress survives the game being killed right after it. Main thread only.
+// and per map in lobby mode), and the star level that experience pays for. The save files are written at once
+// and the preference store at the end of the frame, so a match's progress survives the game being killed right
+// after it. Main thread only.
 
 #include <string>
 
@@ -9,12 +10,12 @@ namespace game {
 
 struct MatchRecord {
     /// experience: the stars earned; score: the player's crowd including the leader; mapName: empty unless
-    /// the per-map best applies. Returns false when a store could not be written (the reason is logged; the
-    /// values stay in memory for the next save).
+    /// the per-map best applies. Returns false when a save file could not be written (the reason is logged;
+    /// the values stay in memory for the next save).
     static bool Record(int experience, int score, const std::string& mapName);
     /// Experience granted again (the double-reward video), with the star level it pays for.
     static bool AddExperience(int experience);
-    /// Writes both stores now.
+    /// Writes the save files now and the preference store at the end of the frame.
     static bool Save();
 };
 

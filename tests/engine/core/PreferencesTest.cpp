@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -82,6 +83,47 @@ TEST_F(PreferencesTest, UnsavedChangesAreNotWritten)
     Preferences::Reset();
     EXPECT_FALSE(fs::exists(File()));
     EXPECT_FALSE(Preferences::HasKey("A"));
+}
+
+// Every save is a durable write (two flushes); setting a value a key already holds leaves nothing to write.
+TEST_F(PreferencesTest, SettingTheSameValueWritesNothing)
+{
+    auto inode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(File().c_str(), &st), 0);
+        return st.st_ino;
+    };
+    Preferences::SetInt("A", 1);
+    Preferences::SetString("S", "x");
+    ASSERT_TRUE(Preferences::Save());
+    const auto first = inode();
+    Preferences::SetInt("A", 1);
+    Preferences::SetString("S", "x");
+    ASSERT_TRUE(Preferences::Save());
+    EXPECT_EQ(inode(), first) << "rewritten with nothing changed";
+    Preferences::SetInt("A", 2);
+    ASSERT_TRUE(Preferences::Save());
+    EXPECT_NE(inode(), first);
+    Preferences::Reset();
+    EXPECT_EQ(Preferences::GetInt("A"), 2);
+    EXPECT_EQ(Preferences::GetString("S"), "x");
+}
+
+// The parts of a frame that save without needing the result ask for it; the frame's end writes once.
+TEST_F(PreferencesTest, AskedSavesAreWrittenOnceWhenTheFrameEnds)
+{
+    Preferences::SetInt("A", 1);
+    Preferences::SaveSoon();
+    Preferences::SetInt("B", 2);
+    Preferences::SaveSoon();
+    EXPECT_FALSE(fs::exists(File())) << "nothing written before the frame's end";
+    EXPECT_TRUE(Preferences::SaveIfAsked());
+    ASSERT_TRUE(fs::exists(File()));
+    Preferences::SetInt("A", 3);
+    EXPECT_TRUE(Preferences::SaveIfAsked());
+    Preferences::Reset();
+    EXPECT_EQ(Preferences::GetInt("A"), 1) << "a change nobody asked to save waits for the next save";
+    EXPECT_EQ(Preferences::GetInt("B"), 2);
 }
 
 TEST_F(PreferencesTest, ADamagedFileGivesDefaultsAndIsKeptUntilAValueIsSaved)

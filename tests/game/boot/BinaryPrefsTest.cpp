@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -106,6 +107,37 @@ TEST_F(BinaryPrefsTest, ForceSaveWritesEverythingDropsTheCacheAndReloads)
     EXPECT_EQ(BinaryPrefs::GetClass("TD_NEW", RVInfo{}), RVInfo{}); // wrong record type
     EXPECT_EQ(BinaryPrefs::GetClass("TD_NEW", TriggerData{}), TriggerData{});
     EXPECT_EQ(BinaryPrefs::GetClass("RV", RVInfo{}), rv);
+}
+
+// A save goes over every cached key; only the files whose bytes change are written again (each write flushes
+// the file and its folder), and a save with nothing changed succeeds even on a full disk.
+TEST_F(BinaryPrefsTest, ASaveRewritesOnlyTheFilesThatChange)
+{
+    auto inode = [&](const char* name) {
+        struct stat st {};
+        EXPECT_EQ(::stat((_dir / name).c_str(), &st), 0) << name;
+        return st.st_ino;
+    };
+    BinaryPrefs::SetInt("SAME", 1);
+    BinaryPrefs::SetInt("MOVED", 1);
+    BinaryPrefs::ForceSave();
+    const auto same = inode("SAME.marluxsave"), moved = inode("MOVED.marluxsave");
+
+    BinaryPrefs::SetInt("SAME", 1);
+    BinaryPrefs::SetInt("MOVED", 2);
+    BinaryPrefs::ForceSave();
+    EXPECT_FALSE(BinaryPrefs::IsLoaded());
+    EXPECT_EQ(inode("SAME.marluxsave"), same);
+    EXPECT_NE(inode("MOVED.marluxsave"), moved);
+    EXPECT_EQ(ReadFile("MOVED.marluxsave"), nrbf::Value(int32_t{2}));
+
+    BinaryPrefs::SetInt("SAME", 1);
+    {
+        engine::test::DiskFull full(8);
+        BinaryPrefs::ForceSave();
+    }
+    EXPECT_FALSE(BinaryPrefs::IsLoaded()) << "nothing needed writing";
+    EXPECT_EQ(BinaryPrefs::GetInt("SAME", 0), 1);
 }
 
 TEST_F(BinaryPrefsTest, PhoneSavesLoadAndAreWrittenBackUnchanged)

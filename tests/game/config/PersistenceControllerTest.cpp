@@ -20,7 +20,8 @@ TEST_F(PersistenceControllerTest, MatchCountsStartAtZeroAndLiveUnderTheirPrefixe
     EXPECT_EQ(p.GamesWon(), 0);
     p.SetTotalGamesPlayed(p.TotalGamesPlayed() + 1);
     p.Save();
-    engine::Preferences::Reset(); // read back from disk
+    EXPECT_TRUE(engine::Preferences::SaveIfAsked()); // as the end of the frame does
+    engine::Preferences::Reset();                    // read back from disk
     EXPECT_EQ(p.TotalGamesPlayed(), 1);
     EXPECT_EQ(engine::Preferences::GetInt("Marlux_Marlux_Optimisation_TotalGamesPlayed", -1), 1);
 
