@@ -86,7 +86,9 @@ void HalfTimeUIManager::ShowHalfTime()
     const bool boost = config.UseMinionBoost && Nimbra::IsRewardedVideoAvailable();
     if (engine::Button* button = minionBoostButton.Get())
         ui::SetShown(&button->gameObject(), boost);
-    ui::SetText(minionBoostAmount.Get(), "+" + std::to_string(config.MinionBoostAmount));
+    std::string amount = "+"; // built in two steps: GCC 12 warns falsely (-Wrestrict) on "+" + std::string
+    amount += std::to_string(config.MinionBoostAmount);
+    ui::SetText(minionBoostAmount.Get(), amount);
 
     const MinionManager* registry = MinionManager::Instance();
     // "best_score" joins these with the player record.

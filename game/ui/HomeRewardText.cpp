@@ -8,8 +8,10 @@ namespace game {
 std::string HomeRewardText::Label() const
 {
     const GameConstants& constants = Constants();
-    return "+" +
-           std::to_string(IsFirstReward ? constants.RVAdditionalMinionCount : constants.RVBiggerAdditionalMinionCount);
+    std::string label = "+"; // two steps: GCC 12 warns falsely (-Wrestrict) on "+" + std::string
+    label +=
+        std::to_string(IsFirstReward ? constants.RVAdditionalMinionCount : constants.RVBiggerAdditionalMinionCount);
+    return label;
 }
 
 void HomeRewardText::Refresh() { ui::SetText(text.Get(), Label()); }
