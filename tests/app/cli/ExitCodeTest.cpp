@@ -239,7 +239,7 @@ TEST_F(WindowScriptTest, AFailedStepEndsTheRunWithExit1AndALineSayingWhy)
         {"ambiguous", home + R"({"click": "Text", "timeout": 1})", "shown objects answer to the name: "},
         {"rounds",
          home + R"({"repeat": [{"pause": 0.1}], "max": 2, "until": {"shown": "PlayButton", "atLeast": 1000000}})",
-         "at least 1e+06, at most 2 rounds: FAILED after 1.0 s: it still does not hold after 2 rounds: "},
+         "it still does not hold after 2 rounds: HomeCanvas/Container/PlayButton shows no number"},
     };
     for (const BrokenScript& c : cases) {
         SCOPED_TRACE(c.name);
