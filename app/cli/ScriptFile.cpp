@@ -24,10 +24,12 @@ const std::string kMaxSecondsText = std::to_string(static_cast<int>(ScriptStep::
 constexpr double kMaxClockJump = 400.0 * 86400; // a little over a year
 
 const std::pair<const char*, Action> kActions[] = {
-    {"wait", Action::Wait},   {"gone", Action::Gone}, {"click", Action::Click},       {"tap", Action::Tap},
-    {"key", Action::Key},     {"type", Action::Type}, {"play", Action::Play},         {"clock", Action::Clock},
-    {"pause", Action::Pause}, {"shot", Action::Shot}, {"relaunch", Action::Relaunch}, {"expect", Action::Expect},
+    {"wait", Action::Wait},     {"gone", Action::Gone}, {"click", Action::Click},       {"tap", Action::Tap},
+    {"key", Action::Key},       {"type", Action::Type}, {"play", Action::Play},         {"clock", Action::Clock},
+    {"pause", Action::Pause},   {"shot", Action::Shot}, {"relaunch", Action::Relaunch}, {"expect", Action::Expect},
+    {"repeat", Action::Repeat},
 };
+constexpr size_t kMaxDepth = 4; // repeats inside repeats
 
 const char* ActionName(Action action)
 {
@@ -90,7 +92,7 @@ public:
             }
         if (!found)
             return Fail("has no action (one of wait, gone, click, tap, key, type, play, clock, relaunch, pause, "
-                        "shot, expect)");
+                        "shot, expect, repeat)");
         for (const auto& [key, value] : _o.items())
             if (!Known(key))
                 return Fail("has an unknown field \"" + key + "\"");
@@ -150,6 +152,14 @@ public:
             if (_step.text.size() < 4 || _step.text.compare(_step.text.size() - 4, 4, ".png") != 0)
                 _step.text += ".png";
             break;
+        case Action::Repeat:
+            if (!v.is_array() || v.empty())
+                return Fail("\"repeat\" takes the steps to repeat, at least one");
+            if (!RepeatFields())
+                return std::nullopt;
+            break;
+        case Action::EndRepeat:
+            return Fail("has no action");
         }
         return _step;
     }
@@ -160,7 +170,7 @@ private:
         for (const auto& [name, action] : kActions)
             if (key == name)
                 return true;
-        for (const char* k : {"timeout", "note", "skip", "times", "text", "contains", "shown"})
+        for (const char* k : {"timeout", "note", "skip", "times", "text", "contains", "shown", "max", "until"})
             if (key == k)
                 return true;
         return false;
@@ -212,6 +222,39 @@ private:
         return true;
     }
 
+    bool RepeatFields()
+    {
+        const json max = _o.value("max", json());
+        if (!max.is_number_integer() || max.get<int64_t>() < 1 || max.get<int64_t>() > ScriptStep::kMaxRounds)
+            return Error("\"max\" takes the most rounds, a whole number from 1 to " +
+                         std::to_string(ScriptStep::kMaxRounds));
+        _step.max = max.get<int>();
+        const json until = _o.value("until", json());
+        if (!until.is_object() || !until.contains("shown"))
+            return Error("\"until\" takes a condition: {\"shown\": NAME} with \"interactable\" or \"atLeast\"");
+        for (const auto& [key, value] : until.items())
+            if (key != "shown" && key != "interactable" && key != "atLeast")
+                return Error("\"until\" has an unknown field \"" + key + "\"");
+        if (!until["shown"].is_string() || !SplitTargets(until["shown"].get<std::string>(), _step.targets))
+            return Error("\"until\" \"shown\" takes a name (or names separated by '|')");
+        if (until.contains("interactable")) {
+            if (!until["interactable"].is_boolean())
+                return Error("\"interactable\" takes true or false");
+            _step.interactable = until["interactable"].get<bool>();
+        }
+        if (until.contains("atLeast")) {
+            const json& a = until["atLeast"];
+            std::vector<std::string> names;
+            if (a.is_number() && std::isfinite(a.get<double>()))
+                _step.atLeast = a.get<double>();
+            else if (a.is_string() && SplitTargets(a.get<std::string>(), names) && names.size() == 1)
+                _step.atLeastName = names.front();
+            else
+                return Error("\"atLeast\" takes a number or one name");
+        }
+        return true;
+    }
+
     std::nullopt_t Fail(const std::string& message)
     {
         _error = "step " + std::to_string(_step.index) + " " + message;
@@ -227,6 +270,41 @@ private:
     std::string& _error;
     ScriptStep _step;
 };
+
+// Appends the steps, a repeat's among them: the repeat, its steps, then an end that goes back to it. A step's
+// index is its place in that flat list, so that the log's lines count the steps as they run.
+bool ReadSteps(const json& steps, size_t depth, std::vector<ScriptStep>& out, std::string& error)
+{
+    for (const json& item : steps) {
+        if (out.size() >= kMaxSteps) {
+            error = "more than " + std::to_string(kMaxSteps) + " steps, repeats' steps counted";
+            return false;
+        }
+        std::optional<ScriptStep> step = StepReader(item, out.size() + 1, error).Read();
+        if (!step)
+            return false;
+        if (step->action != Action::Repeat) {
+            out.push_back(std::move(*step));
+            continue;
+        }
+        if (depth + 1 >= kMaxDepth) {
+            error = "step " + std::to_string(step->index) + " is a repeat inside " + std::to_string(depth) +
+                    " others; at most " + std::to_string(kMaxDepth - 1) + " deep";
+            return false;
+        }
+        const size_t begin = out.size();
+        out.push_back(std::move(*step));
+        if (!ReadSteps(item.at("repeat"), depth + 1, out, error))
+            return false;
+        ScriptStep end;
+        end.action = Action::EndRepeat;
+        end.index = out.size() + 1;
+        end.jump = begin;
+        out[begin].jump = out.size();
+        out.push_back(std::move(end));
+    }
+    return true;
+}
 
 } // namespace
 
@@ -251,6 +329,22 @@ std::string ScriptStep::Describe() const
         break;
     }
     case Action::Relaunch:
+        break;
+    case Action::Repeat:
+        line += " until " + Join(targets);
+        if (interactable)
+            line += " takes clicks";
+        if (atLeast) {
+            char n[32];
+            std::snprintf(n, sizeof n, "%g", *atLeast);
+            line += std::string(" reads at least ") + n;
+        } else if (!atLeastName.empty()) {
+            line += " reads at least " + atLeastName;
+        }
+        line += ", at most " + std::to_string(max) + " rounds";
+        break;
+    case Action::EndRepeat:
+        line = "end repeat";
         break;
     case Action::Expect:
         line += " " + Join(targets);
@@ -336,12 +430,8 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::s
         return std::nullopt;
     }
     std::vector<ScriptStep> out;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        std::optional<ScriptStep> step = StepReader(steps[i], i + 1, error).Read();
-        if (!step)
-            return std::nullopt;
-        out.push_back(std::move(*step));
-    }
+    if (!ReadSteps(steps, 0, out, error))
+        return std::nullopt;
     return out;
 }
 

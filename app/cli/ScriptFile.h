@@ -16,7 +16,13 @@
 //     {"pause": 1.5},                                let this many seconds pass
 //     {"shot": "01_home"},                           save the window as <shots>/01_home.png
 //     {"expect": "NameField/Text", "text": "Ada"}    it shows, and its text is (or "contains") this
+//     {"repeat": [...steps], "max": 5,               the steps run again and again until a condition holds
+//      "until": {"shown": "Balance", "atLeast": "Price"}}  (checked first: it may hold before any round)
 //   ]}
+//
+// A repeat's condition names what shows; "interactable": true asks that the control take clicks, and
+// "atLeast" (a number, or the name of a shown widget) that the number in its text is at least that one's.
+// A repeat that has run its "max" rounds and still does not see the condition fails.
 //
 // A name is an object's name, or a path "Parent/Child" whose parts name the object and, in order, some of its
 // ancestors. Every step may carry "timeout" (seconds, default kDefaultTimeout; waiting steps fail after it),
@@ -31,11 +37,27 @@
 namespace app {
 
 struct ScriptStep {
-    enum class Action { Wait, Gone, Click, Tap, Key, Type, Play, Clock, Relaunch, Pause, Shot, Expect };
+    enum class Action {
+        Wait,
+        Gone,
+        Click,
+        Tap,
+        Key,
+        Type,
+        Play,
+        Clock,
+        Relaunch,
+        Pause,
+        Shot,
+        Expect,
+        Repeat,    // checks its condition; runs the steps after it up to its end, or jumps past
+        EndRepeat, // goes back to its repeat
+    };
 
     static constexpr double kDefaultTimeout = 10; // seconds of the game's real-time clock
     static constexpr double kMaxSeconds = 3600;   // for timeouts and pauses: beyond any sensible run
     static constexpr int kMaxTimes = 100;
+    static constexpr int kMaxRounds = 100;
 
     Action action = Action::Wait;
     std::vector<std::string> targets; // Wait, Gone, Click, Tap, Play, Expect: the names, any one will do
@@ -45,6 +67,12 @@ struct ScriptStep {
     int times = 1;                    // Key
     double seconds = 0;               // Clock: how far ahead; Pause: how long
     double timeout = kDefaultTimeout;
+    // Repeat: the condition (the name is in targets), how many rounds at most, and where its steps end.
+    bool interactable = false;
+    std::optional<double> atLeast; // a number the text must reach...
+    std::string atLeastName;       // ...or a widget whose text holds it
+    int max = 0;
+    size_t jump = 0; // Repeat: the position of its EndRepeat; EndRepeat: the position of its Repeat (0-based)
     std::string note;
     std::string skip; // non-empty: logged with this reason and not run
     size_t index = 0; // 1-based position in the file, for messages

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -36,6 +37,22 @@ constexpr size_t kMaxListed = 12; // names listed in a failure line
 // What a step waits for must hold on this many frames in a row: a scene shows everything it built for the
 // frame before its components' Start hide what is not wanted yet (the home screen under the loading screen).
 constexpr int kSteadyFrames = 3;
+// A repeat's condition is looked at this long before another round starts: a balance may still be counting up.
+constexpr double kUntilSettle = 1.0;
+
+// The number in a text ("X 1,250" reads 1250); nothing when it holds no digit.
+std::optional<double> NumberIn(const std::string& text)
+{
+    std::string digits;
+    for (char c : text)
+        if (c >= '0' && c <= '9')
+            digits += c;
+        else if (!digits.empty() && c != ',' && c != ' ')
+            break;
+    if (digits.empty() || digits.size() > 15)
+        return std::nullopt;
+    return std::stod(digits);
+}
 
 std::vector<std::string> Split(const std::string& path)
 {
@@ -148,7 +165,8 @@ std::string Position(size_t index, size_t count) { return std::to_string(index) 
 } // namespace
 
 ScriptRunner::ScriptRunner(std::vector<ScriptStep> steps, std::filesystem::path shots)
-    : _steps(std::move(steps)), _shots(std::move(shots)), _runStart(std::chrono::steady_clock::now())
+    : _steps(std::move(steps)), _shots(std::move(shots)), _rounds(_steps.size(), 0),
+      _runStart(std::chrono::steady_clock::now())
 {
     if (_steps.empty())
         _state = State::Passed;
@@ -215,7 +233,7 @@ void ScriptRunner::StartStep()
     if (!step.skip.empty()) {
         engine::Log::Info("[Script] " + Position(step.index, _steps.size()) + " " + step.Describe() + ": skipped (" +
                           step.skip + ")");
-        ++_next;
+        _next = step.action == Action::Repeat ? step.jump + 1 : _next + 1; // its steps are skipped with it
         _started = false;
         if (_next == _steps.size())
             Pass();
@@ -249,6 +267,12 @@ void ScriptRunner::Pass(const std::string& detail)
         if (_engine)
             _engine->Quit();
     }
+}
+
+void ScriptRunner::Note(const std::string& detail) const
+{
+    const ScriptStep& step = _steps[_next];
+    engine::Log::Info("[Script] " + Position(step.index, _steps.size()) + " " + step.Describe() + ": " + detail);
 }
 
 void ScriptRunner::Fail(const std::string& why)
@@ -388,8 +412,84 @@ bool ScriptRunner::Tick(const ScriptStep& step)
         return TickShot(step);
     case Action::Expect:
         return TickExpect(step);
+    case Action::Repeat:
+        return TickRepeat(step);
+    case Action::EndRepeat:
+        Note("back to step " + std::to_string(_steps[step.jump].index));
+        _next = step.jump;
+        _started = false;
+        return true;
     }
     return false;
+}
+
+bool ScriptRunner::Holds(const ScriptStep& step, std::string& why) const
+{
+    const Found found = Find(step.targets);
+    if (found.shown.empty()) {
+        why = Missing(step, found);
+        return false;
+    }
+    const engine::GameObject& object = *found.shown.front();
+    if (step.interactable) {
+        const auto* control = object.GetComponentInParent<engine::Selectable>();
+        if (!control || !control->interactable) {
+            why = PathOf(object) + (control ? " does not take clicks now" : " is no control");
+            return false;
+        }
+    }
+    if (!step.atLeast && step.atLeastName.empty())
+        return true;
+    const engine::Text* text = TextOf(object);
+    const std::optional<double> number = text ? NumberIn(text->text) : std::nullopt;
+    if (!number) {
+        why = PathOf(object) + " shows no number";
+        return false;
+    }
+    std::optional<double> least = step.atLeast;
+    std::string against;
+    if (!least) {
+        const Found other = Find({step.atLeastName});
+        const engine::Text* otherText = other.shown.empty() ? nullptr : TextOf(*other.shown.front());
+        least = otherText ? NumberIn(otherText->text) : std::nullopt;
+        if (!least) {
+            why = "\"" + step.atLeastName + "\" shows no number";
+            return false;
+        }
+        against = " (" + PathOf(otherText->gameObject()) + ")";
+    }
+    char values[96];
+    std::snprintf(values, sizeof values, "%.0f, below %.0f", *number, *least);
+    why = PathOf(text->gameObject()) + " reads " + values + against;
+    return *number >= *least;
+}
+
+bool ScriptRunner::TickRepeat(const ScriptStep& step)
+{
+    std::string why;
+    const bool holds = Holds(step, why);
+    if (Steady(holds)) {
+        _rounds[_next] = 0; // an outer repeat may come back to it
+        const size_t after = step.jump + 1;
+        Pass("it holds");
+        _next = after;
+        if (_next == _steps.size())
+            Pass();
+        return true;
+    }
+    if (holds || Elapsed() < kUntilSettle)
+        return false;
+    int& rounds = _rounds[_next];
+    if (rounds >= step.max) {
+        Fail("it still does not hold after " + std::to_string(rounds) + " rounds: " + why);
+        rounds = 0;
+        return true;
+    }
+    ++rounds;
+    Note("round " + std::to_string(rounds) + " of " + std::to_string(step.max) + " (" + why + ")");
+    ++_next;
+    _started = false;
+    return true;
 }
 
 bool ScriptRunner::TickPress(const ScriptStep& step)

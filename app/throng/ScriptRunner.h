@@ -78,6 +78,10 @@ private:
     bool TickPlay(const ScriptStep& step);
     bool TickExpect(const ScriptStep& step);
     bool TickShot(const ScriptStep& step);
+    bool TickRepeat(const ScriptStep& step);
+    /// Whether a repeat's condition holds; why says what stood in its way.
+    bool Holds(const ScriptStep& step, std::string& why) const;
+    void Note(const std::string& detail) const; // a line for the current step, without ending it
 
     void PushPointer(unsigned type, float pixelX, float pixelY, bool touch);
     void PushKey(int scancode, bool down);
@@ -91,6 +95,7 @@ private:
     size_t _next = 0; // the step running
     State _state = State::Running;
     std::string _failure;
+    std::vector<int> _rounds;            // by step: the rounds a repeat has begun
     std::chrono::seconds _clockAhead{0}; // how far the script moved the wall clock
 
     engine::Engine* _engine = nullptr;

@@ -237,6 +237,9 @@ TEST_F(WindowScriptTest, AFailedStepEndsTheRunWithExit1AndALineSayingWhy)
         {"text", home + R"({"expect": "NameField/Text", "text": "Nobody", "timeout": 1})",
          "[Script] 2/2 expect NameField/Text reads \"Nobody\": FAILED after 1.0 s: it reads \"Player\""},
         {"ambiguous", home + R"({"click": "Text", "timeout": 1})", "shown objects answer to the name: "},
+        {"rounds",
+         home + R"({"repeat": [{"pause": 0.1}], "max": 2, "until": {"shown": "PlayButton", "atLeast": 1000000}})",
+         "it still does not hold after 2 rounds: HomeCanvas/Container/PlayButton shows no number"},
     };
     for (const BrokenScript& c : cases) {
         SCOPED_TRACE(c.name);

@@ -57,7 +57,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"({"steps": [{"wait": "A", "timeout": 0}]})", "\"timeout\" takes seconds above 0"},
         BadScript{R"({"steps": [{"wait": "A", "skip": ""}]})", "\"skip\" takes the reason"},
         BadScript{R"({"steps": [{"expect": "A", "text": "x", "contains": "y"}]})", "not both"},
-        BadScript{R"({"steps": [{"expect": "A", "shown": false, "text": "x"}]})", "cannot be checked"}));
+        BadScript{R"({"steps": [{"expect": "A", "shown": false, "text": "x"}]})", "cannot be checked"},
+        BadScript{R"({"steps": [{"repeat": [], "max": 2, "until": {"shown": "A"}}]})", "takes the steps to repeat"},
+        BadScript{R"({"steps": [{"repeat": [{"pause": 1}], "until": {"shown": "A"}}]})", "\"max\" takes the most"},
+        BadScript{R"({"steps": [{"repeat": [{"pause": 1}], "max": 101, "until": {"shown": "A"}}]})", "1 to 100"},
+        BadScript{R"({"steps": [{"repeat": [{"pause": 1}], "max": 2}]})", "\"until\" takes a condition"},
+        BadScript{R"({"steps": [{"repeat": [{"pause": 1}], "max": 2, "until": {"shown": "A", "atLeast": "B|C"}}]})",
+                  "\"atLeast\" takes a number or one name"},
+        BadScript{R"({"steps": [{"repeat": [{"pause": 1}], "max": 2, "until": {"shown": "A", "is": 1}}]})",
+                  "\"until\" has an unknown field \"is\""},
+        BadScript{R"({"steps": [{"wait": "A"}, {"repeat": [{"pause": 1}, {"clik": "B"}], "max": 2,
+                  "until": {"shown": "A"}}]})",
+                  "step 4 has no action"},
+        BadScript{R"({"steps": [{"repeat": [{"repeat": [{"repeat": [{"repeat": [{"pause": 1}], "max": 1,
+                  "until": {"shown": "A"}}], "max": 1, "until": {"shown": "A"}}], "max": 1, "until": {"shown": "A"}}],
+                  "max": 1, "until": {"shown": "A"}}]})",
+                  "step 4 is a repeat inside 3 others"}));
 
 TEST(ScriptFile, StepsReadAsWritten)
 {
@@ -85,6 +100,35 @@ TEST(ScriptFile, StepsReadAsWritten)
     EXPECT_EQ((*steps)[6].skip, "not built yet");
     EXPECT_EQ((*steps)[6].index, 7u);
     EXPECT_EQ((*steps)[3].timeout, ScriptStep::kDefaultTimeout);
+}
+
+// A repeat's steps follow it in the list, closed by an end that points back; indices count the flat list.
+TEST(ScriptFile, ARepeatReadsAsItsStepsBetweenItAndItsEnd)
+{
+    std::string error;
+    const auto steps = app::ParseScript(R"({"steps": [
+        {"repeat": [{"click": "Play"}, {"repeat": [{"pause": 1}], "max": 1, "until": {"shown": "B", "atLeast": 5}}],
+         "max": 3, "until": {"shown": "Coins", "atLeast": "Tab/Price", "interactable": true}},
+        {"shot": "done"}]})",
+                                        error);
+    ASSERT_TRUE(steps.has_value()) << error;
+    ASSERT_EQ(steps->size(), 7u);
+    using A = ScriptStep::Action;
+    const A want[] = {A::Repeat, A::Click, A::Repeat, A::Pause, A::EndRepeat, A::EndRepeat, A::Shot};
+    for (size_t i = 0; i < steps->size(); ++i) {
+        EXPECT_EQ((*steps)[i].action, want[i]) << i;
+        EXPECT_EQ((*steps)[i].index, i + 1);
+    }
+    const ScriptStep& outer = (*steps)[0];
+    EXPECT_EQ(outer.jump, 5u);
+    EXPECT_EQ((*steps)[5].jump, 0u);
+    EXPECT_EQ((*steps)[2].jump, 4u);
+    EXPECT_EQ((*steps)[4].jump, 2u);
+    EXPECT_EQ(outer.max, 3);
+    EXPECT_TRUE(outer.interactable);
+    EXPECT_EQ(outer.atLeastName, "Tab/Price");
+    EXPECT_EQ((*steps)[2].atLeast, 5);
+    EXPECT_EQ(outer.Describe(), "repeat until Coins takes clicks reads at least Tab/Price, at most 3 rounds");
 }
 
 TEST(ScriptFile, ClockJumps)
