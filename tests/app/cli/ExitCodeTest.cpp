@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include "ScriptFile.h"
+#include "engine/core/Paths.h"
+#include "game/boot/BinaryPrefs.h"
+#include "game/boot/GameConstants.h"
 
 extern char** environ;
 
@@ -188,6 +191,12 @@ protected:
 TEST_F(WindowScriptTest, TheFirstFiveMinutesPlayToTheEndWithAShotAtEachStep)
 {
     const fs::path script = fs::path(THRONG_ASSETS_DIR) / "scripts" / "first_five_minutes.json";
+    // A new player needs about five matches to afford the offline tab (six minutes under ASan). Here the player
+    // starts with savings just short of its price, so the script's rounds end after the first match or one more:
+    // the same steps, a suite-sized run. The repeat's rounds themselves are covered by the failure table below.
+    engine::Paths::SetDataDirOverride(Dir() / "data");
+    ASSERT_TRUE(game::BinaryPrefs::SetObject(game::GameConstants::PopulationCurrency, 300.0));
+    engine::Paths::SetDataDirOverride({});
     const Outcome run = Play(script, {"--match-seconds", "10"});
     if (NoWindow(run))
         GTEST_SKIP() << "no OpenGL window can be opened here, not even offscreen";
@@ -199,11 +208,20 @@ TEST_F(WindowScriptTest, TheFirstFiveMinutesPlayToTheEndWithAShotAtEachStep)
     ASSERT_TRUE(steps.has_value()) << error;
     const std::string count = std::to_string(steps->size());
     size_t from = 0, shots = 0;
-    for (const app::ScriptStep& step : *steps) {
-        const std::string line = "[Script] " + std::to_string(step.index) + "/" + count + " " + step.Describe() + ": ";
-        const size_t at = run.err.find(line, from);
+    const auto lineOf = [&](const app::ScriptStep& step) {
+        return "[Script] " + std::to_string(step.index) + "/" + count + " " + step.Describe() + ": ";
+    };
+    for (size_t i = 0; i < steps->size(); ++i) {
+        const app::ScriptStep& step = (*steps)[i];
+        const size_t at = run.err.find(lineOf(step), from);
         ASSERT_NE(at, std::string::npos) << "no line for step " << step.index << ":\n" << run.err;
         from = at;
+        // A repeat whose condition held at once runs no round: its steps and its end have no line.
+        if (step.action == app::ScriptStep::Action::Repeat && i + 1 < steps->size() &&
+            run.err.find(lineOf((*steps)[i + 1]), from) == std::string::npos) {
+            i = step.jump;
+            continue;
+        }
         if (step.action != app::ScriptStep::Action::Shot || !step.skip.empty())
             continue;
         const fs::path png = Dir() / "shots" / step.text;
