@@ -8,6 +8,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "PointerEvent.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/GraphicsContext.h"
@@ -651,23 +652,7 @@ void ScriptRunner::PushPointer(unsigned type, float pixelX, float pixelY, bool t
     const int x = static_cast<int>(pixelX * sx), y = static_cast<int>(pixelY * sy);
     // SDL hands a touch screen's first finger to applications as mouse events from SDL_TOUCH_MOUSEID.
     const Uint32 which = touch ? SDL_TOUCH_MOUSEID : 0;
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = SDL_GetWindowID(native);
-        e.motion.which = which;
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.windowID = SDL_GetWindowID(native);
-        e.button.which = which;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
+    app::PushPointerEvent(native, type, x, y, which, false);
 }
 
 void ScriptRunner::PushKey(int scancode, bool down)

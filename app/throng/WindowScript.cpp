@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "PointerEvent.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SdlWindow.h"
 #include "engine/render/GraphicsContext.h"
@@ -242,22 +243,7 @@ void WindowScript::PushMouse(Uint32 type, float fx, float fy)
     int w = 0, h = 0;
     SDL_GetWindowSize(_window->NativeWindow(), &w, &h);
     const int x = static_cast<int>(fx * w), y = static_cast<int>(fy * h);
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.windowID = SDL_GetWindowID(_window->NativeWindow());
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.state = SDL_BUTTON_LMASK;
-    } else {
-        e.button.windowID = SDL_GetWindowID(_window->NativeWindow());
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = 1;
-        e.button.x = x;
-        e.button.y = y;
-    }
-    SDL_PushEvent(&e);
+    app::PushPointerEvent(_window->NativeWindow(), type, x, y, 0, true);
 }
 
 bool WindowScript::EnsurePad()
