@@ -157,6 +157,7 @@ void BM_SeeThroughInMatch(benchmark::State& state)
 {
     DataDir dir("seethrough");
     sim::SimOptions options;
+    options.dataDir = dir.Path();
     options.progress = false;
     options.checkInvariants = false;
     double searchUs = 0, frameMs = 0, frames = 0;
@@ -490,6 +491,7 @@ void BM_Scaling(benchmark::State& state)
     double worstAfterStart = 0, startMax = 0, worstCpuAfterStart = 0, worstAt = 0, gameOverMs = 0;
     double lastCpu = ThreadCpuMs();
     sim::SimOptions options;
+    options.dataDir = dir.Path();
     options.progress = false;
     options.checkInvariants = false;
     options.population = static_cast<float>(k);

@@ -8,12 +8,14 @@ namespace {
 const char* const kUsage =
     "usage: throng-sim [--matches N] [--seed S] [--map NAME[,NAME...]] [--config FILE] [--population K]\n"
     "                  [--json] [--data-dir DIR] [--fps F] [--match-seconds S] [--check-every N]\n"
-    "                  [--away MINUTES] [--offline-level L] [--quiet] [--trace]\n"
+    "                  [--away MINUTES] [--offline-level L] [--draw] [--quiet] [--trace]\n"
     "--map takes one name or a comma-separated list that the matches take in turn.\n"
     "--away starts every match as if the game had been closed MINUTES before, and --offline-level raises the\n"
     "offline-earnings upgrade to at least L, so that the home screen's offline earnings have something to pay.\n"
     "--check-every N checks every body every N frames (default 10; 1: every frame); the team registry's rules\n"
     "are checked every frame either way.\n"
+    "--draw builds every frame's draw list and HUD meshes as a window would (no GPU); by default a match is\n"
+    "simulated only.\n"
     "Exit status: 0 when every match ended with its rules kept and its progress saved; 1 when a match broke a\n"
     "rule, did not end, could not load its map or could not save; 2 for a bad command line, --config or --map.\n";
 
@@ -66,6 +68,8 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& args)
         } else if (a == "--offline-level") {
             if (auto l = line.Integer(1, 1000))
                 o.offlineLevel = static_cast<int>(*l);
+        } else if (a == "--draw") {
+            o.draw = true;
         } else if (a == "--quiet") {
             o.progress = false;
         } else if (a == "--trace") {

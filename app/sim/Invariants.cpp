@@ -129,8 +129,11 @@ std::optional<InvariantFailure> InvariantChecker::Check(engine::Scene& scene, in
 
     std::vector<game::MinionBase*> bodies;
     scene.ForEachActiveComponent([&](engine::Component& c) {
-        if (auto* body = dynamic_cast<game::MinionBase*>(&c))
-            bodies.push_back(body);
+        auto [known, inserted] = _isBody.try_emplace(&typeid(c), false);
+        if (inserted)
+            known->second = dynamic_cast<game::MinionBase*>(&c) != nullptr;
+        if (known->second)
+            bodies.push_back(static_cast<game::MinionBase*>(&c)); // a body's type derives from it, as cast once
     });
     // Inactive bodies (the spawner's reserve) count too: look through the spawner's own list for them.
     int created = static_cast<int>(spawner->AllNeutralsCreated().size());

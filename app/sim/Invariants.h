@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -62,6 +63,8 @@ private:
     float _sinceFull = 0; // seconds of the frames checked without a full check since the last one
     std::unordered_map<const void*, float> _outsideFor; // seconds a body has spent off the map or in a building
     BuildingGrid _buildings;                            // of the map being checked
+    /// Whether each concrete component type seen is a body: one cast per type rather than per component.
+    std::unordered_map<const std::type_info*, bool> _isBody;
 };
 
 } // namespace sim

@@ -258,6 +258,7 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     hostSettings.platform.seed = seed;
     hostSettings.platform.fixedStep = 1.0 / _options.fps;
     hostSettings.platform.dataDir = _options.dataDir;
+    hostSettings.platform.draw = _options.draw;
     hostSettings.scene.headless = true;
     hostSettings.scene.autopilot = true;
     hostSettings.scene.populationScale = _options.population;
@@ -295,6 +296,7 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
 
     InvariantChecker invariants;
     engine::Ref<game::StartMagnet> magnet; // the match's start magnet, once seen
+    bool magnetLooked = false;             // the start chain made it (or not) before the first frame of play
     std::vector<double> frameMs;
     bool over = false;
     bool ended = false; // the match is over; its results play out until the scene leaves
@@ -331,12 +333,14 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
         if (match->GameRunning()) {
             if (game::StartMagnet* m = magnet.Get())
                 result.magnetGrabs = m->GrabbedCount();
-            else if (result.magnetSeconds == 0)
+            else if (!magnetLooked) {
+                magnetLooked = true; // one search of the scene, not one a frame
                 if (game::StartMagnet* found = engine->scenes().ActiveScene()->FindObjectOfType<game::StartMagnet>()) {
                     magnet = engine::Ref<game::StartMagnet>(found);
                     if (game::IncrementalManager* upgrades = game::IncrementalManager::Instance())
                         result.magnetSeconds = upgrades->MagnetLength();
                 }
+            }
         }
         if (_options.checkInvariants && result.failure.empty() && match->GameRunning()) {
             const bool full = engine->clock().frameCount % std::max(1, _options.checkEvery) == 0;

@@ -36,6 +36,7 @@ struct SimOptions {
     std::string dataDir; // empty: the user's data folder
     double fps = 30;
     bool checkInvariants = true;
+    bool draw = false;         // true: every frame also builds the draw list and the HUD's meshes, as a window would
     int checkEvery = 10;       // frames from one full invariant check to the next (1: every frame); the
                                // registry's cheap rules run every frame either way
     bool progress = true;      // progress on `diagnostics`: one updating line on a terminal, whole lines in a log

@@ -49,6 +49,7 @@ bool Host::Install()
     engineSettings.seed = _settings.seed;
     engineSettings.fixedStep = headless ? _settings.fixedStep : 0;
     engineSettings.workerThreads = _settings.workerThreads;
+    engineSettings.renderPhase = !headless || _settings.draw || _settings.offscreenGraphics;
     _engine = std::make_unique<Engine>(engineSettings);
 
     if (headless) {

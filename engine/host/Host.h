@@ -39,6 +39,9 @@ struct HostSettings {
     WindowSettings window;         // the window preset's window; headless runs take its size for the UI
     /// Headless only: draw with GL into an offscreen surface of the window size, for screenshot tests.
     bool offscreenGraphics = false;
+    /// Headless only: false leaves the render phase out (the 3D draw list and the UI's meshes), for a simulation
+    /// nobody watches. The UI still lays out for hit tests when a pointer lands. Ignored with offscreenGraphics.
+    bool draw = true;
     /// Headless only: real SDL_mixer audio on the device SDL_AUDIODRIVER names, for tests that listen (SDL's
     /// "disk" driver writes the mix to SDL_DISKAUDIOFILE).
     bool headlessAudio = false;

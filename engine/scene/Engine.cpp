@@ -78,7 +78,8 @@ void Engine::Step(double realDelta)
     RunHooks(FramePhase::Animation);
 
     _routines.Tick(RoutineScheduler::Phase::EndOfFrame);
-    RunHooks(FramePhase::Render);
+    if (_settings.renderPhase)
+        RunHooks(FramePhase::Render);
     _scenes.ForEachScene([](Scene& s) { s.FlushDestroys(); });
     RunHooks(FramePhase::EndOfFrame);
     Preferences::SaveIfAsked(); // one durable write for all the frame's asks

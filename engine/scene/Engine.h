@@ -25,7 +25,8 @@ struct EngineSettings {
     double fixedStep = 0; // > 0: deterministic fixed-step mode (headless runs, tests)
     uint64_t seed = 1;    // seeds the gameplay random stream
     int targetFrameRate = 60;
-    int workerThreads = 0; // job system workers; 0 = one per core but the main thread's
+    int workerThreads = 0;   // job system workers; 0 = one per core but the main thread's
+    bool renderPhase = true; // false: the Render hooks never run (a headless simulation nobody watches)
 };
 
 enum class FramePhase { Input, Animation, Render, EndOfFrame };

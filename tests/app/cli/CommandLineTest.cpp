@@ -100,6 +100,7 @@ TEST(SimCommandLine, GoodValuesReachTheOptions)
                                                                "90.5",
                                                                "--offline-level",
                                                                "3",
+                                                               "--draw",
                                                                "--quiet",
                                                                "--trace"});
     ASSERT_FALSE(line.exit.has_value()) << line.exit->message;
@@ -115,6 +116,7 @@ TEST(SimCommandLine, GoodValuesReachTheOptions)
     EXPECT_EQ(o.matchSeconds, 600);
     EXPECT_DOUBLE_EQ(o.awayMinutes, 90.5);
     EXPECT_EQ(o.offlineLevel, 3);
+    EXPECT_TRUE(o.draw);
     EXPECT_FALSE(o.progress);
     EXPECT_TRUE(o.trace);
 }
