@@ -4,14 +4,15 @@
 //                       Registered first, so the process's peak memory is the boot's own.
 //   BM_FullMatch        a default match: simulation cost per frame and the whole match as a multiple of real time.
 //   BM_SeeThroughInMatch  the transparency manager's search against the frame of play it follows.
-//   BM_Population/K     K = 1, 2, 4 times the default neutrals. For each frame of play between 15 and 40 match
+//   BM_Population/K     K = 1, 2, 4, 8, 32 times the default neutrals. For each frame of play between 15 and 40 match
 //                       seconds, a bare Box2D world holding the game's live bodies (BareTracker: same shapes,
 //                       types, filters and masses, moved by velocities to the game's poses, stepping warm) is
 //                       stepped once, right after the game's frame; ratio = our whole frame / that bare step.
 //                       ms_b2step is the game world's own b2World::Step inside the frame, a second baseline.
 //   BM_Scaling/K        K = 1 … 32: whole-match mean, p99 and worst frame after the first second of play (wall
-//                       time, and the most main-thread CPU time any such frame took), and the frame the match
-//                       ends in.
+//                       time, and the most main-thread CPU time any such frame took), the frame the match ends
+//                       in, and the live world from 60 s of play on (bodies, dynamic bodies, contacts) with the
+//                       mean frame there: the frame follows that world, not the reserve created.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTHRONG_BENCHMARKS=ON -DTHRONG_TESTS=OFF
 //   cmake --build build/bench --target match_bench && build/bench/bench/match_bench
@@ -471,7 +472,15 @@ void BM_Population(benchmark::State& state)
     state.counters["match_frame_p99_ms"] = p99;
     state.counters["samples"] = static_cast<double>(samples);
 }
-BENCHMARK(BM_Population)->Arg(1)->Arg(2)->Arg(4)->Iterations(2)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Population)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(32)
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 double ThreadCpuMs()
 {
@@ -489,6 +498,7 @@ void BM_Scaling(benchmark::State& state)
     DataDir dir("scaling");
     std::vector<double> ms;
     double worstAfterStart = 0, startMax = 0, worstCpuAfterStart = 0, worstAt = 0, gameOverMs = 0;
+    double lateFrames = 0, lateMs = 0, lateBodies = 0, lateDynamic = 0, lateContacts = 0; // from 60 s of play on
     double lastCpu = ThreadCpuMs();
     sim::SimOptions options;
     options.dataDir = dir.Path();
@@ -503,6 +513,17 @@ void BM_Scaling(benchmark::State& state)
         const double frameCpu = cpu - lastCpu;
         lastCpu = cpu;
         game::TimerManager* timer = game::TimerManager::Instance();
+        if (engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current();
+            world && timer && timer->GetPlayedTime() >= 60.0f) {
+            // The live world late in the match, where its frames cost most: bodies in the physics records
+            // (the reserve is not), enabled dynamic ones (crowd members and leaders) and Box2D's contacts.
+            ++lateFrames;
+            lateMs += frameMs;
+            lateBodies += static_cast<double>(world->impl().records.size());
+            for (const engine::BodyRecord* rec : world->impl().records)
+                lateDynamic += rec->body->GetType() == b2_dynamicBody && rec->body->IsEnabled() ? 1 : 0;
+            lateContacts += world->impl().world.GetContactCount();
+        }
         if (timer && timer->GetPlayedTime() >= 1.0f) {
             if (frameMs > worstAfterStart) {
                 worstAfterStart = frameMs;
@@ -543,6 +564,11 @@ void BM_Scaling(benchmark::State& state)
     state.counters["frame_max_after_1s_at_s"] = worstAt;
     state.counters["frame_game_over_ms"] = gameOverMs;
     state.counters["bodies_created"] = bodies / it;
+    const double late = std::max(lateFrames, 1.0);
+    state.counters["late_frame_mean_ms"] = lateMs / late;
+    state.counters["late_live_bodies"] = lateBodies / late;
+    state.counters["late_dynamic_bodies"] = lateDynamic / late;
+    state.counters["late_contacts"] = lateContacts / late;
     state.counters["x_realtime"] = played / wall;
 }
 BENCHMARK(BM_Scaling)->RangeMultiplier(2)->Range(1, 32)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -263,9 +263,13 @@ engine::Routine SpawnManager::Initialisation()
     _newtSpawnTime = reserve > 0 ? pace * static_cast<float>(GameTimerDuration()) / static_cast<float>(reserve)
                                  : std::numeric_limits<float>::infinity();
 
-    for (int n = 0; n < reserve; ++n) {
-        if (MinionBase* minion = InstantiateMinion())
-            _minionsPool.emplace_back(minion);
+    // Draws made while this builds (a grant, a reward) count against the reserve too.
+    _reserveLeft = reserve;
+    for (int n = 0; static_cast<int>(_minionsPool.size()) < std::min(_reserveLeft, kReserveBuiltAhead); ++n) {
+        MinionBase* minion = InstantiateMinion();
+        if (!minion)
+            break; // no template: nothing more can be built
+        _minionsPool.emplace_back(minion);
         if (engine::OptimisationHelper::ShouldYieldFrame(this) || (n + 1) % kReservePerFrame == 0) {
             engine::OptimisationHelper::Forget(this);
             co_await engine::NextFrame();
@@ -584,9 +588,12 @@ MinionBase* SpawnManager::InstantiateMinion()
 MinionBase* SpawnManager::SpawnAtPosition(engine::Vec3 pos, bool activateAgent, bool activateMinion)
 {
     MinionBase* minion = nullptr;
-    while (!minion && !_minionsPool.empty()) {
-        minion = _minionsPool.front().Get(); // a neutral destroyed by someone else is skipped
-        _minionsPool.pop_front();
+    if (_reserveLeft > 0) {
+        --_reserveLeft;
+        while (!minion && !_minionsPool.empty()) {
+            minion = _minionsPool.front().Get(); // a neutral destroyed by someone else is skipped
+            _minionsPool.pop_front();
+        }
     }
     if (!minion)
         minion = InstantiateMinion();
@@ -619,7 +626,7 @@ engine::Vec2 SpawnManager::GetRandomPosition()
 void SpawnManager::Update()
 {
     const GameManager* match = GameManager::Instance();
-    if (!match || !match->GameRunning() || _minionsPool.empty())
+    if (!match || !match->GameRunning() || _reserveLeft <= 0)
         return;
     const int points = static_cast<int>(_interestPoints.size());
     _spawnTime += engine::Time::DeltaTime();
@@ -630,6 +637,10 @@ void SpawnManager::Update()
         _spawnTime = 0;
     }
     _randomIndex = engine::Random::Range(0, points);
+    // Past the part built ahead, the reserve is built as fast as the pace can draw it: one a frame.
+    if (static_cast<int>(_minionsPool.size()) < std::min(_reserveLeft, kReserveBuiltAhead))
+        if (MinionBase* minion = InstantiateMinion())
+            _minionsPool.emplace_back(minion);
 }
 
 void SpawnManager::LateUpdate()

@@ -79,7 +79,13 @@ public:
     }
     /// Members owed to a team burst out at a point and join it at once (kill and bounty rewards).
     void SpawnReward(const RewardOwed& reward);
-    int ReserveCount() const { return static_cast<int>(_minionsPool.size()); }
+    /// Neutrals the reserve still holds for this match, built or not.
+    int ReserveCount() const { return _reserveLeft; }
+    /// Of those, the ones built ahead: inactive, out of the physics world, at most kReserveBuiltAhead.
+    int BuiltReserveCount() const { return static_cast<int>(_minionsPool.size()); }
+    /// The reserve is built ahead up to this many neutrals; past it (high populations) it is built as it is
+    /// drawn, one a frame, so the scene never holds tens of thousands the match cannot release.
+    static constexpr int kReserveBuiltAhead = 1500;
     float NewtSpawnTime() const { return _newtSpawnTime; }
     int ExtraMinions() const { return _extraMinions; }
     const std::vector<engine::Ref<MinionBase>>& AllNeutralsCreated() const { return _minionsList; }
@@ -113,6 +119,7 @@ private:
     int _randomIndex = 0;
     float _spawnTime = 0;
     float _newtSpawnTime = 1;
+    int _reserveLeft = 0; // of the reserve, built or still to build
     std::array<int, 4> _camParentRotationFromSpawnerDir{0, 90, 270, 180};
     std::array<int, 4> _mapRotationFromSpawnerDir{180, 270, 90, 0};
     std::vector<engine::Ref<Spawner>> _spawners;

@@ -264,6 +264,24 @@ TEST_F(Spawning, ReserveIsReleasedAtItsPace)
     EXPECT_EQ(spawner->ReserveCount(), 140);
     EXPECT_LE(ActiveNeutrals(), 10);
     EXPECT_NEAR(spawner->NewtSpawnTime(), 0.8333333f * 90 / 140, 1e-5f);
+
+    // Four times the population: the pace outruns the frames (one a frame), and past what is built ahead the
+    // reserve is built as it is drawn, so the scene never holds more of it than that.
+    TearDown();
+    SetUp();
+    BuildMap({{{0, 0}, 0}}, {{20, 20}, {-20, 20}}, {{{30, 30}, 10}});
+    GameManager& crowded = scene->CreateGameObject("GameManager").AddComponent<GameManager>();
+    spawner->populationScale = 4;
+    Initialise();
+    EXPECT_EQ(spawner->ReserveCount(), 5600);
+    EXPECT_EQ(spawner->BuiltReserveCount(), SpawnManager::kReserveBuiltAhead);
+    const size_t created = spawner->AllNeutralsCreated().size();
+    crowded.RealGameStart();
+    ASSERT_TRUE(crowded.GameRunning());
+    Run(60);
+    EXPECT_EQ(spawner->ReserveCount(), 5600 - 60);
+    EXPECT_EQ(spawner->BuiltReserveCount(), SpawnManager::kReserveBuiltAhead) << "each one drawn is built again";
+    EXPECT_EQ(spawner->AllNeutralsCreated().size(), created + 60);
 }
 
 // Get-bigger offers taken before the match add up: a later crowd upgrade tops the crowd up to the upgrade's
