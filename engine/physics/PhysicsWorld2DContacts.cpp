@@ -76,8 +76,9 @@ void PhysicsWorld2DImpl::PreSolve(b2Contact* contact, const b2Manifold* /*oldMan
 {
     // Box2D's contact update calls this for every touching solid contact with an awake body: the step's
     // stays (and enters, told apart later), found without walking any body's contact list.
-    if (_stepping)
-        _touched.push_back(contact);
+    if (_stepping && matrix.ReportsStays(contact->GetFixtureA()->GetFilterData().groupIndex,
+                                         contact->GetFixtureB()->GetFilterData().groupIndex))
+        _touched.push_back(contact); // an enter among them is told apart by Gather; a stay nobody reads is not kept
 }
 
 void PhysicsWorld2DImpl::EndContact(b2Contact* contact)
@@ -259,14 +260,17 @@ void PhysicsWorld2DImpl::Gather()
     _touched.clear();
     // Box2D's own trigger contacts (those not of sensor bodies): the touching ones with an awake body.
     for (b2Contact* c : _touchingTriggers) {
-        if (BeganThisStep(c) || !c->IsTouching())
+        if (BeganThisStep(c) || !c->IsTouching() ||
+            !matrix.ReportsStays(c->GetFixtureA()->GetFilterData().groupIndex,
+                                 c->GetFixtureB()->GetFilterData().groupIndex))
             continue;
         if (c->GetFixtureA()->GetBody()->IsAwake() || c->GetFixtureB()->GetBody()->IsAwake())
             AddContactEvent(c, Kind::Stay, nullptr);
     }
     // A stay needs an awake body, as Box2D's do: judged after the step, like theirs.
     for (const SensorPair& pair : _sensorStays)
-        if (pair.sensor->_record->body->IsAwake() || pair.other->_record->body->IsAwake())
+        if ((pair.sensor->_record->body->IsAwake() || pair.other->_record->body->IsAwake()) &&
+            matrix.ReportsStays(pair.sensor->_filterLayer, pair.other->_filterLayer))
             AddEvent(*pair.sensor, *pair.other, nullptr, Kind::Stay, true);
     _sensorStays.clear();
 }

@@ -24,6 +24,11 @@ engine::LayerCollisionMatrix GameCollisionMatrix()
     m.SetCollision(Layers::kMinionTeamNeutral, Layers::kTransparentObject, false);
     m.SetCollision(Layers::kKatamariBall, Layers::kObstacle, false);
     m.SetCollision(Layers::kKatamariBall, Layers::kTransparentObject, false);
+    // Crowd bodies read their stays only against the katamari (MinionBase::OnCollisionStay2D and
+    // OnTriggerStay2D): with each other and with walls, where thousands touch every step, they go untold.
+    for (int crowd : {Layers::kMinion, Layers::kMinionTeamNeutral})
+        for (int other : {Layers::kMinion, Layers::kMinionTeamNeutral, Layers::kObstacle, Layers::kTransparentObject})
+            m.SetStaysReported(crowd, other, false);
     return m;
 }
 

@@ -39,6 +39,40 @@ TEST_F(PhysicsScene, MatrixChangeAtRunTimeEndsContacts)
     EXPECT_EQ(Count("b CollisionExit a"), 1u);
 }
 
+// Pairs whose stays are turned off still collide and are told when they begin and end touching, never in
+// between: a body through a walker's trigger (a sensor body), through a static trigger (Box2D's own) and into a
+// wall. A body on another layer keeps its stays against the same kind of wall.
+TEST_F(PhysicsScene, PairsWithoutStaysGetEntersAndExitsOnly)
+{
+    LayerCollisionMatrix m;
+    m.SetStaysReported(kBodyLayer, kSensorLayer, false);
+    m.SetStaysReported(kBodyLayer, 0, false);
+    EXPECT_FALSE(m.ReportsStays(kSensorLayer, kBodyLayer)); // both ways
+    EXPECT_TRUE(m.Collides(kBodyLayer, kSensorLayer));
+    world->SetLayerCollisionMatrix(m);
+    GameObject& mover = Make("mover", {-3, 0}, Body::Dynamic, 0.5f, false, kBodyLayer);
+    Make("walker", {0, 0}, Body::Kinematic, 0.5f, true, kSensorLayer);
+    Make("gate", {2, 0}, Body::Static, 0.5f, true, kSensorLayer);
+    Make("wall", {4, 0}, Body::Static);
+    GameObject& other = Make("other", {-3, 3}, Body::Dynamic);
+    Make("wall2", {4, 3}, Body::Static);
+    Rb(mover).SetVelocity({6, 0});
+    Rb(other).SetVelocity({6, 0});
+    engine.RunFrames(40);
+
+    for (const char* crossed : {"walker", "gate"}) {
+        const std::string pair = std::string(" ") + crossed;
+        EXPECT_EQ(Count("mover TriggerEnter" + pair), 1u) << crossed;
+        EXPECT_EQ(Count("mover TriggerExit" + pair), 1u) << crossed;
+        EXPECT_EQ(Count("mover TriggerStay" + pair), 0u) << crossed;
+        EXPECT_EQ(Count(std::string(crossed) + " TriggerStay mover"), 0u) << crossed;
+    }
+    EXPECT_EQ(Count("mover CollisionEnter wall"), 1u);
+    EXPECT_EQ(Count("mover CollisionStay wall"), 0u);
+    EXPECT_LT(mover.transform().position().x, 3.1f) << "the wall still holds it";
+    EXPECT_GE(Count("other CollisionStay wall2"), 1u);
+}
+
 // A dynamic body crosses a kinematic trigger, then runs into a static solid and is stopped by it.
 TEST_F(PhysicsScene, TriggerAndSolidContactsEnterStayExit)
 {
