@@ -157,8 +157,10 @@ public:
 
         // The manager looks from the rig back past the camera, as far behind it as the rig is in front.
         const engine::Vec2 toCamera = engine::ToPlane(camera->transform().position() - rig.transform().position());
-        route =
-            WalkThrough(StopsBehindBuildings(builder.Info()->data, toCamera.Normalized(), 2 * toCamera.Magnitude()));
+        const std::vector<engine::Vec2> found =
+            StopsBehindBuildings(builder.Info()->data, toCamera.Normalized(), 2 * toCamera.Magnitude());
+        stops = found.size();
+        route = WalkThrough(found);
         if (route.empty()) {
             error = "no see-through building on the City map has open ground behind it";
             return;
@@ -186,6 +188,7 @@ public:
         state.counters["frames_with_see_through"] = seeThroughShare;
         state.counters["frames_switching"] = switchingShare;
         state.counters["route_frames"] = static_cast<double>(route.size());
+        state.counters["stops"] = static_cast<double>(stops);
         state.counters["obstacles"] = static_cast<double>(obstacles.size());
         state.counters["boxes"] = static_cast<double>(engine::Physics3D::ColliderCount());
         return true;
@@ -198,6 +201,7 @@ public:
     game::TransparencyManager* manager = nullptr;
     std::vector<game::Obstacle*> obstacles;
     std::vector<engine::Vec2> route;
+    size_t stops = 0;              // the buildings the loop passes behind
     std::vector<Segment> segments; // the manager's segment at each point of the route
     double seeThroughShare = 0;    // of the route's frames, those with a building see-through
     double switchingShare = 0;     // those in which a building turned see-through or back
