@@ -25,6 +25,15 @@ class SoundToggleButton;
 
 namespace game::ui {
 
+/// A number behind a mark: "+3", "x12", "#4". Appended, not `"+" + std::to_string(n)`, on which GCC 12 warns
+/// falsely at -O3 (-Wrestrict).
+inline std::string Marked(const char* mark, long long n)
+{
+    std::string s = mark;
+    s += std::to_string(n);
+    return s;
+}
+
 /// Tag of a widget's root object: the layout checks keep every active one inside the window and apart.
 inline constexpr const char* kWidgetTag = "UIWidget";
 

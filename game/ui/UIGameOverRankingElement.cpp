@@ -44,7 +44,7 @@ void UIGameOverRankingElement::Set(int minionCount, const std::string& pseudo, e
         shadow->color = isPlayer ? engine::Color::White() : engine::Color{0, 0, 0, 0.35f};
 
     const int n = minionCount + 1; // the leader counts
-    ui::SetText(r.TextMinion.Get(), "x" + std::to_string(n));
+    ui::SetText(r.TextMinion.Get(), ui::Marked("x", n));
     ui::SetText(r.TextMinionNew.Get(), std::to_string(n));
     ui::SetText(r.TextPseudo.Get(), pseudo);
 
@@ -57,11 +57,11 @@ void UIGameOverRankingElement::Set(int minionCount, const std::string& pseudo, e
             ui::SetShown(mark, false);
         ui::SetText(r.TextMinion.Get(), "x0");
         ui::SetText(r.TextMinionNew.Get(), "0");
-        ui::SetText(r.TextRank.Get(), "+" + std::to_string(StarsForPlace(10)));
+        ui::SetText(r.TextRank.Get(), ui::Marked("+", StarsForPlace(10)));
         return;
     }
     ui::SetShown(r.DeathImage.Get(), false);
-    ui::SetText(r.TextRank.Get(), "+" + std::to_string(Stars()));
+    ui::SetText(r.TextRank.Get(), ui::Marked("+", Stars()));
     engine::GameObject* marks[3] = {r.FirstPositionText.Get(), r.SecondPositionText.Get(), r.ThirdPositionText.Get()};
     engine::Text* number = r.TextPosition.Get();
     if (place < 3) {

@@ -711,7 +711,7 @@ engine::Routine UIManager::GameOverEndScreen(bool dead, float delay)
         position = match ? match->GetDeadRanking() : 0;
         ui::SetShown(screen->GameOverDead.Get(), true);
         slideTo(screen->GameOverDeathPopUp.Get(), kPopUpHiddenY, 0, 0.3f);
-        ui::SetText(screen->DeathPositionText.Get(), "#" + std::to_string(position));
+        ui::SetText(screen->DeathPositionText.Get(), ui::Marked("#", position));
         const MinionLeader* player = registry ? registry->GetLeader(kPlayerTeam) : nullptr;
         const int killer = player ? player->KillerId : -1;
         const std::string name = registry && killer > 0 ? registry->GetNameForTeam(killer) : std::string();
@@ -760,7 +760,7 @@ engine::Routine UIManager::GameOverEndScreen(bool dead, float delay)
         screen->OnLocalLeaderboardShown();
         continueDelay = 1.5f;
     }
-    ui::SetText(screen->RankText.Get(), "+" + std::to_string(StarsForPlace(position)));
+    ui::SetText(screen->RankText.Get(), ui::Marked("+", StarsForPlace(position)));
     if (engine::Text* touch = screen->TouchToContinue.Get())
         touch->color.a = 0;
     if (match)
