@@ -498,7 +498,8 @@ void BM_Scaling(benchmark::State& state)
     DataDir dir("scaling");
     std::vector<double> ms;
     double worstAfterStart = 0, startMax = 0, worstCpuAfterStart = 0, worstAt = 0, gameOverMs = 0;
-    double lateFrames = 0, lateMs = 0, lateBodies = 0, lateDynamic = 0, lateContacts = 0; // from 60 s of play on
+    // From 60 s of play on:
+    double lateFrames = 0, lateMs = 0, lateBodies = 0, lateDynamic = 0, lateContacts = 0, lateB2 = 0, latePhysics = 0;
     double lastCpu = ThreadCpuMs();
     sim::SimOptions options;
     options.dataDir = dir.Path();
@@ -523,6 +524,9 @@ void BM_Scaling(benchmark::State& state)
             for (const engine::BodyRecord* rec : world->impl().records)
                 lateDynamic += rec->body->GetType() == b2_dynamicBody && rec->body->IsEnabled() ? 1 : 0;
             lateContacts += world->impl().world.GetContactCount();
+            const auto& p = world->lastProfile();
+            lateB2 += p.step;
+            latePhysics += p.sync + p.step + p.writeBack + p.gather + p.deliver;
         }
         if (timer && timer->GetPlayedTime() >= 1.0f) {
             if (frameMs > worstAfterStart) {
@@ -569,6 +573,8 @@ void BM_Scaling(benchmark::State& state)
     state.counters["late_live_bodies"] = lateBodies / late;
     state.counters["late_dynamic_bodies"] = lateDynamic / late;
     state.counters["late_contacts"] = lateContacts / late;
+    state.counters["late_ms_b2step"] = lateB2 / late;       // Box2D's step inside those frames
+    state.counters["late_ms_physics"] = latePhysics / late; // our physics layer, Box2D's step included
     state.counters["x_realtime"] = played / wall;
 }
 BENCHMARK(BM_Scaling)->RangeMultiplier(2)->Range(1, 32)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
