@@ -15,6 +15,8 @@
 #include "MatchRunner.h"
 #include "ProgressLine.h"
 #include "engine/core/Paths.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UISystem.h"
 
 namespace {
 
@@ -160,6 +162,37 @@ TEST_F(MatchRunnerTest, APayloadsHalfTimeSectionReplacesTheBuiltInRecordForTheRu
     };
     EXPECT_EQ(halfTimes(""), 1);
     EXPECT_EQ(halfTimes((_dir / "no_half_time.json").string()), 0);
+}
+
+// A match nobody watches is simulated, not drawn: no camera renders and no canvas is meshed, unless the run asks
+// for drawing; and drawing changes nothing of the match.
+TEST_F(MatchRunnerTest, AMatchIsDrawnOnlyWhenAsked)
+{
+    auto play = [&](bool draw, int& drawnFrames) {
+        sim::SimOptions options = Options();
+        options.draw = draw;
+        options.dataDir = (_dir / (draw ? "drawn" : "undrawn")).string(); // both a first launch
+        drawnFrames = 0;
+        options.onFrame = [&drawnFrames](engine::Engine&, double) {
+            const engine::RenderSystem* render = engine::RenderSystem::Current();
+            const engine::UISystem* ui = engine::UISystem::Current();
+            if ((render && render->stats().cameras > 0) || (ui && ui->lastFrameStats().canvases > 0))
+                ++drawnFrames;
+        };
+        return sim::MatchRunner(options).PlayMatch(4);
+    };
+    int undrawn = 0, drawn = 0;
+    const sim::MatchResult simulated = play(false, undrawn);
+    const sim::MatchResult watched = play(true, drawn);
+    ASSERT_EQ(simulated.error, "");
+    EXPECT_EQ(undrawn, 0);
+    EXPECT_EQ(drawn, watched.frames);
+    EXPECT_EQ(simulated.frames, watched.frames);
+    ASSERT_EQ(simulated.ranking.size(), watched.ranking.size());
+    for (size_t i = 0; i < simulated.ranking.size(); ++i) {
+        EXPECT_EQ(simulated.ranking[i].team, watched.ranking[i].team);
+        EXPECT_EQ(simulated.ranking[i].size, watched.ranking[i].size);
+    }
 }
 
 TEST(ProgressLine, IsOneUpdatingLineOnATerminalAndWholeLinesInALog)
