@@ -4,36 +4,40 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/nav/NavMeshBuilder.h"
 #include "game/arena/MapBuilder.h"
 
 namespace game::test {
 
-// A big crowd whose leader keeps running into the map's border, one of its corners, a building or the corner a
-// pool makes with the border piles up there. Where it is densest the crowd behind shoves members past the wall's
-// face now and then; the test puts the members nearest the wall there. The walls must push them back out toward
-// the streets, not hold them in or let them through: no member's centre may stay off the map, inside the
-// building's footprint or in the pool for more than a second (the rule the headless runner checks every frame).
+// A crowd of 900 whose leader keeps running into the map's border, one of its corners, a building or the corner
+// a pool makes with the border piles up there. No member's centre may stay off the map, inside the building's
+// footprint or in the pool for more than a second (the rule the headless runner checks every frame), neither
+// while the crowd presses on nor after the members nearest the wall have been shoved past its face (as a packed
+// crowd does now and then): the walls must push them back toward the streets, not hold them in or let them through.
 class CrowdAgainstWallTest : public LeaderScene {};
 
-TEST_F(CrowdAgainstWallTest, MembersShovedPastAWallAreBackOnTheStreetsWithinASecond)
+TEST_F(CrowdAgainstWallTest, APackedCrowdIsBackOnTheStreetsWithinASecond)
 {
     MapData map;
     map.name = "Pen";
-    map.size = {120, 120};
+    map.size = {200, 200};
     MapBox block;
     block.kind = "building";
-    block.center = {0, -40};
-    block.size = {60, 20};
+    block.center = {-20, -60};
+    block.size = {80, 30};
     block.height = 8;
     map.buildings.push_back(block);
-    map.water.push_back({{{30, -60}, {60, -60}, {60, -20}, {30, -20}}}); // a pool in the south-east corner
+    map.water.push_back({{{50, -100}, {100, -100}, {100, -40}, {50, -40}}}); // a pool in the south-east corner
     MapBuilder builder(*scene, map);
     builder.Finish();
+    engine::NavBuildSettings settings;
+    settings.agentRadius = Navigation::kWalkerClearance;
+    navigation->World().SetMesh(engine::NavMeshBuilder::Build(Navigation::Describe(map), settings));
 
     MinionLeader& player = Leader({0, 0});
-    Leader({-55, -55});
+    Leader({-95, 95});
     std::vector<MinionBase*> crowd;
-    for (int i = 0; i < 450; ++i) {
+    for (int i = 0; i < 900; ++i) {
         MinionBase& m = Pedestrian({0, 0});
         m.EnrollInTeam(1, 0, -1, "", true, 1, false, false);
         crowd.push_back(&m);
@@ -48,11 +52,11 @@ TEST_F(CrowdAgainstWallTest, MembersShovedPastAWallAreBackOnTheStreetsWithinASec
         engine::Vec2 reached; // where the leader gets to, within a few units
         engine::Vec2 shove;   // the members nearest `reached` are put this far past it
     };
-    // The border's faces are at x, y = +-60; the building's north face at y = -30, the pool's at y = -20.
-    const Case cases[] = {{"the map's edge", {0, 20}, {0, 1}, {0, 60}, {0, 0.6f}},
-                          {"a corner of the map", {20, 20}, {1, 1}, {60, 60}, {0.6f, 0.6f}},
-                          {"a building", {0, 20}, {0, -1}, {0, -30}, {0, -0.6f}},
-                          {"where a pool meets the map's edge", {20, 20}, {1, -1}, {60, -20}, {-0.2f, -0.6f}}};
+    // The border's faces are at x, y = +-100; the building's north face at y = -45, the pool's at y = -40.
+    const Case cases[] = {{"the map's edge", {0, 40}, {0, 1}, {0, 100}, {0, 0.6f}},
+                          {"a corner of the map", {40, 40}, {1, 1}, {100, 100}, {0.6f, 0.6f}},
+                          {"a building", {-20, 20}, {0, -1}, {-20, -45}, {0, -0.6f}},
+                          {"where a pool meets the map's edge", {40, 20}, {1, -1}, {100, -40}, {-0.2f, -0.6f}}};
     const float dt = 1.0f / 30;
     for (const Case& c : cases) {
         MinionBase& body = Body(player.gameObject());
@@ -64,10 +68,24 @@ TEST_F(CrowdAgainstWallTest, MembersShovedPastAWallAreBackOnTheStreetsWithinASec
             Rb(*crowd[i]).SetPosition(c.start + back * row + side * column);
         }
         input.SetAxes(c.stick);
-        Run(30 * 5); // runs there and piles up
-
+        std::unordered_map<const MinionBase*, float> wrongFor;
+        float worst = 0;
+        auto run = [&](int frames) {
+            for (int frame = 0; frame < frames; ++frame) {
+                Run(1);
+                for (const MinionBase* m : crowd) {
+                    const engine::Vec2 p = PlanePosition(*m);
+                    const bool wrong = !map.Contains(p) || map.InsideBuilding(p) || map.InsideWater(p);
+                    float& t = wrongFor[m];
+                    t = wrong ? t + dt : 0;
+                    worst = std::max(worst, t);
+                }
+            }
+        };
+        run(30 * 8); // runs there and piles up
         // The crowd did pile up there: the test would prove nothing with the leader stopped far away.
         EXPECT_LT((PlanePosition(player) - c.reached).Magnitude(), 8.0f) << c.wall;
+
         std::vector<MinionBase*> nearest = crowd;
         std::partial_sort(nearest.begin(), nearest.begin() + 3, nearest.end(), [&c](MinionBase* a, MinionBase* b) {
             return (PlanePosition(*a) - c.reached).SqrMagnitude() < (PlanePosition(*b) - c.reached).SqrMagnitude();
@@ -80,19 +98,7 @@ TEST_F(CrowdAgainstWallTest, MembersShovedPastAWallAreBackOnTheStreetsWithinASec
                 p.y = c.reached.y + c.shove.y;
             Rb(*nearest[i]).SetPosition(p);
         }
-
-        std::unordered_map<const MinionBase*, float> wrongFor;
-        float worst = 0;
-        for (int frame = 0; frame < 30 * 5; ++frame) {
-            Run(1);
-            for (const MinionBase* m : crowd) {
-                const engine::Vec2 p = PlanePosition(*m);
-                const bool wrong = !map.Contains(p) || map.InsideBuilding(p) || map.InsideWater(p);
-                float& t = wrongFor[m];
-                t = wrong ? t + dt : 0;
-                worst = std::max(worst, t);
-            }
-        }
+        run(30 * 4);
         EXPECT_LE(worst, 1.0f) << "against " << c.wall << ", a member's centre stayed past the wall for " << worst
                                << " s";
     }
