@@ -105,13 +105,16 @@ void MapBuilder::Plan()
                 SurroundingsColor(_data));
     });
     _tasks.push_back([this] {
-        // Invisible walls keep every body on the map.
+        // Invisible walls keep every body on the map. Each runs over both corners: where two walls met end to
+        // end, a body squeezed into the corner had its centre nearer the side wall's end face than its inner
+        // face, so that wall pushed it along the seam into the other wall, and a packed crowd could hold it
+        // there or press it out of the map.
         const engine::Vec2 h = _data.HalfExtents();
         const float t = kWallThickness;
         AddWall({0, h.y + t * 0.5f}, {_data.size.x + 2 * t, t});
         AddWall({0, -h.y - t * 0.5f}, {_data.size.x + 2 * t, t});
-        AddWall({h.x + t * 0.5f, 0}, {t, _data.size.y});
-        AddWall({-h.x - t * 0.5f, 0}, {t, _data.size.y});
+        AddWall({h.x + t * 0.5f, 0}, {t, _data.size.y + 2 * t});
+        AddWall({-h.x - t * 0.5f, 0}, {t, _data.size.y + 2 * t});
     });
     for (size_t i = 0; i < d.streets.size(); ++i)
         _tasks.push_back([this, i] {
@@ -131,7 +134,6 @@ void MapBuilder::Plan()
                 lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
                 hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
             }
-            const engine::Vec2 center = (lo + hi) * 0.5f, size = hi - lo;
             // Water is drawn as its bounding rectangle; the authored pools and seas are rectangles. A
             // rectangle also blocks bodies, as the walkable mesh already leaves it out. Drawn a little past the
             // map's edge where it meets it, so no seam of the ground's edge shows between it and the sea beyond.
@@ -142,8 +144,18 @@ void MapBuilder::Plan()
             drawHi.x += hi.x >= h.x ? kWaterOverhang : 0;
             drawHi.y += hi.y >= h.y ? kWaterOverhang : 0;
             AddFlat(*_visible, "Water", "quad", (drawLo + drawHi) * 0.5f, drawHi - drawLo, kWaterHeight, kWaterColor);
-            if (poly.points.size() == 4)
-                AddStaticBox(center, size, 0, "WaterEdge");
+            // Its box runs on into the border walls where it meets the map's edge: a box that ended at the
+            // wall's face would turn a body pressed into the corner they make against the wall instead of out
+            // onto the shore, and the crowd behind could hold it in the water there.
+            if (poly.points.size() == 4) {
+                const float t = kWallThickness;
+                engine::Vec2 boxLo = lo, boxHi = hi;
+                boxLo.x -= lo.x <= -h.x ? t : 0;
+                boxLo.y -= lo.y <= -h.y ? t : 0;
+                boxHi.x += hi.x >= h.x ? t : 0;
+                boxHi.y += hi.y >= h.y ? t : 0;
+                AddStaticBox((boxLo + boxHi) * 0.5f, boxHi - boxLo, 0, "WaterEdge");
+            }
         });
     _buildingNodes.resize(d.buildings.size());
     for (size_t i = 0; i < d.buildings.size(); ++i)

@@ -12,6 +12,7 @@
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/PhysicsWorld2D.h"
@@ -34,6 +35,8 @@ namespace {
 constexpr int kCollidersPerPhysicsStep = 20;
 constexpr float kOnGround = 0.01f;              // world units: a point this near the walkable mesh stands on it
 constexpr float kHoldBackDistanceSquared = 100; // members this close and ahead of their leader wait for it
+constexpr float kNoEdge = 1e9f;                 // world units: bounds that hold nothing back
+constexpr float kCrowdSpread = 0.85f; // a packed crowd of n members spans about this times sqrt(n) from its middle
 
 const std::vector<MinionDatas>& NoMembers()
 {
@@ -464,6 +467,13 @@ void MinionManager::SteerMembers(float dt)
     const int spread = constants.ModuloMoveSpread;
     const int phase = spread > 1 ? _frameCounter % spread : 0;
     const float turn = dt * constants.FollowRotationSpeed;
+    // The map's edge, as the walkable mesh knows it (none before the first mesh).
+    engine::Vec2 edgeMin{-kNoEdge, -kNoEdge}, edgeMax{kNoEdge, kNoEdge};
+    if (Navigation* navigation = Navigation::Instance(); navigation && navigation->World().HasMesh())
+        if (const auto mesh = navigation->World().CurrentMesh()) {
+            edgeMin = mesh->BoundsMin();
+            edgeMax = mesh->BoundsMax();
+        }
 
     for (size_t i = 0; i < _leaders.size(); ++i) {
         const MinionLeader* leader = _leaders[i].Get();
@@ -472,12 +482,20 @@ void MinionManager::SteerMembers(float dt)
         float speed = i == 0 ? (match ? match->GetPlayerCheatSpeed() : constants.BasePlayerSpeed) : constants.BaseSpeed;
         if (leader->KatamariMode)
             speed *= 2;
-        const engine::Vec2 target = leader->PositionCached;
+        const engine::Vec2 at = leader->PositionCached;
+        auto& list = _members[i];
+        // The crowd gathers on its leader, or, with the leader near the map's edge, on the nearest point from
+        // which a crowd of its size fits on the map: it could not stand any nearer the edge anyway, and members
+        // pulled toward a point beyond that press the ones against the wall on into it.
+        const float reach = kCrowdSpread * std::sqrt(static_cast<float>(list.size()));
+        const engine::Vec2 gather{std::clamp(at.x, std::min(edgeMin.x + reach, 0.5f * (edgeMin.x + edgeMax.x)),
+                                             std::max(edgeMax.x - reach, 0.5f * (edgeMin.x + edgeMax.x))),
+                                  std::clamp(at.y, std::min(edgeMin.y + reach, 0.5f * (edgeMin.y + edgeMax.y)),
+                                             std::max(edgeMax.y - reach, 0.5f * (edgeMin.y + edgeMax.y)))};
         const engine::Vec2 facing = engine::ToPlane(leader->transform().forward());
         const MinionBase* leaderBody = BodyOf(*leader);
         const engine::Quat heading = leaderBody ? leaderBody->GetAvatar().rotation() : leader->transform().rotation();
 
-        auto& list = _members[i];
         for (size_t j = 0; j < list.size(); ++j) {
             if (spread > 1 && static_cast<int>(j % static_cast<size_t>(spread)) != phase)
                 continue;
@@ -486,10 +504,11 @@ void MinionManager::SteerMembers(float dt)
             if (!member || !member->IsRunning())
                 continue;
             const engine::Vec2 p = engine::ToPlane(entry.transform->position());
-            const engine::Vec2 d = target - p;
-            const float distanceSquared = d.SqrMagnitude();
-            const bool heldBack = engine::Vec2::Dot(facing, d) < 0 && distanceSquared < kHoldBackDistanceSquared;
-            const float distance = std::sqrt(distanceSquared);
+            const engine::Vec2 toLeader = at - p;
+            const bool heldBack =
+                engine::Vec2::Dot(facing, toLeader) < 0 && toLeader.SqrMagnitude() < kHoldBackDistanceSquared;
+            const engine::Vec2 d = gather - p;
+            const float distance = std::sqrt(d.SqrMagnitude());
             const engine::Vec2 direction = distance > 0.00001f ? d / distance : engine::Vec2{};
             const engine::Vec2 velocity = direction * (heldBack ? 0.0f : speed);
 
