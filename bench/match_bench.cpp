@@ -9,10 +9,11 @@
 //                       types, filters and masses, moved by velocities to the game's poses, stepping warm) is
 //                       stepped once, right after the game's frame; ratio = our whole frame / that bare step.
 //                       ms_b2step is the game world's own b2World::Step inside the frame, a second baseline.
-//   BM_Scaling/K        K = 1 … 32: whole-match mean, p99 and worst frame after the first second of play (wall
-//                       time, and the most main-thread CPU time any such frame took), the frame the match ends
-//                       in, and the live world from 60 s of play on (bodies, dynamic bodies, contacts) with the
-//                       mean frame there: the frame follows that world, not the reserve created.
+//   BM_Scaling/K        K = 1 … 32, a match each of seeds 1–3: whole-match mean, p99 and worst frame after the
+//                       first second of play (wall time, and the most main-thread CPU time any such frame took),
+//                       the frame the first match ends in, and the live world from 60 s of play on (bodies,
+//                       dynamic bodies, contacts) with the mean frame there: the frame follows that world, not
+//                       the reserve created.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTHRONG_BENCHMARKS=ON -DTHRONG_TESTS=OFF
 //   cmake --build build/bench --target match_bench && build/bench/bench/match_bench
@@ -577,7 +578,7 @@ void BM_Scaling(benchmark::State& state)
     state.counters["late_ms_physics"] = latePhysics / late; // our physics layer, Box2D's step included
     state.counters["x_realtime"] = played / wall;
 }
-BENCHMARK(BM_Scaling)->RangeMultiplier(2)->Range(1, 32)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_Scaling)->RangeMultiplier(2)->Range(1, 32)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 
