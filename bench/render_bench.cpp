@@ -33,6 +33,27 @@ struct Result {
     RenderStats stats;
 };
 
+/// Ten frames to warm up, then `frames` timed ones, each finished by the driver (with a context) before the next.
+Result Time(Engine& eng, RenderSystem& render, GraphicsContext* context, int frames, const char* png)
+{
+    auto frame = [&] {
+        eng.Step();
+        if (context) {
+            context->Present();
+            glFinish(); // count the driver's work, not just the queueing of it
+        }
+    };
+    for (int i = 0; i < 10; ++i)
+        frame();
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i)
+        frame();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (png && context)
+        context->SavePng(png);
+    return {frames / seconds, render.stats()};
+}
+
 Result Measure(GraphicsContext* context, int people, int frames, bool wholeCity = false, const char* png = nullptr)
 {
     Engine eng(EngineSettings{1.0 / 60.0});
@@ -50,22 +71,7 @@ Result Measure(GraphicsContext* context, int people, int frames, bool wholeCity 
         if (Camera* cam = Camera::main())
             cam->transform().SetLocalPosition({0, 150, -135});
     RenderSystem render(eng, context);
-    auto frame = [&] {
-        eng.Step();
-        if (context) {
-            context->Present();
-            glFinish(); // count the driver's work, not just the queueing of it
-        }
-    };
-    for (int i = 0; i < 10; ++i)
-        frame();
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
-        frame();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (png && context)
-        context->SavePng(png);
-    return {frames / seconds, render.stats()};
+    return Time(eng, render, context, frames, png);
 }
 
 /// The shipped City map as the game builds it (with everything that dresses it), under the game's sun, seen
@@ -89,20 +95,7 @@ Result MeasureMap(GraphicsContext* context, int frames, bool whole, const char* 
     });
     eng.scenes().LoadSceneImmediately(1);
     RenderSystem render(eng, context);
-    auto frame = [&] {
-        eng.Step();
-        context->Present();
-        glFinish();
-    };
-    for (int i = 0; i < 10; ++i)
-        frame();
-    auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i)
-        frame();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (png)
-        context->SavePng(png);
-    return {frames / seconds, render.stats()};
+    return Time(eng, render, context, frames, png);
 }
 
 } // namespace

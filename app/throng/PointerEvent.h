@@ -1,6 +1,6 @@
 #pragma once
-// One left-button mouse event pushed into SDL's queue, as a real mouse (or a touch screen's first finger) would
-// send it: both window scripts press through the same event pump, input and hit test as a player.
+// Mouse and key events pushed into SDL's queue as a real mouse (or a touch screen's first finger) and keyboard
+// would send them: both window scripts press through the same event pump, input and hit test as a player.
 
 #include <SDL.h>
 
@@ -27,6 +27,18 @@ inline void PushPointerEvent(SDL_Window* window, Uint32 type, int x, int y, Uint
         e.button.x = x;
         e.button.y = y;
     }
+    SDL_PushEvent(&e);
+}
+
+/// A key going down or up, with the key code the keyboard layout gives the scancode.
+inline void PushKeyEvent(SDL_Window* window, SDL_Scancode code, bool down)
+{
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.windowID = SDL_GetWindowID(window);
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = code;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
     SDL_PushEvent(&e);
 }
 

@@ -657,14 +657,7 @@ void ScriptRunner::PushPointer(unsigned type, float pixelX, float pixelY, bool t
 
 void ScriptRunner::PushKey(int scancode, bool down)
 {
-    const auto code = static_cast<SDL_Scancode>(scancode);
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = SDL_GetWindowID(_window->NativeWindow());
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    SDL_PushEvent(&e);
+    app::PushKeyEvent(_window->NativeWindow(), static_cast<SDL_Scancode>(scancode), down);
 }
 
 void ScriptRunner::PushText(const std::string& utf8)

@@ -227,15 +227,8 @@ void WindowScript::Run(const Step& step)
 void WindowScript::PushKey(const std::string& name, bool down)
 {
     SDL_Scancode code;
-    if (!ScancodeFor(name, code))
-        return;
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = SDL_GetWindowID(_window->NativeWindow());
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(code);
-    SDL_PushEvent(&e);
+    if (ScancodeFor(name, code))
+        app::PushKeyEvent(_window->NativeWindow(), code, down);
 }
 
 void WindowScript::PushMouse(Uint32 type, float fx, float fy)
