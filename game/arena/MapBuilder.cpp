@@ -2,6 +2,7 @@
 #include "game/config/GameLayers.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/BoxCollider3D.h"
@@ -137,24 +138,21 @@ void MapBuilder::Plan()
             // Water is drawn as its bounding rectangle; the authored pools and seas are rectangles. A
             // rectangle also blocks bodies, as the walkable mesh already leaves it out. Drawn a little past the
             // map's edge where it meets it, so no seam of the ground's edge shows between it and the sea beyond.
+            // The rectangle grown by `by` on each side that lies on the map's edge: centre and size.
             const engine::Vec2 h = _data.HalfExtents();
-            engine::Vec2 drawLo = lo, drawHi = hi;
-            drawLo.x -= lo.x <= -h.x ? kWaterOverhang : 0;
-            drawLo.y -= lo.y <= -h.y ? kWaterOverhang : 0;
-            drawHi.x += hi.x >= h.x ? kWaterOverhang : 0;
-            drawHi.y += hi.y >= h.y ? kWaterOverhang : 0;
-            AddFlat(*_visible, "Water", "quad", (drawLo + drawHi) * 0.5f, drawHi - drawLo, kWaterHeight, kWaterColor);
+            auto pastEdge = [&](float by) {
+                const engine::Vec2 a{lo.x - (lo.x <= -h.x ? by : 0), lo.y - (lo.y <= -h.y ? by : 0)};
+                const engine::Vec2 b{hi.x + (hi.x >= h.x ? by : 0), hi.y + (hi.y >= h.y ? by : 0)};
+                return std::pair{(a + b) * 0.5f, b - a};
+            };
+            const auto [drawCenter, drawSize] = pastEdge(kWaterOverhang);
+            AddFlat(*_visible, "Water", "quad", drawCenter, drawSize, kWaterHeight, kWaterColor);
             // Its box runs on into the border walls where it meets the map's edge: a box that ended at the
             // wall's face would turn a body pressed into the corner they make against the wall instead of out
             // onto the shore, and the crowd behind could hold it in the water there.
             if (poly.points.size() == 4) {
-                const float t = kWallThickness;
-                engine::Vec2 boxLo = lo, boxHi = hi;
-                boxLo.x -= lo.x <= -h.x ? t : 0;
-                boxLo.y -= lo.y <= -h.y ? t : 0;
-                boxHi.x += hi.x >= h.x ? t : 0;
-                boxHi.y += hi.y >= h.y ? t : 0;
-                AddStaticBox((boxLo + boxHi) * 0.5f, boxHi - boxLo, 0, "WaterEdge");
+                const auto [boxCenter, boxSize] = pastEdge(kWallThickness);
+                AddStaticBox(boxCenter, boxSize, 0, "WaterEdge");
             }
         });
     _buildingNodes.resize(d.buildings.size());

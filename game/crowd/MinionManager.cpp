@@ -488,10 +488,11 @@ void MinionManager::SteerMembers(float dt)
         // which a crowd of its size fits on the map: it could not stand any nearer the edge anyway, and members
         // pulled toward a point beyond that press the ones against the wall on into it.
         const float reach = kCrowdSpread * std::sqrt(static_cast<float>(list.size()));
-        const engine::Vec2 gather{std::clamp(at.x, std::min(edgeMin.x + reach, 0.5f * (edgeMin.x + edgeMax.x)),
-                                             std::max(edgeMax.x - reach, 0.5f * (edgeMin.x + edgeMax.x))),
-                                  std::clamp(at.y, std::min(edgeMin.y + reach, 0.5f * (edgeMin.y + edgeMax.y)),
-                                             std::max(edgeMax.y - reach, 0.5f * (edgeMin.y + edgeMax.y)))};
+        auto keepIn = [reach](float v, float lo, float hi) { // a map narrower than the crowd: its middle
+            const float mid = 0.5f * (lo + hi);
+            return std::clamp(v, std::min(lo + reach, mid), std::max(hi - reach, mid));
+        };
+        const engine::Vec2 gather{keepIn(at.x, edgeMin.x, edgeMax.x), keepIn(at.y, edgeMin.y, edgeMax.y)};
         const engine::Vec2 facing = engine::ToPlane(leader->transform().forward());
         const MinionBase* leaderBody = BodyOf(*leader);
         const engine::Quat heading = leaderBody ? leaderBody->GetAvatar().rotation() : leader->transform().rotation();
