@@ -179,9 +179,13 @@ TEST(NavWorldRescan, AsyncBuildReportsProgressToOneAndInstallsTheMesh)
     NavBuild build = world.Rescan(jobs, TestMap());
     EXPECT_FALSE(build.IsDone() && !build.Succeeded());
     float last = 0.0f;
-    while (!build.IsDone()) {
+    for (;;) {
+        // Read progress before asking whether the build is done: the job can finish between the
+        // two calls, and only a build that was still running when progress was read must be below 1.
         float p = build.Progress();
         EXPECT_GE(p, last);
+        if (build.IsDone())
+            break;
         EXPECT_LT(p, 1.0f);
         last = p;
         std::this_thread::sleep_for(std::chrono::milliseconds(1)); // one "frame"
