@@ -28,6 +28,11 @@ void LayerCollisionMatrix::SetStaysReported(int layerA, int layerB, bool report)
     SetPair(_stayRows, layerA, layerB, report);
 }
 
+void LayerCollisionMatrix::SetHeldOut(int layerA, int layerB, bool heldOut)
+{
+    SetPair(_heldOutRows, layerA, layerB, heldOut);
+}
+
 bool LayerCollisionMatrix::Collides(int layerA, int layerB) const { return LayerMask::Contains(Row(layerA), layerB); }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
-// Which layers make contacts with which, and which of those pairs are told of every step they stay touching.
-// Symmetric; a new matrix lets every pair collide and report its stays.
+// Which layers make contacts with which, which of those pairs are told of every step they stay touching, and
+// which hold their moving bodies out of their walls. Symmetric; a new matrix lets every pair collide and report
+// its stays, and holds nothing out.
 
 #include <array>
 #include <cstdint>
@@ -27,6 +28,16 @@ public:
         return layerA >= 0 && layerA < LayerMask::kLayerCount &&
                LayerMask::Contains(_stayRows[static_cast<size_t>(layerA)], layerB);
     }
+    /// Box2D lets a body pressed hard enough (by a crowd leaning on it, say) sink into a wall, and leaves it
+    /// there for as long as the pressure lasts. For a pair held out, a dynamic circle on one layer whose centre
+    /// a step leaves inside a static box or polygon on the other is moved back onto the face it is nearest, and
+    /// loses the part of its velocity that pointed inward; it may still overlap the wall by its radius.
+    void SetHeldOut(int layerA, int layerB, bool heldOut);
+    bool HoldsOut(int layerA, int layerB) const
+    {
+        return layerA >= 0 && layerA < LayerMask::kLayerCount &&
+               LayerMask::Contains(_heldOutRows[static_cast<size_t>(layerA)], layerB);
+    }
     /// Bit n set when `layer` makes contacts with layer n.
     uint32_t Row(int layer) const
     {
@@ -36,6 +47,7 @@ public:
 private:
     std::array<uint32_t, LayerMask::kLayerCount> _rows{};
     std::array<uint32_t, LayerMask::kLayerCount> _stayRows{};
+    std::array<uint32_t, LayerMask::kLayerCount> _heldOutRows{};
 };
 
 } // namespace engine

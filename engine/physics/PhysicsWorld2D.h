@@ -99,6 +99,7 @@ public:
         int edgesWalked = 0; // contacts looked at for stays (Box2D's touching solid ones and its triggers)
         int events = 0;      // enters and stays delivered (each to both sides)
         int sensorPairs = 0; // touching pairs of a sensor body's trigger and a dynamic body's collider
+        int heldOut = 0;     // bodies moved back out of a wall they had sunk into (LayerCollisionMatrix::SetHeldOut)
     };
     const Profile& lastProfile() const;
 

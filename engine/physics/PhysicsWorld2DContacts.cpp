@@ -76,9 +76,50 @@ void PhysicsWorld2DImpl::PreSolve(b2Contact* contact, const b2Manifold* /*oldMan
 {
     // Box2D's contact update calls this for every touching solid contact with an awake body: the step's
     // stays (and enters, told apart later), found without walking any body's contact list.
-    if (_stepping && matrix.ReportsStays(contact->GetFixtureA()->GetFilterData().groupIndex,
-                                         contact->GetFixtureB()->GetFilterData().groupIndex))
+    if (!_stepping)
+        return;
+    const int layerA = contact->GetFixtureA()->GetFilterData().groupIndex;
+    const int layerB = contact->GetFixtureB()->GetFilterData().groupIndex;
+    if (matrix.ReportsStays(layerA, layerB))
         _touched.push_back(contact); // an enter among them is told apart by Gather; a stay nobody reads is not kept
+    if (matrix.HoldsOut(layerA, layerB))
+        _heldOut.push_back(contact); // looked at once the step has moved its bodies (HoldOutOfWalls)
+}
+
+void PhysicsWorld2DImpl::HoldOutOfWalls()
+{
+    // Box2D destroys contacts only before it updates them, so every one kept here outlives the step. A contact
+    // updated twice (once more for time of impact) is looked at twice; the second look finds the body out.
+    for (b2Contact* contact : _heldOut) {
+        // A polygon's contact with a circle always has the polygon as its first fixture.
+        b2Fixture* wall = contact->GetFixtureA();
+        b2Fixture* mover = contact->GetFixtureB();
+        if (wall->GetType() != b2Shape::e_polygon || mover->GetType() != b2Shape::e_circle)
+            continue;
+        b2Body* wallBody = wall->GetBody();
+        b2Body* body = mover->GetBody();
+        if (wallBody->GetType() != b2_staticBody || body->GetType() != b2_dynamicBody)
+            continue;
+        const auto* polygon = static_cast<const b2PolygonShape*>(wall->GetShape());
+        const auto* circle = static_cast<const b2CircleShape*>(mover->GetShape());
+        b2Manifold manifold;
+        b2CollidePolygonAndCircle(&manifold, polygon, wallBody->GetTransform(), circle, body->GetTransform());
+        if (manifold.pointCount == 0)
+            continue;
+        // With the centre inside, the manifold's face is the nearest one and its normal points out of it.
+        const b2Transform& xf = wallBody->GetTransform();
+        const b2Vec2 normal = b2Mul(xf.q, manifold.localNormal);
+        const b2Vec2 centre = b2Mul(body->GetTransform(), circle->m_p);
+        const float depth = -b2Dot(centre - b2Mul(xf, manifold.localPoint), normal);
+        if (!(depth > 0))
+            continue;
+        body->SetTransform(body->GetPosition() + depth * normal, body->GetAngle());
+        b2Vec2 v = body->GetLinearVelocity();
+        if (const float inward = b2Dot(v, normal); inward < 0)
+            body->SetLinearVelocity(v - inward * normal);
+        ++_heldOutCount;
+    }
+    _heldOut.clear();
 }
 
 void PhysicsWorld2DImpl::EndContact(b2Contact* contact)

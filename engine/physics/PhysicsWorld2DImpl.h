@@ -175,6 +175,7 @@ private:
     void MoveSensorBodies(float dt);
     void EndSensorPairs(const Collider2D& c);
     void EndSweeps();
+    void HoldOutOfWalls();
     void WriteBack();
     void Gather();
     void Deliver();
@@ -244,6 +245,7 @@ private:
     std::vector<const b2Contact*> _begunTable; // open addressing over _begun, rebuilt per step
     int _begunShift = 64;
     int _edgesWalked = 0;
+    int _heldOutCount = 0;
     int _eventCount = 0;
     std::vector<Exit> _exits;
     std::vector<Exit> _exitsDelivering;
@@ -251,6 +253,7 @@ private:
     std::vector<StepExit> _stepExitsDelivering;
     std::vector<Event> _events;
     std::vector<b2Contact*> _touched;          // solid contacts Box2D updated touching this step
+    std::vector<b2Contact*> _heldOut;          // those of them between layers held out of each other's walls
     std::vector<b2Contact*> _touchingTriggers; // Box2D's touching trigger contacts, in no set order
     std::unordered_map<const b2Contact*, size_t> _touchingTriggerIndex;
     bool _delivering = false;

@@ -185,6 +185,8 @@ void PhysicsWorld2DImpl::Simulate(float dt)
     _stepping = true;
     world.Step(dt, velocityIterations, positionIterations);
     _stepping = false;
+    _heldOutCount = 0;
+    HoldOutOfWalls();
     const auto t2 = Clock::now();
     ++steps;
     MoveSensorBodies(dt);
@@ -212,7 +214,8 @@ void PhysicsWorld2DImpl::Simulate(float dt)
                .sensors = ms(t1, t1b),
                .edgesWalked = _edgesWalked,
                .events = _eventCount,
-               .sensorPairs = static_cast<int>(_sensorPairs.size())};
+               .sensorPairs = static_cast<int>(_sensorPairs.size()),
+               .heldOut = _heldOutCount};
     RoutineScheduler::Current().NotifyPhysicsStep();
 }
 

@@ -29,6 +29,9 @@ engine::LayerCollisionMatrix GameCollisionMatrix()
     for (int crowd : {Layers::kMinion, Layers::kMinionTeamNeutral})
         for (int other : {Layers::kMinion, Layers::kMinionTeamNeutral, Layers::kObstacle, Layers::kTransparentObject})
             m.SetStaysReported(crowd, other, false);
+    // A big crowd leaning on a building or the map's border would otherwise press its front rows into it.
+    for (int wall : {Layers::kObstacle, Layers::kTransparentObject})
+        m.SetHeldOut(Layers::kMinion, wall, true);
     return m;
 }
 

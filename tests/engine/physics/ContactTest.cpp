@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/LayerMask.h"
@@ -71,6 +73,65 @@ TEST_F(PhysicsScene, PairsWithoutStaysGetEntersAndExitsOnly)
     EXPECT_EQ(Count("mover CollisionStay wall"), 0u);
     EXPECT_LT(mover.transform().position().x, 3.1f) << "the wall still holds it";
     EXPECT_GE(Count("other CollisionStay wall2"), 1u);
+}
+
+/// Drives its body toward a point every frame, as a crowd member is steered toward its leader.
+class Pusher : public Component {
+public:
+    explicit Pusher(Vec2 toward) : _toward(toward) {}
+    void Update() override
+    {
+        Rigidbody2D* rb = gameObject().GetComponent<Rigidbody2D>();
+        const Vec2 d = _toward - ToPlane(transform().position());
+        rb->SetVelocity(d * (10.0f / std::sqrt(d.SqrMagnitude())));
+    }
+
+private:
+    Vec2 _toward;
+};
+
+// A crowd leaning on a wall at the game's solver settings sinks into it: Box2D's impulses reach only a few bodies
+// deep, so the front rows are pressed past the face by the rows behind. A pair held out keeps every centre out of
+// the wall, however hard it is pressed; the same crowd on a layer that is not held out shows the fault.
+TEST_F(PhysicsScene, BodiesOfAHeldOutPairNeverStayInsideAWall)
+{
+    constexpr int kLoose = 4; // the same crowd, on a layer whose pair with the wall is not held out
+    LayerCollisionMatrix m;
+    m.SetHeldOut(kBodyLayer, kWallLayer, true);
+    EXPECT_TRUE(m.HoldsOut(kWallLayer, kBodyLayer));
+    EXPECT_FALSE(m.HoldsOut(kLoose, kWallLayer));
+    world->SetLayerCollisionMatrix(m);
+    world->SetIterations(3, 2);
+    constexpr float kFace = 10; // the walls' faces toward the crowds
+    std::vector<GameObject*> held, loose;
+    for (auto [layer, y0, list] : {std::tuple{kBodyLayer, 30.0f, &held}, std::tuple{kLoose, -30.0f, &loose}}) {
+        GameObject& wall = scene->CreateGameObject("wall");
+        wall.layer = kWallLayer;
+        wall.transform().SetPosition(ToWorld({kFace + 1, y0}));
+        wall.AddComponent<BoxCollider2D>(Vec2{2, 40});
+        for (int i = 0; i < 24; ++i)
+            for (int j = 0; j < 24; ++j) {
+                // Radii of 0.3 to 0.5 in a repeating pattern: small bodies slip between big ones.
+                const float r = 0.3f + 0.1f * static_cast<float>((i * 7 + j * 3) % 3);
+                GameObject& go = Make("member", {kFace - 0.6f - 1.0f * static_cast<float>(i), y0 - 12 + 1.0f * j},
+                                      Body::Dynamic, r, false, layer);
+                go.AddComponent<Pusher>(Vec2{kFace + 20, y0});
+                list->push_back(&go);
+            }
+    }
+    float heldDeepest = -1e9f, looseDeepest = -1e9f;
+    int heldOut = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        engine.RunFrames(1);
+        heldOut += world->lastProfile().heldOut;
+        for (GameObject* go : held)
+            heldDeepest = std::max(heldDeepest, go->transform().position().x - kFace);
+        for (GameObject* go : loose)
+            looseDeepest = std::max(looseDeepest, go->transform().position().x - kFace);
+    }
+    EXPECT_GT(looseDeepest, 0.1f) << "the scene must press a crowd into its wall to show anything";
+    EXPECT_LE(heldDeepest, 1e-3f);
+    EXPECT_GT(heldOut, 0);
 }
 
 // A dynamic body crosses a kinematic trigger, then runs into a static solid and is stopped by it.
