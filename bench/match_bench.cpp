@@ -12,7 +12,7 @@
 //   BM_Scaling/K        K = 1 … 32, a match each of seeds 1–3: whole-match mean, p99 and worst frame after the
 //                       first second of play (wall time, and the most main-thread CPU time any such frame took),
 //                       the frame the first match ends in, and the live world from 60 s of play on (bodies,
-//                       dynamic bodies, contacts) with the mean frame there: the frame follows that world, not
+//                       crowd bodies, contacts) with the mean frame there: the frame follows that world, not
 //                       the reserve created.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTHRONG_BENCHMARKS=ON -DTHRONG_TESTS=OFF
@@ -42,6 +42,7 @@
 #include "engine/scene/Engine.h"
 #include "game/arena/TransparencyManager.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/crowd/MinionManager.h"
 #include "game/host/GameHost.h"
 #include "game/match/GameManager.h"
 #include "game/match/TimerManager.h"
@@ -518,12 +519,15 @@ void BM_Scaling(benchmark::State& state)
         if (engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current();
             world && timer && timer->GetPlayedTime() >= 60.0f) {
             // The live world late in the match, where its frames cost most: bodies in the physics records
-            // (the reserve is not), enabled dynamic ones (crowd members and leaders) and Box2D's contacts.
+            // (the reserve is not), the crowds' bodies (members and leaders, the dynamic ones) and Box2D's
+            // contacts. Only counts kept at hand: walking thousands of bodies between frames pushed the next
+            // frame's data out of the caches and made it a quarter slower.
             ++lateFrames;
             lateMs += frameMs;
             lateBodies += static_cast<double>(world->impl().records.size());
-            for (const engine::BodyRecord* rec : world->impl().records)
-                lateDynamic += rec->body->GetType() == b2_dynamicBody && rec->body->IsEnabled() ? 1 : 0;
+            if (const game::MinionManager* crowds = game::MinionManager::Instance())
+                for (int team = 1; team <= crowds->GetNbTeam(); ++team)
+                    lateDynamic += static_cast<double>(crowds->GetMinionsDatas(team).size()) + 1;
             lateContacts += world->impl().world.GetContactCount();
             const auto& p = world->lastProfile();
             lateB2 += p.step;
@@ -572,7 +576,7 @@ void BM_Scaling(benchmark::State& state)
     const double late = std::max(lateFrames, 1.0);
     state.counters["late_frame_mean_ms"] = lateMs / late;
     state.counters["late_live_bodies"] = lateBodies / late;
-    state.counters["late_dynamic_bodies"] = lateDynamic / late;
+    state.counters["late_crowd_bodies"] = lateDynamic / late; // members and leaders
     state.counters["late_contacts"] = lateContacts / late;
     state.counters["late_ms_b2step"] = lateB2 / late;       // Box2D's step inside those frames
     state.counters["late_ms_physics"] = latePhysics / late; // our physics layer, Box2D's step included
