@@ -90,6 +90,7 @@ void PhysicsWorld2DImpl::HoldOutOfWalls()
 {
     // Box2D destroys contacts only before it updates them, so every one kept here outlives the step. A contact
     // updated twice (once more for time of impact) is looked at twice; the second look finds the body out.
+    _heldOutCount = 0;
     for (b2Contact* contact : _heldOut) {
         // A polygon's contact with a circle always has the polygon as its first fixture.
         b2Fixture* wall = contact->GetFixtureA();

@@ -185,9 +185,8 @@ void PhysicsWorld2DImpl::Simulate(float dt)
     _stepping = true;
     world.Step(dt, velocityIterations, positionIterations);
     _stepping = false;
-    _heldOutCount = 0;
-    HoldOutOfWalls();
     const auto t2 = Clock::now();
+    HoldOutOfWalls();
     ++steps;
     MoveSensorBodies(dt);
     EndSweeps();
