@@ -60,6 +60,7 @@ private:
     bool _active = true;
     bool _computingPath = false;
     bool _rotateNow = false;
+    bool _leavingBuilding = false; // the first waypoint is the way out of the building it stands in
     bool _wasPaused = false;
     std::vector<engine::Vec2> _waypoints;
     engine::Vec2 _position;

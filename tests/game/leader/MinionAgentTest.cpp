@@ -1,8 +1,10 @@
 #include "LeaderTestScene.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/nav/NavMeshBuilder.h"
+#include "game/arena/MapBuilder.h"
 #include "game/crowd/MinionAgent.h"
 
 namespace game::test {
@@ -98,6 +100,53 @@ TEST_F(MinionAgentTest, APedestrianInsideABuildingWalksOutToTheStreet)
     EXPECT_TRUE(std::abs(out.x - 20) > 5 || std::abs(out.y) > 5) << out.x << ", " << out.y;
     Run(30);
     EXPECT_LT(PlanePosition(agent).x, out.x) << "then on its way to the destination";
+}
+
+// A pedestrian released just inside a building's face, where a gap narrower than the mesh's clearance runs
+// beside it, has its nearest street across the building (it walked 3.3 s through it): it steps out by the nearest
+// face and walks out along the gap. One released in the gap itself walks out along it too.
+TEST_F(MinionAgentTest, APedestrianOffTheStreetsNeverWalksThroughABuilding)
+{
+    MapData map;
+    map.name = "Gap";
+    map.size = {120, 120};
+    MapBox north;
+    north.kind = "building";
+    north.center = {0, 0};
+    north.size = {28, 13.5f};
+    north.height = 8;
+    MapBox south = north;
+    south.center = {0, -16.5f}; // faces at y = -6.75 and -9.75: a gap of 3, the mesh keeps 2.25 from each
+    map.buildings = {north, south};
+    MapBuilder builder(*scene, map);
+    builder.Finish();
+    engine::NavBuildSettings settings;
+    settings.agentRadius = Navigation::kWalkerClearance;
+    navigation->World().SetMesh(engine::NavMeshBuilder::Build(Navigation::Describe(map), settings));
+    ASSERT_TRUE(navigation->World().HasMesh());
+    Leader({40, 40});
+    StartMatch();
+
+    struct Case {
+        const char* where;
+        engine::Vec2 at;
+        float allowed; // seconds it may take to leave a building it starts in
+    };
+    const Case cases[] = {{"in the gap", {0, -7.75f}, 0},
+                          {"in the gap, near its end", {-10, -7.75f}, 0},
+                          {"0.31 inside the north building", {0, -6.44f}, 0.25f},
+                          {"1 inside the north building, near a corner", {-10, -5.75f}, 0.5f}};
+    for (const Case& c : cases) {
+        MinionAgent& agent = Walker(c.at, {{40, -40}});
+        float inside = 0, worst = 0;
+        for (int frame = 0; frame < 5 * 30; ++frame) {
+            Run(1);
+            inside = map.InsideBuilding(PlanePosition(agent)) ? inside + 1.0f / 30 : 0;
+            worst = std::max(worst, inside);
+        }
+        EXPECT_LE(worst, c.allowed + 0.05f) << c.where;
+        EXPECT_GT((PlanePosition(agent) - c.at).Magnitude(), 8.0f) << c.where << ": it got out and went on";
+    }
 }
 
 TEST_F(MinionAgentTest, PauseStopsPedestrians)
