@@ -69,16 +69,16 @@ std::optional<engine::Vec2> WayOutOfBuilding(engine::Vec2 from)
     return best;
 }
 
-/// The way back to the streets for a pedestrian standing off the walkable area: out of the building it stands
-/// in, if any, then to the nearest point of the mesh it can reach in a straight line. The nearest point of all
-/// may lie beyond a building (from a gap between two buildings narrower than the mesh's clearance, across the
-/// nearer one), so points of the mesh near spots around it are tried too, nearest ring first; when none is in
-/// the open, the nearest point of all, as before.
 struct Way {
     std::vector<engine::Vec2> points;
     bool outOfBuilding = false; // the first point is just past the face of the building it starts in
 };
 
+/// The way back to the streets for a pedestrian standing off the walkable area: out of the building it stands
+/// in, if any, then to the nearest point of the mesh it can reach in a straight line. The nearest point of all
+/// may lie beyond a building (from a gap between two buildings narrower than the mesh's clearance, across the
+/// nearer one), so points of the mesh near spots around it are tried too, nearest ring first; when none is in
+/// the open, the nearest point of all, as before.
 Way WayBack(engine::NavWorld& world, engine::Vec2 from)
 {
     Way way;
