@@ -4,9 +4,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/nav/NavMeshBuilder.h"
-#include "game/arena/MapBuilder.h"
-
 namespace game::test {
 
 // A crowd of 900 whose leader keeps running into the map's border, one of its corners, a building or the corner
@@ -21,18 +18,9 @@ TEST_F(CrowdAgainstWallTest, APackedCrowdIsBackOnTheStreetsWithinASecond)
     MapData map;
     map.name = "Pen";
     map.size = {200, 200};
-    MapBox block;
-    block.kind = "building";
-    block.center = {-20, -60};
-    block.size = {80, 30};
-    block.height = 8;
-    map.buildings.push_back(block);
+    map.buildings.push_back(Building({-20, -60}, {80, 30}));
     map.water.push_back({{{50, -100}, {100, -100}, {100, -40}, {50, -40}}}); // a pool in the south-east corner
-    MapBuilder builder(*scene, map);
-    builder.Finish();
-    engine::NavBuildSettings settings;
-    settings.agentRadius = Navigation::kWalkerClearance;
-    navigation->World().SetMesh(engine::NavMeshBuilder::Build(Navigation::Describe(map), settings));
+    BuildMap(map, true);
 
     MinionLeader& player = Leader({0, 0});
     Leader({-95, 95});

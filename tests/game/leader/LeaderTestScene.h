@@ -15,12 +15,14 @@
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/nav/NavMeshBuilder.h"
 #include "engine/physics/LayerCollisionMatrix.h"
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/arena/MapBuilder.h"
 #include "game/arena/Navigation.h"
 #include "game/boot/ABTestLoader.h"
 #include "game/boot/GameConstants.h"
@@ -114,6 +116,30 @@ protected:
                 {200.0f * teamID + 3.0f * (i % 10), 200.0f + 3.0f * static_cast<float>(i / 10) /* rows of ten */});
             m.EnrollInTeam(teamID, 0, -1, "", true, 1, false, false);
         }
+    }
+
+    /// A building of the test maps: a box of the given footprint, 8 units tall.
+    static MapBox Building(engine::Vec2 center, engine::Vec2 size)
+    {
+        MapBox box;
+        box.kind = "building";
+        box.center = center;
+        box.size = size;
+        box.height = 8;
+        return box;
+    }
+
+    /// Builds map into the scene (buildings, border walls, water) and, with walkable, the mesh the game makes of
+    /// it, keeping its clearance from walls.
+    void BuildMap(const MapData& map, bool walkable)
+    {
+        MapBuilder builder(*scene, map);
+        builder.Finish();
+        if (!walkable)
+            return;
+        engine::NavBuildSettings settings;
+        settings.agentRadius = Navigation::kWalkerClearance;
+        navigation->World().SetMesh(engine::NavMeshBuilder::Build(Navigation::Describe(map), settings));
     }
 
     void StartMatch()

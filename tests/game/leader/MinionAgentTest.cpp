@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/nav/NavMeshBuilder.h"
-#include "game/arena/MapBuilder.h"
 #include "game/crowd/MinionAgent.h"
 
 namespace game::test {
@@ -110,19 +109,9 @@ TEST_F(MinionAgentTest, APedestrianOffTheStreetsNeverWalksThroughABuilding)
     MapData map;
     map.name = "Gap";
     map.size = {120, 120};
-    MapBox north;
-    north.kind = "building";
-    north.center = {0, 0};
-    north.size = {28, 13.5f};
-    north.height = 8;
-    MapBox south = north;
-    south.center = {0, -16.5f}; // faces at y = -6.75 and -9.75: a gap of 3, the mesh keeps 2.25 from each
-    map.buildings = {north, south};
-    MapBuilder builder(*scene, map);
-    builder.Finish();
-    engine::NavBuildSettings settings;
-    settings.agentRadius = Navigation::kWalkerClearance;
-    navigation->World().SetMesh(engine::NavMeshBuilder::Build(Navigation::Describe(map), settings));
+    // Faces at y = -6.75 and -9.75: a gap of 3, the mesh keeps 2.25 from each.
+    map.buildings = {Building({0, 0}, {28, 13.5f}), Building({0, -16.5f}, {28, 13.5f})};
+    BuildMap(map, true);
     ASSERT_TRUE(navigation->World().HasMesh());
     Leader({40, 40});
     StartMatch();

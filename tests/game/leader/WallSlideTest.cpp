@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "game/arena/MapBuilder.h"
-
 namespace game::test {
 
 // A leader steered diagonally into a border wall or a building keeps the along-wall part of its run: the walls
@@ -15,14 +13,8 @@ TEST_F(WallSlideTest, ALeaderSteeredDiagonallyIntoAWallSlidesAlongIt)
     MapData map;
     map.name = "Slide";
     map.size = {60, 60};
-    MapBox block;
-    block.kind = "building";
-    block.center = {-15, 0};
-    block.size = {10, 40};
-    block.height = 8;
-    map.buildings.push_back(block);
-    MapBuilder builder(*scene, map);
-    builder.Finish();
+    map.buildings.push_back(Building({-15, 0}, {10, 40}));
+    BuildMap(map, false);
 
     struct Case {
         const char* wall;
