@@ -14,6 +14,8 @@
 //                       the frame the first match ends in, and the live world from 60 s of play on (bodies,
 //                       crowd bodies, contacts) with the mean frame there: the frame follows that world, not
 //                       the reserve created.
+//   BM_Floor/K          K = 1, 2, 8, 32, the matches of BM_Scaling: BM_Population's bare world stepped after every
+//                       frame of play, whole matches; floor_mean_ms follows an ideal game's physics across K.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTHRONG_BENCHMARKS=ON -DTHRONG_TESTS=OFF
 //   cmake --build build/bench --target match_bench && build/bench/bench/match_bench
@@ -483,6 +485,65 @@ BENCHMARK(BM_Population)
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
+
+/// The bare floor over whole matches: for every frame of play (the clock running) a bare world holding the
+/// game's live bodies (BareTracker, as in BM_Population) is stepped right after the game's frame, from the first
+/// second to the last, for seeds 1–3 as BM_Scaling plays them. floor_mean_ms at K = 32 over floor_mean_ms at K = 1
+/// is how much more an ideal game's physics costs in the bigger world, whatever the rest of the frame does;
+/// b2step_mean_ms is the same for the game world's own Box2D step (walkers kept out of it, as the game keeps
+/// them). The game's frames here are slowed by the copying between them (it evicts their data from the caches),
+/// so frame_mean_ms is given for the ratio of this run only; BM_Scaling is the frame's own figure.
+void BM_Floor(benchmark::State& state)
+{
+    const double k = static_cast<double>(state.range(0));
+    DataDir dir("floor");
+    double gameMs = 0, bareMs = 0, b2StepMs = 0, contacts = 0;
+    int64_t samples = 0;
+    std::unique_ptr<BareTracker> bare;
+    sim::SimOptions options;
+    options.dataDir = dir.Path();
+    options.progress = false;
+    options.checkInvariants = false;
+    options.population = static_cast<float>(k);
+    options.onFrame = [&](engine::Engine&, double ms) {
+        game::GameManager* match = game::GameManager::Instance();
+        game::TimerManager* timer = game::TimerManager::Instance();
+        engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current();
+        if (!match || !match->GameRunning() || !timer || timer->IsPaused() || !world)
+            return;
+        if (!bare)
+            bare = std::make_unique<BareTracker>(world->layerCollisionMatrix());
+        bare->Track(world->impl(), 1.0f / 30);
+        const auto t0 = Clock::now();
+        bare->Step(1.0f / 30, world->velocityIterations(), world->positionIterations());
+        const auto t1 = Clock::now();
+        gameMs += ms;
+        bareMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        b2StepMs += world->lastProfile().step;
+        contacts += bare->Contacts();
+        ++samples;
+    };
+    sim::MatchRunner runner(options);
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        dir.Renew();
+        bare.reset();
+        sim::MatchResult r = runner.PlayMatch(seed++);
+        bare.reset();
+        if (!r.failure.empty())
+            state.SkipWithError(r.failure.c_str());
+        state.SetIterationTime(r.wallSeconds);
+    }
+    const double n = static_cast<double>(std::max<int64_t>(samples, 1));
+    state.counters["K"] = k;
+    state.counters["floor_mean_ms"] = bareMs / n;
+    state.counters["frame_mean_ms"] = gameMs / n;
+    state.counters["b2step_mean_ms"] = b2StepMs / n; // Box2D's step inside the game's frame
+    state.counters["ratio"] = gameMs / std::max(bareMs, 1e-9);
+    state.counters["bare_contacts"] = contacts / n;
+    state.counters["samples"] = n;
+}
+BENCHMARK(BM_Floor)->Arg(1)->Arg(2)->Arg(8)->Arg(32)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 double ThreadCpuMs()
 {
