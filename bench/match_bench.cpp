@@ -77,6 +77,28 @@ private:
     fs::path _dir;
 };
 
+/// The runner's options for the benchmarks' matches: first launches in dir, no invariant checks, K times the
+/// default neutrals.
+sim::SimOptions MatchOptions(const DataDir& dir, double population = 1)
+{
+    sim::SimOptions options;
+    options.dataDir = dir.Path();
+    options.progress = false;
+    options.checkInvariants = false;
+    options.population = static_cast<float>(population);
+    return options;
+}
+
+/// The physics world while a match is being played with its clock running, or null.
+engine::PhysicsWorld2D* WorldInPlay()
+{
+    const game::GameManager* match = game::GameManager::Instance();
+    const game::TimerManager* timer = game::TimerManager::Instance();
+    if (!match || !match->GameRunning() || !timer || timer->IsPaused())
+        return nullptr;
+    return engine::PhysicsWorld2D::Current();
+}
+
 void BM_BootToHome(benchmark::State& state)
 {
     DataDir dir("boot");
@@ -118,10 +140,7 @@ BENCHMARK(BM_BootToHome)->Iterations(5)->UseManualTime()->Unit(benchmark::kMilli
 void BM_FullMatch(benchmark::State& state)
 {
     DataDir dir("match");
-    sim::SimOptions options;
-    options.dataDir = dir.Path();
-    options.progress = false;
-    options.checkInvariants = false;
+    sim::SimOptions options = MatchOptions(dir);
     sim::MatchRunner runner(options);
     uint64_t seed = 1;
     double wall = 0, played = 0, simMs = 0, mean = 0, p50 = 0, p99 = 0, worstP99 = 0, max = 0, frames = 0, bodies = 0;
@@ -161,10 +180,7 @@ BENCHMARK(BM_FullMatch)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond
 void BM_SeeThroughInMatch(benchmark::State& state)
 {
     DataDir dir("seethrough");
-    sim::SimOptions options;
-    options.dataDir = dir.Path();
-    options.progress = false;
-    options.checkInvariants = false;
+    sim::SimOptions options = MatchOptions(dir);
     double searchUs = 0, frameMs = 0, frames = 0;
     options.onFrame = [&](engine::Engine&, double ms) {
         game::GameManager* match = game::GameManager::Instance();
@@ -252,9 +268,14 @@ public:
             _world.Step(0, 1, 1); // the pair search for what was added or moved by hand; solves nothing
     }
 
-    void Step(float dt, int velocityIterations, int positionIterations)
+    /// Track, then one step with the game world's iterations (a frame at the game's 30 fps): its milliseconds.
+    double TrackAndStep(engine::PhysicsWorld2D& game)
     {
-        _world.Step(dt, velocityIterations, positionIterations);
+        constexpr float kDt = 1.0f / 30;
+        Track(game.impl(), kDt);
+        const auto t0 = Clock::now();
+        _world.Step(kDt, game.velocityIterations(), game.positionIterations());
+        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     }
     int Bodies() const { return _world.GetBodyCount(); }
     int Contacts() const { return _world.GetContactCount(); }
@@ -402,30 +423,20 @@ void BM_Population(benchmark::State& state)
     int64_t samples = 0;
     double liveBodies = 0, awake = 0, bareAwake = 0, sensors = 0, sensorPairs = 0;
     std::unique_ptr<BareTracker> bare;
-    sim::SimOptions options;
-    options.dataDir = dir.Path();
-    options.progress = false;
-    options.checkInvariants = false;
-    options.population = static_cast<float>(k);
+    sim::SimOptions options = MatchOptions(dir, k);
     options.onFrame = [&](engine::Engine&, double ms) {
-        game::GameManager* match = game::GameManager::Instance();
-        game::TimerManager* timer = game::TimerManager::Instance();
-        engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current();
-        if (!match || !match->GameRunning() || !timer || timer->IsPaused() || !world)
+        engine::PhysicsWorld2D* world = WorldInPlay();
+        if (!world)
             return;
-        const float t = timer->GetPlayedTime();
+        const float t = game::TimerManager::Instance()->GetPlayedTime();
         if (t < kFrom || t >= kTo)
             return;
         if (!bare)
             bare = std::make_unique<BareTracker>(world->layerCollisionMatrix());
         const b2World& game = world->impl().world;
         const auto& p = world->lastProfile();
-        bare->Track(world->impl(), 1.0f / 30);
-        auto t0 = Clock::now();
-        bare->Step(1.0f / 30, world->velocityIterations(), world->positionIterations());
-        auto t1 = Clock::now();
         gameMs += ms;
-        bareMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        bareMs += bare->TrackAndStep(*world);
         b2StepMs += p.step;
         physicsMs += p.sync + p.step + p.writeBack + p.gather + p.deliver;
         bodies += game.GetBodyCount();
@@ -500,25 +511,15 @@ void BM_Floor(benchmark::State& state)
     double gameMs = 0, bareMs = 0, b2StepMs = 0, contacts = 0;
     int64_t samples = 0;
     std::unique_ptr<BareTracker> bare;
-    sim::SimOptions options;
-    options.dataDir = dir.Path();
-    options.progress = false;
-    options.checkInvariants = false;
-    options.population = static_cast<float>(k);
+    sim::SimOptions options = MatchOptions(dir, k);
     options.onFrame = [&](engine::Engine&, double ms) {
-        game::GameManager* match = game::GameManager::Instance();
-        game::TimerManager* timer = game::TimerManager::Instance();
-        engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current();
-        if (!match || !match->GameRunning() || !timer || timer->IsPaused() || !world)
+        engine::PhysicsWorld2D* world = WorldInPlay();
+        if (!world)
             return;
         if (!bare)
             bare = std::make_unique<BareTracker>(world->layerCollisionMatrix());
-        bare->Track(world->impl(), 1.0f / 30);
-        const auto t0 = Clock::now();
-        bare->Step(1.0f / 30, world->velocityIterations(), world->positionIterations());
-        const auto t1 = Clock::now();
         gameMs += ms;
-        bareMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+        bareMs += bare->TrackAndStep(*world);
         b2StepMs += world->lastProfile().step;
         contacts += bare->Contacts();
         ++samples;
@@ -564,11 +565,7 @@ void BM_Scaling(benchmark::State& state)
     // From 60 s of play on:
     double lateFrames = 0, lateMs = 0, lateBodies = 0, lateDynamic = 0, lateContacts = 0, lateB2 = 0, latePhysics = 0;
     double lastCpu = ThreadCpuMs();
-    sim::SimOptions options;
-    options.dataDir = dir.Path();
-    options.progress = false;
-    options.checkInvariants = false;
-    options.population = static_cast<float>(k);
+    sim::SimOptions options = MatchOptions(dir, k);
     options.onFrame = [&](engine::Engine&, double frameMs) {
         ms.push_back(frameMs);
         // The main thread's CPU time since the last frame (the runner does next to nothing between frames):
