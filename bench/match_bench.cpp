@@ -413,6 +413,26 @@ private:
     uint64_t _stamp = 0;
 };
 
+/// One match per iteration, seeds 1, 2, …, each a first launch in dir with a bare world of its own (made by the
+/// frames that use it); each result goes to done.
+template <typename Done>
+void PlayWithBare(benchmark::State& state, const sim::SimOptions& options, DataDir& dir,
+                  std::unique_ptr<BareTracker>& bare, Done&& done)
+{
+    sim::MatchRunner runner(options);
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        dir.Renew();
+        bare.reset();
+        sim::MatchResult r = runner.PlayMatch(seed++);
+        bare.reset();
+        if (!r.failure.empty())
+            state.SkipWithError(r.failure.c_str());
+        done(r);
+        state.SetIterationTime(r.wallSeconds);
+    }
+}
+
 void BM_Population(benchmark::State& state)
 {
     const double k = static_cast<double>(state.range(0));
@@ -454,17 +474,10 @@ void BM_Population(benchmark::State& state)
         bareContacts += bare->Contacts();
         ++samples;
     };
-    sim::MatchRunner runner(options);
-    uint64_t seed = 1;
-    for (auto _ : state) {
-        dir.Renew();
-        bare.reset();
-        sim::MatchResult r = runner.PlayMatch(seed++);
-        bare.reset();
+    PlayWithBare(state, options, dir, bare, [&](const sim::MatchResult& r) {
         wholeMean += r.frameMs.mean;
         p99 = std::max(p99, r.frameMs.p99);
-        state.SetIterationTime(r.wallSeconds);
-    }
+    });
     const double n = static_cast<double>(std::max<int64_t>(samples, 1));
     const double it = static_cast<double>(state.iterations());
     state.counters["K"] = k;
@@ -524,17 +537,7 @@ void BM_Floor(benchmark::State& state)
         contacts += bare->Contacts();
         ++samples;
     };
-    sim::MatchRunner runner(options);
-    uint64_t seed = 1;
-    for (auto _ : state) {
-        dir.Renew();
-        bare.reset();
-        sim::MatchResult r = runner.PlayMatch(seed++);
-        bare.reset();
-        if (!r.failure.empty())
-            state.SkipWithError(r.failure.c_str());
-        state.SetIterationTime(r.wallSeconds);
-    }
+    PlayWithBare(state, options, dir, bare, [](const sim::MatchResult&) {});
     const double n = static_cast<double>(std::max<int64_t>(samples, 1));
     state.counters["K"] = k;
     state.counters["floor_mean_ms"] = bareMs / n;
