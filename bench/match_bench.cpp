@@ -228,7 +228,7 @@ public:
         return _matrix.Collides(a->GetFilterData().groupIndex, b->GetFilterData().groupIndex);
     }
 
-    /// Brings the bodies level with the game's (untimed); the next Step then carries them to the game's poses.
+    /// Brings the bodies level with the game's (untimed); TrackAndStep's step then carries them to the game's poses.
     /// The game's sensor bodies (walkers, which our layer moves and touches itself) are plain kinematic
     /// bodies here, left to Box2D.
     void Track(const engine::PhysicsWorld2DImpl& impl, float dt)
@@ -512,7 +512,7 @@ BENCHMARK(BM_Population)
 
 /// The bare floor over whole matches: for every frame of play (the clock running) a bare world holding the
 /// game's live bodies (BareTracker, as in BM_Population) is stepped right after the game's frame, from the first
-/// second to the last, for seeds 1–3 as BM_Scaling plays them. floor_mean_ms at K = 32 over floor_mean_ms at K = 1
+/// frame of play to the last, for seeds 1–3 as BM_Scaling plays them. floor_mean_ms at K = 32 over floor_mean_ms at K = 1
 /// is how much more an ideal game's physics costs in the bigger world, whatever the rest of the frame does;
 /// b2step_mean_ms is the same for the game world's own Box2D step (walkers kept out of it, as the game keeps
 /// them). The game's frames here are slowed by the copying between them (it evicts their data from the caches),
