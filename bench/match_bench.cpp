@@ -510,13 +510,13 @@ BENCHMARK(BM_Population)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
-/// The bare floor over whole matches: for every frame of play (the clock running) a bare world holding the
-/// game's live bodies (BareTracker, as in BM_Population) is stepped right after the game's frame, from the first
-/// frame of play to the last, for seeds 1–3 as BM_Scaling plays them. floor_mean_ms at K = 32 over floor_mean_ms at K = 1
-/// is how much more an ideal game's physics costs in the bigger world, whatever the rest of the frame does;
-/// b2step_mean_ms is the same for the game world's own Box2D step (walkers kept out of it, as the game keeps
-/// them). The game's frames here are slowed by the copying between them (it evicts their data from the caches),
-/// so frame_mean_ms is given for the ratio of this run only; BM_Scaling is the frame's own figure.
+/// The bare floor over whole matches: for every frame of play (the clock running) a bare world holding the game's
+/// live bodies (BareTracker, as in BM_Population) is stepped right after the game's frame, from the first frame of
+/// play to the last, for seeds 1–3 as BM_Scaling plays them. floor_mean_ms at K = 32 over floor_mean_ms at K = 1 is
+/// how much more an ideal game's physics costs in the bigger world, whatever the rest of the frame does;
+/// b2step_mean_ms is the same for the game world's own Box2D step (walkers kept out of it, as the game keeps them).
+/// The game's frames here are slowed by the copying between them (it evicts their data from the caches), so
+/// frame_mean_ms is given for the ratio of this run only; BM_Scaling is the frame's own figure.
 void BM_Floor(benchmark::State& state)
 {
     const double k = static_cast<double>(state.range(0));
