@@ -38,9 +38,10 @@ std::unique_ptr<Host> Host::Create(const HostSettings& settings)
 
 bool Host::Install()
 {
-    // What a run starts from: its data folder, no input held, the preference cache read afresh from that folder.
+    // What a run starts from: its data folder, its own input state with nothing held, the preference cache read
+    // afresh from that folder.
     Paths::SetDataDirOverride(_settings.dataDir);
-    Input::Reset();
+    Input::Install(&_input);
     Preferences::Reset();
     WallClock::SetSource(_settings.wallClock);
 
@@ -129,7 +130,7 @@ Host::~Host()
     _window.reset();
     _engine.reset();
     Preferences::Reset();
-    Input::Reset();
+    Input::Install(nullptr);
     Paths::SetDataDirOverride({});
     WallClock::SetSource(nullptr);
 }

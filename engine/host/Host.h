@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "engine/core/WallClock.h"
+#include "engine/input/InputState.h"
 #include "engine/platform/SdlWindow.h"
 
 namespace engine {
@@ -66,6 +67,8 @@ public:
     UISystem& UI() { return *_ui; }
     IAudio& Audio() { return *_audio; }
     IHttpClient& Http() { return *_http; }
+    /// The run's input, installed behind engine::Input while the host lives.
+    InputState& GetInput() { return _input; }
 
 private:
     explicit Host(const HostSettings& settings);
@@ -73,6 +76,7 @@ private:
 
     // In install order; the destructor removes them in reverse.
     HostSettings _settings;
+    InputState _input;
     std::unique_ptr<Engine> _engine;
     std::unique_ptr<IWindow> _window;
     std::unique_ptr<GraphicsContext> _offscreen;

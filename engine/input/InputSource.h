@@ -3,12 +3,14 @@
 
 namespace engine {
 
+class InputState;
+
 class InputSource {
 public:
     virtual ~InputSource() = default;
-    /// Called once per frame from Input::EndFrame, after the platform's events were fed. The source feeds
-    /// its own events through Input's Feed functions or overrides the axes for this frame.
-    virtual void Poll() = 0;
+    /// Called once per frame from InputState::EndFrame, after the platform's events were fed. The source feeds
+    /// its own events into `state` or overrides its axes for this frame.
+    virtual void Poll(InputState& state) = 0;
 };
 
 } // namespace engine

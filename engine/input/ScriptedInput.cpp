@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/input/Input.h"
+#include "engine/input/InputState.h"
 
 namespace engine {
 
@@ -28,21 +28,21 @@ void ScriptedInput::PressButton(GamepadButton button)
     _after.push_back(ButtonEvent{button, false});
 }
 
-void ScriptedInput::Poll()
+void ScriptedInput::Poll(InputState& state)
 {
     std::vector<Queued> events = std::move(_next);
     _next = std::move(_after);
     _after.clear();
     for (const Queued& event : events) {
         if (auto* p = std::get_if<PointerEvent>(&event))
-            Input::FeedPointer(p->phase, p->position);
+            state.FeedPointer(p->phase, p->position);
         else if (auto* k = std::get_if<KeyEvent>(&event))
-            Input::FeedKey(k->key, k->down);
+            state.FeedKey(k->key, k->down);
         else if (auto* b = std::get_if<ButtonEvent>(&event))
-            Input::FeedGamepadButton(b->button, b->down);
+            state.FeedGamepadButton(b->button, b->down);
     }
     if (_axes)
-        Input::OverrideAxes(*_axes);
+        state.OverrideAxes(*_axes);
 }
 
 } // namespace engine

@@ -27,7 +27,7 @@ public:
     void HoldKey(Key key, bool down);
     void PressButton(GamepadButton button);
 
-    void Poll() override;
+    void Poll(InputState& state) override;
 
 private:
     struct PointerEvent {

@@ -94,7 +94,7 @@ void Player::Update()
         rb->SetVelocity(oldVelocity);
     }
 
-    const engine::Vec2 axes{engine::Input::GetAxis("Horizontal"), engine::Input::GetAxis("Vertical")};
+    const engine::Vec2 axes = (_input ? *_input : engine::Input::Current()).Axes();
     const float length = axes.Magnitude();
     engine::Vec2 input = length > kMinInputLength ? axes / length : engine::Vec2{};
     // A scene without a match controller (tools, tests) plays as if the match were running.

@@ -1,12 +1,17 @@
 #pragma once
 // The player's control of its leader: once the match has started the leader runs forward at all times and
 // turns toward the "Horizontal"/"Vertical" axes (virtual joystick, keyboard, gamepad or autopilot), turned by
-// the camera rig's angle so that pushing up always runs up the screen.
+// the camera rig's angle so that pushing up always runs up the screen. It reads the axes typed, from the input
+// state it steers by: the host's, unless it was handed another.
 
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+
+namespace engine {
+class InputState;
+}
 
 namespace game {
 
@@ -31,6 +36,9 @@ public:
     /// The heading of a node's facing, in [0, 360).
     static float HeadingOf(const engine::Transform& node);
 
+    /// The input state to steer by from now on; null: the installed one (engine::Input). Not owned.
+    void SteerBy(const engine::InputState* input) { _input = input; }
+
     void Awake() override;
     void Update() override;
 
@@ -38,6 +46,7 @@ private:
     void StartRunning();
 
     engine::Ref<MinionBase> _body;
+    const engine::InputState* _input = nullptr;
 };
 
 } // namespace game

@@ -170,5 +170,45 @@ TEST_F(InputTest, RumbleReachesTheHandlerOnlyWhenOneIsSet)
     EXPECT_FLOAT_EQ(seconds, 0.2f);
 }
 
+// Input is a face over whichever state is installed: feeding and reading go to that one object, another state
+// stays as it was, and removing it gives Input its own state back as it was left.
+TEST_F(InputTest, CallsReachTheInstalledStateAndNoOther)
+{
+    Frame([] { Input::FeedKey(Key::A, true); });
+    InputState run, other;
+    Input::Install(&run);
+    EXPECT_EQ(&Input::Current(), &run);
+    EXPECT_EQ(Input::Axes(), Vec2{}); // a fresh state holds nothing
+    Frame([] { Input::FeedPointer(PointerPhase::Down, {0, 0}), Input::FeedPointer(PointerPhase::Move, {0, -500}); });
+    EXPECT_EQ(run.Axes(), (Vec2{0, 1}));
+    EXPECT_FLOAT_EQ(run.GetAxis("Vertical"), 1.0f);
+    EXPECT_TRUE(run.PointerHeld());
+    EXPECT_EQ(other.Axes(), Vec2{});
+    EXPECT_FALSE(other.PointerHeld());
+
+    Input::Install(nullptr);
+    EXPECT_NE(&Input::Current(), &run);
+    EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), -1.0f); // the held A from before
+    EXPECT_FALSE(Input::PointerHeld());
+}
+
+// A state computes its axes from what it was fed, without Input: a source polls into the state that ends the frame.
+TEST_F(InputTest, AStateOfItsOwnComputesItsAxes)
+{
+    InputState state;
+    ScriptedInput script;
+    state.SetSource(&script);
+    script.SetAxes({0, -2});
+    state.BeginFrame();
+    state.FeedKey(Key::D, true);
+    state.EndFrame();
+    EXPECT_EQ(state.Axes(), (Vec2{0, -1})); // the override wins, clamped to length 1
+    EXPECT_EQ(Input::Axes(), Vec2{});
+    script.ClearAxes();
+    state.BeginFrame();
+    state.EndFrame();
+    EXPECT_EQ(state.Axes(), (Vec2{1, 0}));
+}
+
 } // namespace
 } // namespace engine

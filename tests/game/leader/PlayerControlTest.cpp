@@ -76,4 +76,28 @@ TEST_F(PlayerControlTest, PauseFreezesTheLeaderAndResumeRestoresItsVelocity)
     EXPECT_NEAR((Rb(body).velocity() - before).Magnitude(), 0, 1e-3f);
 }
 
+// The leader steers by the host's input state, or by one it is handed: the value reaches it through that call.
+TEST_F(PlayerControlTest, SteersByTheInputStateItIsHanded)
+{
+    MinionLeader& leader = Leader({0, 0});
+    StartMatch();
+    engine::Input::SetSource(&input);
+    input.SetAxes({-1, 0}); // the host's state: left
+    engine::InputState handed;
+    handed.BeginFrame();
+    handed.OverrideAxes({1, 0}); // right, held until its next frame
+    handed.EndFrame();
+    Player& player = *leader.gameObject().GetComponent<Player>();
+    player.SteerBy(&handed);
+    Run(60);
+    MinionBase& body = Body(leader.gameObject());
+    EXPECT_NEAR(Rb(body).rotation(), 270, 0.5f);
+    EXPECT_GT(Rb(body).velocity().x, 0);
+
+    player.SteerBy(nullptr);
+    Run(60);
+    EXPECT_NEAR(Rb(body).rotation(), 90, 0.5f);
+    EXPECT_LT(Rb(body).velocity().x, 0);
+}
+
 } // namespace game::test
