@@ -1,7 +1,7 @@
 #pragma once
 // One results screen (classic or leaderboard): the banner that announces how the match ended, the ranking of
 // every team (after a time-out) or the player's place and killer (after a death), the stars earned, the
-// double-reward offer and the continue hint. UIManager runs it (see UIManager::GameOver).
+// double-reward offer and the continue hint. ResultsController runs it; UIManager shows the selected one.
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"

@@ -13,12 +13,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/GameOverScreenController.h"
+#include "game/ui/HudPanel.h"
 #include "game/ui/InGameFeedback.h"
+#include "game/ui/LeaderPointers.h"
 #include "game/ui/MultipleImageFill.h"
 #include "game/ui/OffScreenIndicator.h"
 #include "game/ui/PoolManager.h"
 #include "game/ui/PulseAnimator.h"
 #include "game/ui/RestartButton.h"
+#include "game/ui/ResultsController.h"
 #include "game/ui/ResultsScreen.h"
 #include "game/ui/SkinUnlockPanel.h"
 #include "game/ui/UIArrowhead.h"
@@ -133,7 +136,7 @@ engine::RectTransform& DarkPill(engine::Scene& scene, engine::Transform& parent,
     return *pill.gameObject().GetComponent<engine::RectTransform>();
 }
 
-void BuildClock(engine::Scene& scene, engine::Transform& panel, UIManager::EditorReferences& refs)
+void BuildClock(engine::Scene& scene, engine::Transform& panel, HudPanel::EditorReferences& refs)
 {
     engine::RectTransform& clock = DarkPill(scene, panel, "Clock", TopCenter(0, kClockSize));
     ui::Picture(scene, clock.transform(), "Icon", LeftOf(16, {62, 62}), "hud_clock");
@@ -141,7 +144,7 @@ void BuildClock(engine::Scene& scene, engine::Transform& panel, UIManager::Edito
                                 {54, Color::White(), TextAnchor::MiddleCenter});
 }
 
-void BuildKills(engine::Scene& scene, engine::Transform& panel, UIManager::EditorReferences& refs)
+void BuildKills(engine::Scene& scene, engine::Transform& panel, HudPanel::EditorReferences& refs)
 {
     engine::RectTransform& kills = DarkPill(scene, panel, "Kills", TopRight(0, kKillsSize));
     ui::Picture(scene, kills.transform(), "Icon", LeftOf(14, {56, 56}), "hud_skull");
@@ -149,7 +152,7 @@ void BuildKills(engine::Scene& scene, engine::Transform& panel, UIManager::Edito
                                  {40, Color::White(), TextAnchor::MiddleLeft});
 }
 
-void BuildKillStreak(engine::Scene& scene, engine::Transform& panel, UIManager::EditorReferences& refs)
+void BuildKillStreak(engine::Scene& scene, engine::Transform& panel, HudPanel::EditorReferences& refs)
 {
     engine::RectTransform& streak = DarkPill(scene, panel, "KillStreakPanel", TopCenter(kStreakTop, kStreakSize));
     refs.KillStreakPanel = &streak.gameObject();
@@ -178,7 +181,7 @@ void BuildKillStreak(engine::Scene& scene, engine::Transform& panel, UIManager::
     refs.FrenzyPanel = &frenzy.gameObject();
 }
 
-void BuildRestart(engine::Scene& scene, engine::Transform& panel, UIManager::EditorReferences& refs)
+void BuildRestart(engine::Scene& scene, engine::Transform& panel, HudPanel::EditorReferences& refs)
 {
     engine::Image& icon =
         ui::Picture(scene, panel, "RestartButton", TopRight(kRestartTop, {kRestartSize, kRestartSize}), "hud_restart");
@@ -192,7 +195,7 @@ void BuildRestart(engine::Scene& scene, engine::Transform& panel, UIManager::Edi
     refs.RestartAnimator = &pulse;
 }
 
-void BuildTuto(engine::Scene& scene, engine::Transform& panel, UIManager::EditorReferences& refs)
+void BuildTuto(engine::Scene& scene, engine::Transform& panel, HudPanel::EditorReferences& refs)
 {
     engine::RectTransform& tuto = DarkPill(scene, panel, "Tuto", {{0.5f, 0}, {0.5f, 0}, {0, kTutoBottom}, kTutoSize});
     ui::Picture(scene, tuto.transform(), "Hand", LeftOf(40, {84, 104}), "hud_hand");
@@ -215,7 +218,7 @@ engine::RectTransform& PopupOnLane(engine::Scene& scene, engine::Transform& pane
     return *rect;
 }
 
-void BuildPopups(engine::Scene& scene, engine::Transform& panel, UIManager::EditorReferences& refs)
+void BuildPopups(engine::Scene& scene, engine::Transform& panel, HudPanel::EditorReferences& refs)
 {
     engine::RectTransform& timerPopup =
         PopupOnLane(scene, panel, "TimerFeedback", kTimerLane, UITimerFeedback::kHiddenX);
@@ -239,6 +242,7 @@ void BuildPopups(engine::Scene& scene, engine::Transform& panel, UIManager::Edit
     auto& notification = killPopup.gameObject().AddComponent<UIKillNotification>();
     notification.popup = &killPopup;
     notification.Canvas = killPopup.gameObject().GetComponent<engine::Canvas>();
+    notification.timerWarning = &timer;
     ui::Picture(scene, killPopup.transform(), "Skull", LeftOf(22, {62, 62}), "hud_skull");
     notification.KilledText = &FittedLabel(scene, killPopup.transform(), "Name", LeftOf(96, {320, 72}), "",
                                            {48, Color::White(), TextAnchor::MiddleCenter});
@@ -311,15 +315,20 @@ void PixelCanvas(engine::GameObject* canvas)
 void HudScreen::Build(engine::Scene& scene, UIManager& manager, const HudCanvases& canvases)
 {
     UIArt::Load("hud");
-    UIManager::EditorReferences& refs = manager.references;
     engine::GameObject* game = canvases.game;
     if (!game)
         return;
-    refs.Canvas = game->GetComponent<engine::Canvas>();
-    refs.CanvasOffscreenIndicator = canvases.offscreen;
+    UIManager::EditorReferences& screens = manager.references;
+    screens.Canvas = game->GetComponent<engine::Canvas>();
+    screens.CanvasOffscreenIndicator = canvases.offscreen;
 
+    // The panel and the pointers live beside the manager: a second manager takes its own with it.
+    HudPanel& hud = manager.gameObject().AddComponent<HudPanel>();
+    HudPanel::EditorReferences& refs = hud.references;
     engine::RectTransform& panel = ui::Fill(scene, game->transform(), "Game", kSafeMargin);
     refs.Game = &panel.gameObject();
+    screens.Game = refs.Game;
+    screens.Hud = &hud;
     engine::Transform& p = panel.transform();
 
     for (int i = 0; i < kRankingRows; ++i)
@@ -334,26 +343,30 @@ void HudScreen::Build(engine::Scene& scene, UIManager& manager, const HudCanvase
     BuildTuto(scene, p, refs);
     BuildPopups(scene, p, refs);
 
-    refs.GameOver = &ResultsScreen::Build(scene, game->transform(), "GameOver");
-    refs.GameOverLeaderboard = &ResultsScreen::Build(scene, game->transform(), "GameOverLeaderboard");
-    refs.SkinUnlockPanelOld =
+    ResultsController& results = manager.gameObject().AddComponent<ResultsController>();
+    screens.GameOver = &ResultsScreen::Build(scene, game->transform(), "GameOver");
+    results.references.SkinUnlockPanelOld =
         &ResultsScreen::BuildCountUp(scene, game->transform(), "SkinUnlockPanelOld", false).gameObject();
-    refs.SkinUnlockPanelNew =
+    results.references.SkinUnlockPanelNew =
         &ResultsScreen::BuildCountUp(scene, game->transform(), "SkinUnlockPanelNew", true).gameObject();
 
+    LeaderPointers& pointers = manager.gameObject().AddComponent<LeaderPointers>();
+    screens.Pointers = &pointers;
+    LeaderPointers::EditorReferences& arrows = pointers.references;
+    arrows.Canvas = screens.Canvas;
     PixelCanvas(canvases.offscreen);
     PixelCanvas(canvases.onscreen);
     if (canvases.offscreen)
-        refs.offscreenArrowParent = canvases.offscreen;
+        arrows.offscreenArrowParent = canvases.offscreen;
     if (canvases.onscreen)
-        refs.onscreenArrowParent = canvases.onscreen;
-    refs.arrowhead = [](engine::Scene& s, engine::Transform& parent) -> UIArrowhead& {
+        arrows.onscreenArrowParent = canvases.onscreen;
+    arrows.arrowhead = [](engine::Scene& s, engine::Transform& parent) -> UIArrowhead& {
         return BuildArrowhead(s, parent);
     };
-    refs.pointerPaddingSide = kPointerPaddingSide;
-    refs.pointerPaddingUp = kPointerPaddingUp;
-    refs.pointerPaddingDown = kPointerPaddingDown;
-    refs.pointerMode = 0; // the window's rectangle
+    arrows.pointerPaddingSide = kPointerPaddingSide;
+    arrows.pointerPaddingUp = kPointerPaddingUp;
+    arrows.pointerPaddingDown = kPointerPaddingDown;
+    arrows.pointerMode = 0; // the window's rectangle
 
     // Floating feedback: a canvas of its own under the markers, laid out like the HUD.
     engine::GameObject& feedbackCanvas = scene.CreateGameObject("FeedbackCanvas");

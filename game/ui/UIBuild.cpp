@@ -9,6 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
+#include "game/skins/Inventory.h"
+#include "game/skins/Skin.h"
 #include "game/ui/ButtonSounds.h"
 #include "game/ui/SoundToggleButton.h"
 #include "game/ui/UIArt.h"
@@ -129,6 +131,13 @@ void SetText(engine::Text* text, const std::string& value)
 {
     if (text && text->text != value)
         text->text = value;
+}
+
+engine::Color TeamColor(int teamId)
+{
+    engine::Color c = Inventory::ForTeam(teamId).UITextColor;
+    c.a = 1;
+    return c;
 }
 
 void SetTextColor(engine::Text* text, engine::Color color)

@@ -92,6 +92,8 @@ void SetText(engine::Text* text, const std::string& value);
 void SetShown(engine::GameObject* object, bool shown);
 /// Colours a text; a dark colour gets a light outline instead of the dark one, so that it stays readable.
 void SetTextColor(engine::Text* text, engine::Color color);
+/// A team's colour on screen: its skin's text colour, opaque.
+engine::Color TeamColor(int teamId);
 /// A short bounce of a node's scale (numbers punch when they change); a running one restarts.
 void Punch(engine::RectTransform* rect, float amount = 0.25f, float seconds = 0.3f);
 

@@ -5,7 +5,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/UIBuild.h"
-#include "game/ui/UIManager.h"
 #include "game/ui/UITimerFeedback.h"
 
 namespace game {
@@ -43,8 +42,7 @@ void UIKillNotification::Show()
 {
     _isDisplayed = true;
     _sequence.Kill();
-    const UIManager* manager = UIManager::Instance();
-    const UITimerFeedback* warning = manager ? manager->references.TimerFeedback.Get() : nullptr;
+    const UITimerFeedback* warning = timerWarning.Get();
     const float y = warning && warning->IsDisplayed() ? kLoweredY : 0.0f;
     if (engine::RectTransform* rect = popup.Get())
         rect->anchoredPosition = {kHiddenX, y};

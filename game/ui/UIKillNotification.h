@@ -17,6 +17,8 @@ class Text;
 
 namespace game {
 
+class UITimerFeedback;
+
 class UIKillNotification : public engine::Component {
 public:
     static constexpr float kHiddenX = -900; // anchored x outside the window, and where the slide starts
@@ -28,6 +30,7 @@ public:
     engine::Ref<engine::RectTransform> popup;
     engine::Ref<engine::Text> KilledText;
     engine::Ref<engine::Canvas> Canvas;
+    engine::Ref<UITimerFeedback> timerWarning; // the popup it makes room for
 
     bool isDisplayed() const { return _isDisplayed; }
 

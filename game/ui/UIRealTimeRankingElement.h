@@ -1,6 +1,6 @@
 #pragma once
 // One row of the live ranking. It has two looks, of which one shows: the "old" one (one line "x12  Name") and
-// the "new" one of the coins variant (name and count apart). Driven by UIManager's ranking refresh.
+// the "new" one of the coins variant (name and count apart). Driven by HudPanel's ranking refresh.
 
 #include <string>
 

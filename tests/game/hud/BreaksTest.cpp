@@ -42,6 +42,8 @@
 #include "game/ui/ExtraTimeUIManager.h"
 #include "game/ui/GameOverScreenController.h"
 #include "game/ui/HalfTimeUIManager.h"
+#include "game/ui/HudPanel.h"
+#include "game/ui/ResultsController.h"
 #include "game/ui/UIGameOverRankingElement.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/MatchFixture.h"
@@ -185,7 +187,7 @@ TEST_F(BreaksTest, TakingTheOfferAddsItsSecondsToTheClockAndItsDisplay)
     EXPECT_GT(timer.RemainingTime(), 29.0f);
     EXPECT_LE(timer.RemainingTime(), 30.0f);
     // 30 real seconds are 40 on the faster clock (120 shown over 90).
-    EXPECT_EQ(UIManager::Instance()->references.TimerText->text, "00:40");
+    EXPECT_EQ(UIManager::Instance()->references.Hud->references.TimerText->text, "00:40");
     EXPECT_TRUE(UIManager::Instance()->references.Canvas->enabled());
     EXPECT_FALSE(offer.Visible());
 }
@@ -236,7 +238,7 @@ TEST_F(BreaksTest, TheResultsRankEveryTeamWithItsStarsAndThePlayersRowStandsOut)
     engine_->RunFrames(30);
 
     const GameOverScreenController& results = *UIManager::Instance()->CurrentGameoverScreen();
-    const std::vector<MinionLeader*> list = UIManager::OrderedResults();
+    const std::vector<MinionLeader*> list = ResultsController::OrderedResults();
     ASSERT_EQ(list.back(), fallen);
     const std::vector<int> stars = Config<StarsConfig>().StarRewards;
     int shownRows = 0, playerRows = 0, previous = 1 << 30;
@@ -276,7 +278,7 @@ TEST_F(BreaksTest, TheResultsRankEveryTeamWithItsStarsAndThePlayersRowStandsOut)
             EXPECT_EQ(leader.GetTeamID(), 1);
             EXPECT_EQ(r.Background->color, team) << "the player's row in its team's colour";
             EXPECT_EQ(r.TextPseudo->color, engine::Color::White());
-            EXPECT_EQ(UIManager::Instance()->PlayerPosition, static_cast<int>(i) + 1);
+            EXPECT_EQ(ResultsController::Instance()->PlayerPosition, static_cast<int>(i) + 1);
             EXPECT_EQ(results.RankText->text, r.TextRank->text) << "the player earns its row's stars";
         } else {
             EXPECT_EQ(r.Background->color, r.BackgroundColor);

@@ -23,6 +23,7 @@
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
 #include "game/match/SpawnManager.h"
+#include "game/ui/HudPanel.h"
 #include "game/ui/UIArrowhead.h"
 #include "game/ui/UIBuild.h"
 #include "game/ui/UIManager.h"
@@ -75,6 +76,7 @@ protected:
     }
 
     static game::UIManager& Hud() { return *game::UIManager::Instance(); }
+    static game::HudPanel& Panel() { return *Hud().references.Hud; }
 
     static bool Visible(const engine::GameObject& object)
     {

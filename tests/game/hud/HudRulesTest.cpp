@@ -17,7 +17,9 @@
 #include "engine/ui/Text.h"
 #include "game/crowd/Player.h"
 #include "game/match/TimerManager.h"
+#include "game/ui/HudPanel.h"
 #include "game/ui/HudScreen.h"
+#include "game/ui/LeaderPointers.h"
 #include "game/ui/MultipleImageFill.h"
 #include "game/ui/OffScreenIndicator.h"
 #include "game/ui/PulseAnimator.h"
@@ -88,8 +90,10 @@ protected:
         engine::GameObject& on = canvas("Onscreen", Mode::ScaleWithScreenSize);
         engine::GameObject& holder = scene->CreateGameObject("UIManager");
         holder.SetActive(false);
-        hud = &holder.AddComponent<UIManager>();
-        HudScreen::Build(*scene, *hud, {&game, &off, &on});
+        screens = &holder.AddComponent<UIManager>();
+        HudScreen::Build(*scene, *screens, {&game, &off, &on});
+        hud = screens->references.Hud.Get();
+        pointers = screens->references.Pointers.Get();
         holder.SetActive(true);
         Run(1);
     }
@@ -116,7 +120,9 @@ protected:
 
     engine::Camera* camera = nullptr;
     TimerManager* timer = nullptr;
-    UIManager* hud = nullptr;
+    UIManager* screens = nullptr;
+    HudPanel* hud = nullptr;
+    LeaderPointers* pointers = nullptr;
 };
 
 TEST_F(HudScene, AtTheStartEveryCrowdIsEmptyAndThePlayerIsShownFirst)
@@ -280,7 +286,7 @@ TEST_F(HudScene, TheKillStreakBarTakesNoStepWhileItEmpties)
 
 TEST_F(HudScene, CountBadgesFollowTheDigitsOfTheCrowd)
 {
-    UIArrowhead& head = *hud->AddArrowhead(2);
+    UIArrowhead& head = *pointers->AddArrowhead(2);
     auto width = [](const engine::Ref<engine::Image>& badge) {
         return badge->gameObject().GetComponent<engine::RectTransform>()->sizeDelta.x;
     };
@@ -327,11 +333,11 @@ TEST_F(HudScene, PointersStandAtTheEdgeOrOnTheCircleAndMarkersOverTheirLeader)
 {
     engine::GameObject& leader = scene->CreateGameObject("Leader");
     auto& indicator = leader.AddComponent<OffScreenIndicator>();
-    UIArrowhead& head = *hud->AddArrowhead(2);
+    UIArrowhead& head = *pointers->AddArrowhead(2);
     indicator.target = head.references.InsideScreenObject;
     indicator.pointer = head.references.OutsideScreenObject;
-    indicator.onScreenCanvas = hud->references.onscreenArrowParent;
-    indicator.offScreenCanvas = hud->references.offscreenArrowParent;
+    indicator.onScreenCanvas = pointers->references.onscreenArrowParent;
+    indicator.offScreenCanvas = pointers->references.offscreenArrowParent;
     indicator.paddingLeft = indicator.paddingRight = 100;
     indicator.paddingUp = indicator.paddingDown = 200;
     // A little above the view's centre line: a ray exactly along it is its own case (EdgePoint's table).
@@ -362,11 +368,11 @@ TEST_F(HudScene, PointersStandAtTheEdgeOrOnTheCircleAndMarkersOverTheirLeader)
         EXPECT_EQ(head.references.OutsideScreenObject->gameObject().activeSelf(), !c.onScreen);
         const engine::Vec3 s = camera->WorldToScreenPoint(c.at);
         if (c.onScreen) {
-            EXPECT_EQ(&head.transform().parent()->gameObject(), hud->references.onscreenArrowParent.Get());
+            EXPECT_EQ(&head.transform().parent()->gameObject(), pointers->references.onscreenArrowParent.Get());
             EXPECT_NEAR(head.references.InsideScreenObject->anchoredPosition.x, s.x - kW * 0.5f, 0.5f);
             EXPECT_NEAR(head.references.InsideScreenObject->anchoredPosition.y, s.y - kH * 0.5f, 0.5f);
         } else {
-            EXPECT_EQ(&head.transform().parent()->gameObject(), hud->references.offscreenArrowParent.Get());
+            EXPECT_EQ(&head.transform().parent()->gameObject(), pointers->references.offscreenArrowParent.Get());
             EXPECT_NEAR(head.references.OutsideScreenObject->anchoredPosition.x, c.pointer.x, 1.0f);
             EXPECT_NEAR(head.references.OutsideScreenObject->anchoredPosition.y, c.pointer.y, 8.0f);
             EXPECT_NEAR(std::fmod(head.references.OutsideScreenObject->rotation + 360.0f, 360.0f), c.degrees, 2.0f);
@@ -376,7 +382,7 @@ TEST_F(HudScene, PointersStandAtTheEdgeOrOnTheCircleAndMarkersOverTheirLeader)
 
 TEST_F(HudScene, OnlyVeryTallScreensLowerTheHudsTopEdge)
 {
-    hud->gameObject().Destroy(); // a second UIManager would destroy itself: the first one goes first
+    screens->gameObject().Destroy(); // a second UIManager would destroy itself: the first one goes first
     Run(1);
     for (const auto& [width, lowered] : {std::pair{450, true}, std::pair{500, false}}) {
         SCOPED_TRACE(width);

@@ -113,7 +113,7 @@ TEST_P(HudScreenshotTest, TheHudShowsEveryWidgetInsideTheWindowWithNoOverlap)
     std::cout << "[HudScreenshotTest] " << shot.string() << "\n";
 
     // The ranking: rows in order of crowd size, the crown on the first, the player's own row below.
-    const auto& rows = Hud().references.rankingElements;
+    const auto& rows = Panel().references.rankingElements;
     int previous = 1 << 30;
     for (size_t i = 0; i < rows.size(); ++i) {
         const UIRealTimeRankingElement& row = *rows[i];
@@ -123,16 +123,16 @@ TEST_P(HudScreenshotTest, TheHudShowsEveryWidgetInsideTheWindowWithNoOverlap)
         const int shown = registry.GetTeamSize(team) + 1;
         EXPECT_LE(shown, previous);
         previous = shown;
-        EXPECT_EQ(Visible(*Hud().references.rankingCrowns[i]), team == registry.CurrentTeamIdWearingCrown);
+        EXPECT_EQ(Visible(*Panel().references.rankingCrowns[i]), team == registry.CurrentTeamIdWearingCrown);
     }
     EXPECT_GT(registry.CurrentTeamIdWearingCrown, 1) << "an opponent with a strictly bigger crowd wears the crown";
-    const UIRealTimeRankingElement& local = *Hud().references.localPlayerRanking;
+    const UIRealTimeRankingElement& local = *Panel().references.localPlayerRanking;
     ASSERT_TRUE(Visible(local.gameObject()));
     EXPECT_EQ(local.Visible().positionText->text, "#" + std::to_string(registry.GetPlayerPosition()));
 
     // The popups: the kill notification below the red last-seconds warning.
-    const UITimerFeedback& warning = *Hud().references.TimerFeedback;
-    const UIKillNotification& kill = *Hud().references.KillNotification;
+    const UITimerFeedback& warning = *Panel().references.TimerFeedback;
+    const UIKillNotification& kill = *Panel().references.KillNotification;
     ASSERT_TRUE(warning.IsDisplayed());
     EXPECT_EQ(warning.LastTenTimeText->text, "00:05");
     ASSERT_TRUE(kill.isDisplayed());

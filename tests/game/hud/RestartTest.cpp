@@ -17,6 +17,7 @@
 #include "game/match/RestartManager.h"
 #include "game/ui/GameOverScreenController.h"
 #include "game/ui/RestartButton.h"
+#include "game/ui/ResultsController.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -89,7 +90,7 @@ TEST_F(RestartTest, RestartsCountUpUntilAMatchFinishesAndClearTheWinStreak)
     EXPECT_EQ(results->GameOverTransitionText->text, "Time's up!");
     EXPECT_FALSE(UIManager::Instance()->references.Game->activeSelf()) << "the HUD gives way to the results";
     ASSERT_TRUE(engine_->RunUntil([] { return UIManager::Instance()->GameOverButtonActive(); }, 30 * 5));
-    UIManager::Instance()->_gameOverButton->Press();
+    ResultsController::Instance()->_gameOverButton->Press();
     ASSERT_TRUE(engine_->RunUntil([&] { return HomeAgain(loads); }, kBootFrames));
     EXPECT_EQ(engine::Preferences::GetInt(RestartManager::kRestartCount, -1), 0);
     EXPECT_EQ(engine::Preferences::GetInt(RestartManager::kConsecutiveWin, -1), place == 1 ? 5 : 0);
