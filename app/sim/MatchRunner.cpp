@@ -29,12 +29,11 @@
 #include "game/config/ConfigReflection.h"
 #include "game/config/HalfTimeConfig.h"
 #include "game/config/RemoteAIConfig.h"
+#include "game/crowd/MatchView.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
-#include "game/crowd/StartMagnet.h"
 #include "game/host/GameHost.h"
 #include "game/match/GameManager.h"
-#include "game/match/IncrementalManager.h"
 #include "game/match/LevelMapsManager.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
@@ -295,8 +294,14 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
             game::ApplyConfigJson((*_config)[game::RemoteAIConfig::kTypeName], *ai, _options.configFile);
 
     InvariantChecker invariants;
-    engine::Ref<game::StartMagnet> magnet; // the match's start magnet, once seen
-    bool magnetLooked = false;             // the start chain made it (or not) before the first frame of play
+    // The start magnet's figures: its seconds as it starts, its grabs while the match runs.
+    game::MatchEvents& events = game::MatchView::Events();
+    const engine::SubscriptionId magnetStarted =
+        events.startMagnetStarted.Add([&result](float seconds) { result.magnetSeconds = seconds; });
+    const engine::SubscriptionId magnetGrabbed = events.pedestrianGrabbed.Add([&result] {
+        if (const game::GameManager* match = game::GameManager::Instance(); match && match->GameRunning())
+            ++result.magnetGrabs;
+    });
     std::vector<double> frameMs;
     bool over = false;
     bool ended = false; // the match is over; its results play out until the scene leaves
@@ -329,18 +334,6 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
             frameMs.push_back(ms);
             if (_options.onFrame)
                 _options.onFrame(*engine, ms);
-        }
-        if (match->GameRunning()) {
-            if (game::StartMagnet* m = magnet.Get())
-                result.magnetGrabs = m->GrabbedCount();
-            else if (!magnetLooked) {
-                magnetLooked = true; // one search of the scene, not one a frame
-                if (game::StartMagnet* found = engine->scenes().ActiveScene()->FindObjectOfType<game::StartMagnet>()) {
-                    magnet = engine::Ref<game::StartMagnet>(found);
-                    if (game::IncrementalManager* upgrades = game::IncrementalManager::Instance())
-                        result.magnetSeconds = upgrades->MagnetLength();
-                }
-            }
         }
         if (_options.checkInvariants && result.failure.empty() && match->GameRunning()) {
             const bool full = engine->clock().frameCount % std::max(1, _options.checkEvery) == 0;
@@ -418,6 +411,8 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
         result.error =
             "progress could not be saved in " + engine::Paths::DataDir().string() + "; the lines above say why";
     host.reset();
+    events.startMagnetStarted.Remove(magnetStarted);
+    events.pedestrianGrabbed.Remove(magnetGrabbed);
     if (_progress)
         _progress->Clear();
     result.peakRssMb = PeakRssMb();

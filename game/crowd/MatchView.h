@@ -86,7 +86,9 @@ struct RewardOwed {
     engine::Vec3 position;
 };
 
-/// What the crowd reports to the match. Handlers run synchronously, inside the call that raised them.
+/// What happened in the match, for the match and its features to listen to: what the crowd reports (kills,
+/// deaths, rewards, the player's crowd), the end, and the features' own news. Handlers run synchronously,
+/// inside the call that raised them.
 struct MatchEvents {
     /// A kill by the player's crowd that no on-screen notification will count (the HUD counts its own).
     engine::Event<int> killCredited;
@@ -97,6 +99,12 @@ struct MatchEvents {
     engine::Event<MinionLeader&> leaderKilled;
     /// The player's crowd grew or shrank: the camera zoom follows.
     engine::Event<> playerCrowdChanged;
+    /// The match is over (true: the player's leader died); raised once, as the state turns GAMEOVER.
+    engine::Event<bool> matchEnded;
+    /// A start magnet began to pull for this many seconds.
+    engine::Event<float> startMagnetStarted;
+    /// A start magnet grabbed a pedestrian for the player's crowd.
+    engine::Event<> pedestrianGrabbed;
 };
 
 /// One published face: reads as null as soon as its owner is destroyed.

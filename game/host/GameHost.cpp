@@ -12,6 +12,7 @@
 #include "game/config/GameLayers.h"
 #include "game/progression/TimeController.h"
 #include "game/scenes/BootScene.h"
+#include "game/scenes/GameFeatures.h"
 #include "game/services/DesktopNimbraSdk.h"
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/Nimbra.h"
@@ -55,8 +56,10 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostSettings& settings)
         sdk->SetRemoteConfigFile(settings.remoteConfigFile);
     Nimbra::Install(std::move(sdk));
 
+    host->_features = std::make_unique<FeatureProcesses>();
+    host->_features->Start();
     RegisterBootScene(settings.overrides);
-    RegisterGameScene(settings.scene);
+    RegisterGameScene(settings.scene, host->_features.get());
     // A quit (the window's close button, even mid-match) writes both stores while the scenes still stand, so
     // nothing the player has earned waits on the caller's own save after its loop.
     GameHost* self = host.get();
@@ -78,6 +81,7 @@ GameHost::~GameHost()
     TimeController::End();
     BinaryPrefs::ResetCache();
     _platform.reset();
+    _features.reset();
 }
 
 void GameHost::Boot()

@@ -20,6 +20,7 @@ class Engine;
 
 namespace game {
 
+class FeatureProcesses;
 class HeadlessNimbraSdk;
 
 /// Names the game's layers and meshes with the engine (done by every GameHost; tools that build game objects
@@ -61,6 +62,9 @@ private:
 
     std::unique_ptr<engine::Host> _platform;
     HeadlessNimbraSdk* _headlessSdk = nullptr; // owned by the SDK facade while this host lives
+    // The features' process-lifetime parts: every load of the game scene is handed them; they go after the
+    // platform, so after the last scene.
+    std::unique_ptr<FeatureProcesses> _features;
 };
 
 } // namespace game

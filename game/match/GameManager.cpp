@@ -92,7 +92,10 @@ GameManager::GameManager()
 {
     // The controller's own steps, in their natural order until a declaration places them.
     _startChain.Add(std::string(kEnterGame), [this] { SetState(STATES::GAME); });
-    _endChain.Add(std::string(kEnterGameOver), [this](bool) { SetState(STATES::GAMEOVER); });
+    _endChain.Add(std::string(kEnterGameOver), [this](bool dead) {
+        SetState(STATES::GAMEOVER);
+        MatchView::Events().matchEnded.Invoke(dead);
+    });
     _endChain.Add(std::string(kResults), [this](bool dead) { ShowResults(dead); });
     _resultsChain.Add(std::string(kEndPosition), [this](bool dead) {
         MinionManager* registry = MinionManager::Instance();

@@ -12,7 +12,6 @@
 #include "game/config/IncrementalSettings.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
-#include "game/crowd/StartMagnet.h"
 #include "game/match/GameManager.h"
 #include "game/match/SpawnManager.h"
 #include "game/progression/PlayerData.h"
@@ -188,18 +187,16 @@ void IncrementalManager::OnDestroy()
     Singleton::OnDestroy();
 }
 
-StartMagnet* IncrementalManager::Spawnmagnet()
+bool IncrementalManager::Spawnmagnet()
 {
     const IncrementalSettings& settings = Config<IncrementalSettings>();
     const float seconds = MagnetLength();
     if (!settings.UseIncremental || !settings.Magnet || seconds <= 0 || !references.StartMagnet)
-        return nullptr;
-    StartMagnet& magnet = references.StartMagnet(gameObject().scene());
-    magnet.SetLifetime(seconds);
+        return false;
     const MinionManager* registry = MinionManager::Instance();
-    if (const MinionLeader* leader = registry ? registry->GetLeader(1) : nullptr)
-        magnet.SetTargetTransform(&leader->transform());
-    return &magnet;
+    const MinionLeader* leader = registry ? registry->GetLeader(1) : nullptr;
+    references.StartMagnet(gameObject().scene(), seconds, leader ? &leader->transform() : nullptr);
+    return true;
 }
 
 int IncrementalManager::Level(Upgrade upgrade)

@@ -15,20 +15,21 @@
 
 namespace engine {
 class Scene;
-}
+class Transform;
+} // namespace engine
 
 namespace game {
 
 struct IncrementalSettings;
-class StartMagnet;
 
 enum class Upgrade { Crowd = 0, Magnet = 1, Katamari = 2, Offline = 3 };
 
 class IncrementalManager : public engine::Singleton<IncrementalManager>, public IMatchUpgrades {
 public:
     struct EditorReferences {
-        /// The start magnet's template: builds one magnet in the scene.
-        std::function<game::StartMagnet&(engine::Scene&)> StartMagnet;
+        /// The start magnet's template: builds one magnet in the scene that pulls for those seconds around
+        /// that target (the player's leader, null when there is none). Set by the start magnet feature.
+        std::function<void(engine::Scene&, float seconds, engine::Transform* target)> StartMagnet;
     } references;
 
     /// Seconds between a first purchase and its next tab opening.
@@ -84,8 +85,8 @@ public:
     void CollectOffline(double amount);
 
     /// At the real start of a match: with the magnet upgrade on and seconds at the current level, a copy of the
-    /// start magnet follows the player's leader for those seconds. Null when none was made.
-    StartMagnet* Spawnmagnet();
+    /// start magnet follows the player's leader for those seconds. False when none was made.
+    bool Spawnmagnet();
 
     /// Raised after a level changed: (upgrade, new level).
     engine::Event<Upgrade, int> levelChanged;

@@ -20,7 +20,6 @@
 #include "game/crowd/KatamariBall.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
-#include "game/crowd/StartMagnet.h"
 #include "game/crowd/VictimDetector.h"
 #include "game/match/GameManager.h"
 #include "game/match/IncrementalManager.h"
@@ -28,6 +27,7 @@
 #include "game/match/KillStreakBar.h"
 #include "game/match/LevelMapsManager.h"
 #include "game/progression/TriggerManager.h"
+#include "game/scenes/GameFeatures.h"
 #include "game/scenes/SceneSteps.h"
 #include "game/ui/BreakScreens.h"
 #include "game/ui/HomeScreen.h"
@@ -80,6 +80,18 @@ std::shared_ptr<engine::Material> SeeThroughMaterial(float alpha, const char* na
     return material;
 }
 
+// An empty parent a feature's widgets go under, stretched over its share of the canvas.
+engine::GameObject& MakeSlot(engine::Scene& scene, engine::GameObject& canvas, const char* name, engine::Vec2 min,
+                             engine::Vec2 max)
+{
+    engine::GameObject& go = scene.CreateGameObject(name, &canvas.transform());
+    auto& rect = go.AddComponent<engine::RectTransform>();
+    rect.anchorMin = min;
+    rect.anchorMax = max;
+    rect.sizeDelta = {0, 0};
+    return go;
+}
+
 template <typename T>
 T& AddManager(engine::Scene& scene, ScenePieces& pieces, const char* name)
 {
@@ -88,7 +100,7 @@ T& AddManager(engine::Scene& scene, ScenePieces& pieces, const char* name)
 
 } // namespace
 
-void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
+void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options, const FeatureProcesses* features)
 {
     ScenePieces pieces;
     steps::PhysicsWorld(scene);
@@ -148,7 +160,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
     };
     AddManager<VictimDetector>(scene, pieces, "VictimDetector");
     KatamariBall::Create(scene);
-    AddManager<IncrementalManager>(scene, pieces, "IncrementalManager").references.StartMagnet = &StartMagnet::Create;
+    IncrementalManager& upgrades = AddManager<IncrementalManager>(scene, pieces, "IncrementalManager");
     AddManager<IncrementalTopUpRvController>(scene, pieces, "IncrementalTopUpRvController");
     AddManager<KillStreakBar>(scene, pieces, "KillStreakBar");
     HudScreen::Build(scene, AddManager<UIManager>(scene, pieces, "UIManager"),
@@ -160,13 +172,25 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options)
         AddManager<OfferAutopilot>(scene, pieces, "OfferAutopilot");
         AddManager<UpgradeAutopilot>(scene, pieces, "UpgradeAutopilot");
     }
+
+    MatchContext context;
+    context.match = &match;
+    context.teams = pieces.registry;
+    context.upgrades = &upgrades;
+    context.managers = pieces.managers;
+    context.hud.topBar = &MakeSlot(scene, gameCanvas, "TopBarSlot", {0.1f, 0.8f}, {0.9f, 0.86f});
+    context.hud.sideColumn = &MakeSlot(scene, gameCanvas, "SideColumnSlot", {0.82f, 0.3f}, {1, 0.78f});
+    context.hud.resultsRows = &MakeSlot(scene, gameCanvas, "ResultsRowsSlot", {0.1f, 0.12f}, {0.9f, 0.3f});
+    context.hud.homeOffersRow = &MakeSlot(scene, home, "HomeOffersSlot", {0.05f, 0.3f}, {0.95f, 0.38f});
+    BuildFeatures(scene, context, features);
     steps::WakeManagers(pieces);
 }
 
-void RegisterGameScene(const GameSceneOptions& options)
+void RegisterGameScene(const GameSceneOptions& options, const FeatureProcesses* features)
 {
-    engine::SceneManager::Current().Register(kGameSceneIndex, "Game",
-                                             [options](engine::Scene& scene) { BuildGameScene(scene, options); });
+    engine::SceneManager::Current().Register(kGameSceneIndex, "Game", [options, features](engine::Scene& scene) {
+        BuildGameScene(scene, options, features);
+    });
 }
 
 } // namespace game

@@ -13,6 +13,7 @@ class Scene;
 
 namespace game {
 
+class FeatureProcesses;
 class GameManager;
 
 struct GameSceneOptions {
@@ -26,13 +27,16 @@ struct GameSceneOptions {
     std::string mapOverride;
 };
 
-void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options = {});
+/// features: the process-lifetime parts of the features, kept by the game host; null builds them without.
+void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options = {},
+                    const FeatureProcesses* features = nullptr);
 /// Declares the match's chains in the order they run: how a match starts, how it ends, what happens when the
 /// results show and how the result becomes progress. The builder calls it as soon as the match controller
 /// exists; a feature built after it adds its steps next to these by name. Scenes assembled by hand call it
 /// to start and end matches the way the game does.
 void DeclareMatchChains(GameManager& match);
-/// Registers the game scene with the running engine's scene manager; every load uses these options.
-void RegisterGameScene(const GameSceneOptions& options = {});
+/// Registers the game scene with the running engine's scene manager; every load uses these options and hands
+/// the features these process parts (which must outlive the registration).
+void RegisterGameScene(const GameSceneOptions& options = {}, const FeatureProcesses* features = nullptr);
 
 } // namespace game

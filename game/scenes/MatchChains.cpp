@@ -20,7 +20,6 @@
 #include "game/crowd/VictimDetector.h"
 #include "game/match/CameraFollow.h"
 #include "game/match/GameManager.h"
-#include "game/match/IncrementalManager.h"
 #include "game/match/MatchChain.h"
 #include "game/match/MatchReports.h"
 #include "game/match/TimerManager.h"
@@ -108,10 +107,7 @@ void DeclareMatchChains(GameManager& match)
             if (BountyManager* bounty = BountyManager::Instance())
                 bounty->SetBounty();
     });
-    start.Add("start magnet", [] {
-        if (IncrementalManager* upgrades = IncrementalManager::Instance())
-            upgrades->Spawnmagnet();
-    });
+    // The start magnet adds its step here.
     start.Add("katamari ball", [] {
         if (KatamariBall* ball = KatamariBall::Instance())
             ball->Init();

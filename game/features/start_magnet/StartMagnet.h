@@ -23,6 +23,8 @@ class Transform;
 
 namespace game {
 
+class MinionManager;
+
 class StartMagnet : public engine::Component {
 public:
     static constexpr float kRadius = 14;               // world units the pull reaches from the target
@@ -32,7 +34,8 @@ public:
     static constexpr float kPullAlpha = 0.45f;
 
     /// Builds a magnet with its rings, active, at the world origin; nothing follows until a target is set.
-    static StartMagnet& Create(engine::Scene& scene);
+    /// It grabs the neutrals of that team registry, and nothing once the registry is gone.
+    static StartMagnet& Create(engine::Scene& scene, engine::Ref<MinionManager> teams);
 
     void SetTargetTransform(engine::Transform* target);
     /// Destroys the magnet once this many seconds of unpaused match time have passed.
@@ -49,6 +52,7 @@ private:
     void Animate(float dt);
 
     engine::Ref<engine::GameObject> _target; // the node followed; the magnet stays where it is once it is gone
+    engine::Ref<MinionManager> _teams;
     engine::Ref<engine::MeshRenderer> _edgeRing;
     engine::Ref<engine::MeshRenderer> _pullRing;
     std::vector<engine::Collider2D*> _found; // kept between frames to spare the allocation

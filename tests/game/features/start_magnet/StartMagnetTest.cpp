@@ -18,7 +18,7 @@
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
-#include "game/crowd/StartMagnet.h"
+#include "game/features/start_magnet/StartMagnet.h"
 #include "game/match/IncrementalManager.h"
 #include "game/match/TimerManager.h"
 #include "tests/game/match/MatchFixture.h"

@@ -1,6 +1,7 @@
-#include "game/crowd/StartMagnet.h"
+#include "game/features/start_magnet/StartMagnet.h"
 
 #include <memory>
+#include <utility>
 
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
@@ -35,10 +36,11 @@ engine::MeshRenderer& Ring(engine::Scene& scene, engine::Transform& parent, cons
 
 } // namespace
 
-StartMagnet& StartMagnet::Create(engine::Scene& scene)
+StartMagnet& StartMagnet::Create(engine::Scene& scene, engine::Ref<MinionManager> teams)
 {
     engine::GameObject& root = scene.CreateGameObject("StartMagnet");
     StartMagnet& magnet = root.AddComponent<StartMagnet>();
+    magnet._teams = std::move(teams);
     magnet._edgeRing = engine::Ref<engine::MeshRenderer>(&Ring(scene, root.transform(), "Reach", kEdgeAlpha));
     magnet._pullRing = engine::Ref<engine::MeshRenderer>(&Ring(scene, root.transform(), "Pull", kPullAlpha));
     return magnet;
@@ -74,7 +76,7 @@ void StartMagnet::Follow()
 
 void StartMagnet::Grab()
 {
-    MinionManager* registry = MinionManager::Instance();
+    MinionManager* registry = _teams.Get();
     const engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current();
     if (!registry || !world)
         return;
@@ -87,6 +89,7 @@ void StartMagnet::Grab()
             continue;
         body->SetGrabbed(true);
         ++_grabbed;
+        MatchView::Events().pedestrianGrabbed.Invoke();
     }
 }
 
