@@ -99,6 +99,10 @@ struct MatchEvents {
     engine::Event<MinionLeader&> leaderKilled;
     /// The player's crowd grew or shrank: the camera zoom follows.
     engine::Event<> playerCrowdChanged;
+    /// The player's crowd rolls up into the katamari ball (GameManager::LaunchKatamari), and the ball is gone
+    /// again (CancelKatamari): raised before the player's leader enters or leaves katamari mode.
+    engine::Event<> katamariLaunched;
+    engine::Event<> katamariEnded;
     /// The match is over (true: the player's leader died); raised once, as the state turns GAMEOVER.
     engine::Event<bool> matchEnded;
     /// A start magnet began to pull for this many seconds.

@@ -21,7 +21,6 @@
 #include "engine/ui/Localization.h"
 #include "game/arena/Navigation.h"
 #include "game/boot/GameConstants.h"
-#include "game/crowd/KatamariBall.h"
 #include "game/crowd/MatchView.h"
 #include "game/crowd/MinionAgent.h"
 #include "game/crowd/MinionBase.h"
@@ -387,7 +386,7 @@ void MinionManager::KatamariModeForTeam(int teamID, float delayToHide)
 {
     // The player's members stay visible: the katamari ball draws them on its surface. Without a ball in the
     // scene they vanish into it as before.
-    const bool rolledUp = teamID == 1 && KatamariBall::Instance();
+    const bool rolledUp = teamID == 1 && _katamariSurface.Get();
     for (const MinionDatas& e : GetMinionsDatas(teamID))
         if (MinionBase* member = e.minion.Get()) {
             member->SetColliderEnabled(false);

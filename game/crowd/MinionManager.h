@@ -68,6 +68,9 @@ public:
     MinionBase* GetMinionFromCollider(engine::Collider2D& collider);
     void KatamariModeForTeam(int teamID, float delayToHide);
     void StopKatamariModeForTeam(int teamID);
+    /// The katamari ball that draws team 1's members on its surface while the mode runs: with one, they stay
+    /// visible; without one (or once it is gone), they vanish into the mode as the crowd alone does.
+    void SetKatamariSurface(engine::Component* surface) { _katamariSurface = surface; }
     int FrameCounter() const { return _frameCounter; }
     const std::vector<std::string>& TeamNames() const { return _teamNames; }
     int AgentCount() const { return static_cast<int>(_agents.size()); }
@@ -99,6 +102,7 @@ private:
     std::vector<std::string> _nameSource; // the built-in list the names were drawn from
     std::vector<engine::Ref<MinionAgent>> _agents;
     std::unordered_map<const engine::Collider2D*, engine::Ref<MinionBase>> _colliderLookup;
+    engine::Ref<engine::Component> _katamariSurface;
     int _frameCounter = 0;
     bool _offscreenIndicators = true;
 };

@@ -10,7 +10,6 @@
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -30,7 +29,6 @@
 #include "game/config/SoundConfig.h"
 #include "game/config/StarsConfig.h"
 #include "game/config/ThreeSkullConfig.h"
-#include "game/crowd/KatamariBall.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
@@ -52,7 +50,6 @@ namespace {
 
 constexpr int kMaxRank = 14;
 constexpr float kKatamariSpeedFactor = 1.2f;
-constexpr float kKatamariIterationSeconds = 3;
 constexpr float kKillStreakBlinkSeconds = 1;
 constexpr float kFogStart = 80; // metres past the camera's height: the map itself stays clear
 constexpr float kFogEnd = 260;  // the ground around the map is sky-coloured from here on
@@ -416,16 +413,9 @@ void GameManager::IncrementKillCount(int n)
 void GameManager::LaunchKatamari(float delayToHide)
 {
     PlaySound("KatamariActivate");
-    KatamariBall* ball = KatamariBall::Instance();
-    if (ball) {
-        ball->StartMoveSound();
-        ball->SetScale(KatamariBall::ScaleForCrowd(TeamSize(1)));
-    }
+    MatchView::Events().katamariLaunched.Invoke(); // the ball: its sound, its size, its show
     ++InvincibleModeCount;
-    if (ball)
-        ball->Show();
     IsKatamariActive = true;
-    RaiseKatamariIterations();
     if (MinionManager* registry = MinionManager::Instance())
         if (MinionLeader* player = registry->GetLeader(1))
             player->LaunchKatamariMode(delayToHide);
@@ -436,24 +426,11 @@ void GameManager::CancelKatamari()
     _katamariCancel.Stop();
     if (!IsKatamariActive)
         return;
-    if (KatamariBall* ball = KatamariBall::Instance()) {
-        ball->StopMoveSound();
-        ball->Hide();
-    }
+    MatchView::Events().katamariEnded.Invoke(); // the ball: its sound stops, it hides, the solver's sequence
     IsKatamariActive = false;
     if (MinionManager* registry = MinionManager::Instance())
         if (MinionLeader* player = registry->GetLeader(1))
             player->StopKatamariMode();
-    _iterationSequence.Stop();
-    _iterationSequence = StartRoutine(KatamariIterations());
-}
-
-void GameManager::RaiseKatamariIterations()
-{
-    // The ball pushes through the crowds: the solver runs the higher pair while it rolls and for a while after.
-    _iterationSequence.Stop();
-    if (engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current())
-        world->SetIterations(katamariVelocityIterations, katamariPositionIterations);
 }
 
 void GameManager::RecordPlayerProgress(int score)
@@ -461,15 +438,6 @@ void GameManager::RecordPlayerProgress(int score)
     LevelMapsManager* maps = LevelMapsManager::Instance();
     const std::string map = Config<MapConfig>().UseLobby && maps ? maps->GetMapName() : std::string();
     MatchRecord::Record(_experienceEarned, score, map);
-}
-
-engine::Routine GameManager::KatamariIterations()
-{
-    if (engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current())
-        world->SetIterations(katamariVelocityIterations, katamariPositionIterations);
-    co_await engine::WaitForSeconds{kKatamariIterationSeconds};
-    if (engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current())
-        world->SetIterations(velocityIterations, positionIterations);
 }
 
 void GameManager::SetFollowCamTarget(engine::Transform* target)

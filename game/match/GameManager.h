@@ -75,11 +75,9 @@ public:
     /// Headless runs: the home screen is skipped and the match starts as soon as the map is loaded.
     bool StartOnMapLoaded = false;
 
-    // Solver iterations: the default pair, and the higher one used for 3 s after a katamari ends.
+    // The solver's default iterations (the katamari raises them for a while after it ends).
     int velocityIterations = 3;
     int positionIterations = 2;
-    int katamariVelocityIterations = 6;
-    int katamariPositionIterations = 4;
 
     /// Scene references, wired by the game scene's builder.
     struct EditorReferences {
@@ -192,7 +190,6 @@ public:
 private:
     /// Experience, best score and star level into the player record.
     void RecordPlayerProgress(int score);
-    void RaiseKatamariIterations();
     void SetState(STATES state);
     void ProcessGameStart();
     void ShowGameOverScreens(bool dead);
@@ -203,7 +200,6 @@ private:
     /// The SDK's game-finished call, with the match's analytics properties; it also counts the SDK's games.
     void ReportFinishedMatch(int position, int consecutiveWins, bool dead);
     engine::Routine ResetRoutine();
-    engine::Routine KatamariIterations();
 
     STATES _state = STATES::HOME;
     int _killStreak = 0;
@@ -220,7 +216,6 @@ private:
     MatchChain<> _homeChain;
     int _autoStartHolds = 0;
     engine::RoutineHandle _katamariCancel;
-    engine::RoutineHandle _iterationSequence;
     std::array<engine::SubscriptionId, 4> _crowdSubscriptions{};
 };
 

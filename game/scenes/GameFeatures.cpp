@@ -1,5 +1,6 @@
 #include "game/scenes/GameFeatures.h"
 
+#include "game/features/katamari/KatamariFeature.h"
 #include "game/features/start_magnet/StartMagnetFeature.h"
 #include "game/match/GameManager.h"
 
@@ -11,6 +12,7 @@ std::vector<std::unique_ptr<Feature>> MakeGameFeatures()
     // of two steps anchored on the same name comes first.
     std::vector<std::unique_ptr<Feature>> features;
     features.push_back(MakeStartMagnetFeature());
+    features.push_back(MakeKatamariFeature());
     return features;
 }
 

@@ -17,7 +17,6 @@
 #include "game/crowd/Autopilot.h"
 #include "game/crowd/BountyUIManager.h"
 #include "game/crowd/JoystickView.h"
-#include "game/crowd/KatamariBall.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
 #include "game/crowd/VictimDetector.h"
@@ -159,7 +158,6 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options, const
         return registry ? registry->GetTeamSize(teamId) : 0;
     };
     AddManager<VictimDetector>(scene, pieces, "VictimDetector");
-    KatamariBall::Create(scene);
     IncrementalManager& upgrades = AddManager<IncrementalManager>(scene, pieces, "IncrementalManager");
     AddManager<IncrementalTopUpRvController>(scene, pieces, "IncrementalTopUpRvController");
     AddManager<KillStreakBar>(scene, pieces, "KillStreakBar");

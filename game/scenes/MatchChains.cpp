@@ -15,7 +15,6 @@
 #include "game/config/ItemsConfig.h"
 #include "game/config/RemoteAIConfig.h"
 #include "game/crowd/BountyManager.h"
-#include "game/crowd/KatamariBall.h"
 #include "game/crowd/MinionManager.h"
 #include "game/crowd/VictimDetector.h"
 #include "game/match/CameraFollow.h"
@@ -107,11 +106,7 @@ void DeclareMatchChains(GameManager& match)
             if (BountyManager* bounty = BountyManager::Instance())
                 bounty->SetBounty();
     });
-    // The start magnet adds its step here.
-    start.Add("katamari ball", [] {
-        if (KatamariBall* ball = KatamariBall::Instance())
-            ball->Init();
-    });
+    // The start magnet and the katamari ball add their steps here.
     // Start-bigger offers, pitstop and chest-room keys add their steps here.
     start.Add("pickups", [] {
         if (ObjectSpawnController* pickups = ObjectSpawnController::Instance())
@@ -173,7 +168,7 @@ void DeclareMatchChains(GameManager& match)
             PlaySound("Whistle");
         }
     });
-    progress.Add("katamari", [&match](bool) { match.CancelKatamari(); });
+    // The katamari adds its step here.
     progress.Add(std::string(GameManager::kExperience));
     progress.Add("AI streaks", [](bool) {
         if (RemoteAIConfig* ai = ConfigState<RemoteAIConfig>()) {

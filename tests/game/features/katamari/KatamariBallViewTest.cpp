@@ -11,9 +11,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
-#include "game/crowd/KatamariBall.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionManager.h"
+#include "game/features/katamari/KatamariBall.h"
 #include "game/match/SpawnManager.h"
 #include "tests/game/match/MatchFixture.h"
 

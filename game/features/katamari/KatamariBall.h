@@ -3,11 +3,13 @@
 // people around its leader. The ball carries a solid collider and a trigger on the katamari layer (contacts
 // with those convert bodies, see MinionBase), a core sphere, and every member of the player's team drawn on
 // its surface, turning as the leader moves. The members' own bodies keep following the leader underneath
-// with their colliders off; only their avatars are placed on the ball. Main thread only.
+// with their colliders off; only their avatars are placed on the ball. It shows when the match launches the
+// katamari and hides when it ends (MatchEvents). Main thread only.
 
 #include <vector>
 
 #include "engine/audio/IAudio.h"
+#include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
@@ -21,6 +23,7 @@ class Scene;
 namespace game {
 
 class MinionBase;
+class MinionManager;
 
 class KatamariBall : public engine::Singleton<KatamariBall> {
 public:
@@ -37,8 +40,9 @@ public:
         engine::Transform* core = nullptr;                     // the sphere the crowd stands on
     } references;
 
-    /// Builds the ball (hidden, colliders off) at the scene root; Init() later hangs it under the player.
-    static KatamariBall& Create(engine::Scene& scene);
+    /// Builds the ball (hidden, colliders off) at the scene root; Init() later hangs it under the player of
+    /// that team registry, whose members it draws.
+    static KatamariBall& Create(engine::Scene& scene, engine::Ref<MinionManager> teams);
 
     /// 1 up to 100 members, then up to 3 at 1,000 and beyond.
     static float ScaleForCrowd(int members);
@@ -71,6 +75,9 @@ private:
     void SetCollidersEnabled(bool enabled);
     void RollUpCrowd();
     void ReleaseCrowd();
+    void Launched();
+    void Ended();
+    int PlayerTeamSize() const;
 
     bool _shown = false;
     engine::Tween _scaleTween;
@@ -80,6 +87,9 @@ private:
     bool _hasLastPosition = false;
     std::vector<engine::Ref<MinionBase>> _rolled;
     engine::SoundHandle _moveSound = engine::kNoSound;
+    engine::Ref<MinionManager> _teams;
+    engine::SubscriptionId _launched = 0;
+    engine::SubscriptionId _ended = 0;
 };
 
 } // namespace game

@@ -13,10 +13,10 @@
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/scene/GameObject.h"
 #include "game/config/GameLayers.h"
-#include "game/crowd/KatamariBall.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
+#include "game/features/katamari/KatamariBall.h"
 #include "tests/game/match/MatchFixture.h"
 
 using namespace game;

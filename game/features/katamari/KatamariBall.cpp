@@ -1,8 +1,9 @@
-#include "game/crowd/KatamariBall.h"
+#include "game/features/katamari/KatamariBall.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "engine/core/Time.h"
 #include "engine/physics/CircleCollider2D.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/Scene.h"
 #include "game/boot/Config.h"
 #include "game/config/GameLayers.h"
+#include "game/crowd/MatchView.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
@@ -46,15 +48,9 @@ engine::Quat UpTo(engine::Vec3 direction)
     return engine::Quat::AngleAxis(std::acos(cosine) * engine::kRad2Deg, axis);
 }
 
-MinionLeader* PlayerLeader()
-{
-    MinionManager* registry = MinionManager::Instance();
-    return registry ? registry->GetLeader(kPlayerTeam) : nullptr;
-}
-
 } // namespace
 
-KatamariBall& KatamariBall::Create(engine::Scene& scene)
+KatamariBall& KatamariBall::Create(engine::Scene& scene, engine::Ref<MinionManager> teams)
 {
     engine::GameObject& go = scene.CreateGameObject("KatamariBall");
     go.layer = Layers::kKatamari;
@@ -75,6 +71,9 @@ KatamariBall& KatamariBall::Create(engine::Scene& scene)
     ball.references.triggerCollider = &triggerCollider;
     ball.references.core = &core.transform();
     ball.SetCollidersEnabled(false);
+    ball._teams = std::move(teams);
+    if (MinionManager* registry = ball._teams.Get())
+        registry->SetKatamariSurface(&ball);
     go.transform().SetLocalScale(engine::Vec3::Zero());
     return ball;
 }
@@ -87,10 +86,20 @@ float KatamariBall::ScaleForCrowd(int members)
     return 1 + kLargestExtraScale * share;
 }
 
-void KatamariBall::Awake() { RegisterInstance(); }
+void KatamariBall::Awake()
+{
+    if (!RegisterInstance())
+        return;
+    MatchEvents& events = MatchView::Events();
+    _launched = events.katamariLaunched.Add([this] { Launched(); });
+    _ended = events.katamariEnded.Add([this] { Ended(); });
+}
 
 void KatamariBall::OnDestroy()
 {
+    MatchEvents& events = MatchView::Events();
+    events.katamariLaunched.Remove(_launched);
+    events.katamariEnded.Remove(_ended);
     _scaleTween.Kill();
     StopMoveSound();
     ReleaseCrowd();
@@ -103,7 +112,8 @@ void KatamariBall::Init()
     ReleaseCrowd();
     _shown = false;
     SetCollidersEnabled(false);
-    if (MinionLeader* leader = PlayerLeader())
+    MinionManager* registry = _teams.Get();
+    if (MinionLeader* leader = registry ? registry->GetLeader(kPlayerTeam) : nullptr)
         transform().SetParent(&leader->transform(), false);
     transform().SetLocalPosition({});
     transform().SetLocalRotation(engine::Quat::Identity());
@@ -127,7 +137,7 @@ void KatamariBall::SetScale(float scale) { transform().SetLocalScale(engine::Vec
 void KatamariBall::Show()
 {
     // The ball keeps the size its crowd gives it: a bigger crowd rolls a bigger ball.
-    const float target = ScaleForCrowd(MinionManager::Instance() ? MinionManager::Instance()->GetTeamSize(1) : 0);
+    const float target = ScaleForCrowd(PlayerTeamSize());
     _scaleTween.Kill();
     _scaleTween = engine::Tween::Scale(transform(), target, kShowSeconds).SetEase(engine::Ease::OutBack);
     SetCollidersEnabled(true);
@@ -144,6 +154,25 @@ void KatamariBall::Hide()
     SetCollidersEnabled(false);
     _shown = false;
     ReleaseCrowd();
+}
+
+int KatamariBall::PlayerTeamSize() const
+{
+    const MinionManager* registry = _teams.Get();
+    return registry ? registry->GetTeamSize(kPlayerTeam) : 0;
+}
+
+void KatamariBall::Launched()
+{
+    StartMoveSound();
+    SetScale(ScaleForCrowd(PlayerTeamSize()));
+    Show();
+}
+
+void KatamariBall::Ended()
+{
+    StopMoveSound();
+    Hide();
 }
 
 void KatamariBall::StartMoveSound()
@@ -207,7 +236,7 @@ void KatamariBall::LateUpdate()
 
 void KatamariBall::RollUpCrowd()
 {
-    MinionManager* registry = MinionManager::Instance();
+    MinionManager* registry = _teams.Get();
     if (!registry)
         return;
     // Bodies that left the team meanwhile get their avatar back.
