@@ -188,7 +188,7 @@ public:
     void OnDestroy() override;
 
 private:
-    /// Experience, best score and star level into the player record.
+    /// Experience and best score into the player record.
     void RecordPlayerProgress(int score);
     void SetState(STATES state);
     void ProcessGameStart();

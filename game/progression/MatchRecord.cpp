@@ -3,7 +3,6 @@
 #include "engine/core/Preferences.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/progression/PlayerData.h"
-#include "game/progression/StarsManager.h"
 
 namespace game {
 
@@ -14,7 +13,6 @@ bool MatchRecord::Record(int experience, int score, const std::string& mapName)
     player.SetBestScore(score);
     if (!mapName.empty())
         player.SetBestScoreForMap(mapName, score);
-    StarsManager::Instance().RaiseLevelForExperience(player.XP());
     return Save();
 }
 
@@ -22,7 +20,6 @@ bool MatchRecord::AddExperience(int experience)
 {
     PlayerData& player = PlayerData::Instance();
     player.IncrementPlayerXp(experience);
-    StarsManager::Instance().RaiseLevelForExperience(player.XP());
     return Save();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What a finished match leaves in the player record: experience (the stars earned), the best score (overall,
-// and per map in lobby mode), and the star level that experience pays for. The save files are written at once
+// What a finished match leaves in the player record: experience (the stars earned) and the best score (overall,
+// and per map in lobby mode). The save files are written at once
 // and the preference store at the end of the frame, so a match's progress survives the game being killed right
 // after it. Main thread only.
 
@@ -13,7 +13,7 @@ struct MatchRecord {
     /// the per-map best applies. Returns false when a save file could not be written (the reason is logged;
     /// the values stay in memory for the next save).
     static bool Record(int experience, int score, const std::string& mapName);
-    /// Experience granted again (the double-reward video), with the star level it pays for.
+    /// Experience granted again (the double-reward video).
     static bool AddExperience(int experience);
     /// Writes the save files now and the preference store at the end of the frame.
     static bool Save();

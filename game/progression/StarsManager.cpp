@@ -1,7 +1,6 @@
 #include "game/progression/StarsManager.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/ui/Localization.h"
 #include "game/boot/BinaryPrefs.h"
@@ -50,48 +49,6 @@ void StarsManager::SetUpgradeLevel(int level)
     if (StarsConfig* stars = ConfigState<StarsConfig>())
         stars->_upgradeLevel = clamped;
     BinaryPrefs::SetInt(GameConstants::UpgradeLevel, clamped);
-}
-
-namespace {
-
-// Stars from level k to k + 1; every level costs at least one star, whatever the tuning says.
-double LevelStep(const StarsConfig& stars, int k)
-{
-    const double step = stars.UpgradeStartPrice +
-                        stars.UpgradePriceIncrease * std::pow(static_cast<double>(k), stars.UpgradePriceExponential);
-    return std::isfinite(step) ? std::max(step, 1.0) : HUGE_VAL;
-}
-
-} // namespace
-
-double StarsManager::ExperienceForLevel(const StarsConfig& stars, int level)
-{
-    double total = 0;
-    for (int k = 0; k < level && std::isfinite(total); ++k)
-        total += LevelStep(stars, k);
-    return total;
-}
-
-int StarsManager::LevelForExperience(const StarsConfig& stars, int xp)
-{
-    // Each step costs a star or more, so xp bounds the loop whatever MaxUpgradeLevel says.
-    int level = 0;
-    double needed = 0;
-    while (level < stars.MaxUpgradeLevel) {
-        needed += LevelStep(stars, level);
-        if (needed > xp)
-            break;
-        ++level;
-    }
-    return level;
-}
-
-int StarsManager::RaiseLevelForExperience(int xp)
-{
-    const int earned = LevelForExperience(Config<StarsConfig>(), xp);
-    if (earned > UpgradeLevel())
-        SetUpgradeLevel(earned);
-    return UpgradeLevel();
 }
 
 std::string StarsManager::RankPhrase(int objective)

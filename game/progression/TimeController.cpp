@@ -98,16 +98,16 @@ double TimeController::GetMinutesSinceLastLogin()
 
 double TimeController::PayableOfflineMinutes(double minutes)
 {
-    if (!(minutes > 0)) // negative, zero and NaN pay nothing
-        return 0;
-    return std::min(minutes, kMaxOfflineMinutes);
+    return minutes > 0 ? minutes : 0; // negative, zero and NaN pay nothing
 }
 
 double TimeController::OfflineEarnings(double minutes, double ratePerHour)
 {
-    if (!(ratePerHour > 0) || !std::isfinite(ratePerHour))
+    const double payable = PayableOfflineMinutes(minutes);
+    if (!(ratePerHour > 0) || payable == 0)
         return 0;
-    return std::trunc(PayableOfflineMinutes(minutes) * ratePerHour / 60);
+    const double earned = payable * ratePerHour / 60;
+    return earned < kMaxOfflineEarnings ? std::trunc(earned) : kMaxOfflineEarnings;
 }
 
 long long TimeController::CalendarDay(double oleDate) { return static_cast<long long>(std::floor(oleDate)); }

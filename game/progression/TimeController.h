@@ -21,8 +21,9 @@ public:
     static inline const std::string kSessionCount = "TimeManager_SessionCount";
     static inline const std::string kLastDay = "TimeManager_LastDay";
     static inline const std::string kLastLogin = "TimeManager_LastLogin";
-    /// Offline earnings never pay for more than this much time away, whatever the clock says.
-    static constexpr double kMaxOfflineMinutes = 24 * 60;
+    /// The most offline earnings ever pay at once: the largest whole number a double counts exactly, so the
+    /// balance it is added to (and the video's multiple of it) stays finite and whole.
+    static constexpr double kMaxOfflineEarnings = 9007199254740992.0; // 2^53
 
     /// The local date-time now, as an OLE automation date.
     using LocalClock = std::function<double()>;
@@ -48,10 +49,10 @@ public:
     /// Minutes since the last collection read at start, once per time keeper (later calls: 0); 0 when no
     /// collection was ever stored. Negative when the clock went back.
     double GetMinutesSinceLastLogin();
-    /// The minutes that offline earnings pay for: a clock that went back pays nothing, one that jumped far
-    /// ahead pays at most kMaxOfflineMinutes.
+    /// The minutes that offline earnings pay for: all of them; a clock that went back (or NaN) pays nothing.
     static double PayableOfflineMinutes(double minutes);
-    /// Population earned while away at ratePerHour, truncated to a whole number; never negative.
+    /// Population earned while away at ratePerHour, truncated to a whole number: never negative, at most
+    /// kMaxOfflineEarnings however long the absence or high the rate.
     static double OfflineEarnings(double minutes, double ratePerHour);
 
     /// Calendar day of an OLE date (its whole part), comparing local dates.

@@ -24,6 +24,7 @@
 #include "game/match/TimerManager.h"
 #include "game/services/Nimbra.h"
 #include "game/ui/HomeOffers.h"
+#include "game/ui/UIManager.h"
 #include "game/ui/UpgradeAutopilot.h"
 
 // The match's chains, declared in the order they run. A feature adds its step here, next to its neighbours by
@@ -75,6 +76,9 @@ void DeclareMatchChains(GameManager& match)
         DestroyObject(refs.homeCanvas);
         SetActive(refs.offscreenIndicatorCanvas, true);
         SetActive(refs.onscreenIndicatorCanvas, true);
+        // The game canvas comes on: the kill-streak panel follows the katamari level bought on the home screen.
+        if (UIManager* screens = UIManager::Instance())
+            screens->UpdateKatamariBar();
         if (match.HideUI)
             if (engine::GameObject* canvas = refs.gameCanvas.Get())
                 for (engine::Transform* child : canvas->transform().children())

@@ -422,14 +422,15 @@ engine::Routine HomeOffers::PassiveIncome()
         co_return;
     _waitingForInput = true;
     const IncrementalSettings& settings = Config<IncrementalSettings>();
-    // Wall-clock minutes away, read once per run; a clock set back pays nothing, a long absence is capped.
+    // Wall-clock minutes away, read once per run; a clock set back pays nothing.
     const double minutes = TimeController::PayableOfflineMinutes(time ? time->GetMinutesSinceLastLogin() : 0);
     const double rate = upgrades->OfflineRate();
-    const double gain = minutes * rate / 60;
+    // The panel's test keeps the fraction (0.83 stays below a minimum of 1); what it pays is whole.
+    const double gain = std::min(minutes * rate / 60, TimeController::kMaxOfflineEarnings);
     if (rate > 0 && gain >= settings.Offline_MinimumDisplay) {
         Nimbra::OnRewardedVideoButtonShown(GameConstants::MultiplyOfflineRewardsRV);
         engine::Log::Info("Rewarded " + std::to_string(minutes) + "   " + std::to_string(rate / 60));
-        _passivePopulation = std::trunc(gain);
+        _passivePopulation = TimeController::OfflineEarnings(minutes, rate);
         _chosen = false;
         ui::SetText(references.OfflineStarCount.Get(), "+" + Whole(_passivePopulation));
         ui::SetText(references.MultiplierText.Get(), "X" + std::to_string(upgrades->OfflineRVMultiplier()));

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
+#include "game/config/IncrementalSettings.h"
 #include "game/config/ThreeSkullConfig.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
@@ -16,6 +17,7 @@
 #include "game/crowd/Player.h"
 #include "game/match/GameManager.h"
 #include "game/match/GameState.h"
+#include "game/match/IncrementalManager.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
 #include "game/skins/Inventory.h"
@@ -278,7 +280,11 @@ void HudPanel::UpdateKatamariBar()
     const ThreeSkullConfig* katamari = LoadedConfig<ThreeSkullConfig>();
     if (!katamari || !katamari->Activated)
         ui::SetShown(references.KillStreakPanel.Get(), false);
-    // With the upgrade economy's katamari upgrade, its length decides here once the upgrade manager exists.
+    // With the upgrade economy's katamari upgrade the length of its level decides, whatever the switch says:
+    // at 0 s (a fresh install's level 1) a full bar would launch nothing.
+    IncrementalManager* upgrades = IncrementalManager::Instance();
+    if (upgrades && Config<IncrementalSettings>().UseIncremental && upgrades->UseKatamari())
+        ui::SetShown(references.KillStreakPanel.Get(), upgrades->KatamariLength() > 0);
 }
 
 void HudPanel::SetTimer(int remainingTime)

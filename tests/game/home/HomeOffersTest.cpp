@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OfflineCase{"BelowTheMinimumNoPanel", 5, 2, "", 0, false},
                       OfflineCase{"NoRateNoPanel", 30, 1, "", 0, false},
                       OfflineCase{"ClockSetBackNoPanel", -600, 3, "", 0, false},
-                      OfflineCase{"AWeekAwayPaysADay", 7 * 24 * 60, 2, "collect", 240, false}),
+                      OfflineCase{"SixThousandMinutesAwayPayAllOfThem", 6000, 2, "collect", 1000, false}),
     [](const ::testing::TestParamInfo<OfflineCase>& param) { return std::string(param.param.name); });
 
 // After the results' start-bigger video the home screen never shows its offers: the members come and the

@@ -15,10 +15,12 @@
 #include "game/crowd/MinionManager.h"
 #include "game/match/CameraFollow.h"
 #include "game/match/GameManager.h"
+#include "game/match/IncrementalManager.h"
 #include "game/match/KillStreakBar.h"
 #include "game/match/LevelMapsManager.h"
 #include "game/services/Nimbra.h"
 #include "game/ui/HalfTimeUIManager.h"
+#include "game/ui/HudPanel.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -297,6 +299,40 @@ TEST_F(MatchFlowTest, KillsDoNotChargeTheKatamariWhenTheStreakIsOff)
     Match().IncrementKillCount(3);
     EXPECT_EQ(Match().KillCount, 9);
     EXPECT_EQ(Match().InvincibleModeCount, 0);
+}
+
+// The panel shows only when a full bar would launch something: with the upgrade economy's katamari upgrade,
+// when its level lasts more than 0 s, whatever the streak switch says.
+TEST_F(MatchFlowTest, TheKillStreakPanelFollowsTheKatamariLevel)
+{
+    Boot();
+    UIManager& screens = *UIManager::Instance();
+    const engine::GameObject& panel = *screens.references.Hud->references.KillStreakPanel;
+    EXPECT_FALSE(panel.activeSelf()) << "a fresh install's katamari lasts 0 s";
+
+    IncrementalManager::Instance()->SetLevel(Upgrade::Katamari, 2); // bought on the home screen
+    Match().GameStart();
+    EXPECT_TRUE(panel.activeSelf()) << "level 2 lasts 2 s";
+
+    ABTestLoader& loader = *ABTestLoader::Instance();
+    struct Case {
+        bool streak, incremental, katamari;
+        int level;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{false, true, true, 2, true}, Case{true, true, true, 1, false}, Case{false, true, true, 1, false},
+          Case{true, false, true, 1, true}, Case{false, false, true, 2, false}, Case{true, true, false, 1, true}}) {
+        loader.ThreeSkullConfig.Activated = c.streak;
+        loader.IncremetalConfig.UseIncremental = c.incremental;
+        loader.IncremetalConfig.Katamari = c.katamari;
+        IncrementalManager::Instance()->SetLevel(Upgrade::Katamari, c.level);
+        engine::GameObject* object = screens.references.Hud->references.KillStreakPanel.Get();
+        object->SetActive(true); // as the scene authored it
+        screens.UpdateKatamariBar();
+        EXPECT_EQ(object->activeSelf(), c.shown) << "streak " << c.streak << ", incremental " << c.incremental
+                                                 << ", katamari " << c.katamari << ", level " << c.level;
+    }
 }
 
 class AiRankTest : public MatchFixture, public ::testing::WithParamInterface<int> {};

@@ -21,6 +21,7 @@
 #include "game/host/GameHost.h"
 #include "game/match/GameManager.h"
 #include "game/match/IncrementalManager.h"
+#include "game/progression/MatchRecord.h"
 #include "game/progression/PlayerData.h"
 #include "game/progression/StarsManager.h"
 #include "game/progression/TimeController.h"
@@ -79,7 +80,7 @@ TEST_F(TimeKeeperTest, CountsDaysAndSessionsByLocalCalendarDate)
     }
 }
 
-TEST_F(TimeKeeperTest, MinutesSinceTheLastCollectionOncePerRunAndOfflineEarningsStayInTheirCap)
+TEST_F(TimeKeeperTest, MinutesSinceTheLastCollectionOncePerRunAndOfflineEarningsForAllOfThem)
 {
     double now = kDay;
     {
@@ -95,10 +96,13 @@ TEST_F(TimeKeeperTest, MinutesSinceTheLastCollectionOncePerRunAndOfflineEarnings
     struct Case {
         double minutes, rate, earned;
     };
-    const double cap = TimeController::kMaxOfflineMinutes;
-    for (const Case& c : {Case{120, 10, 20}, Case{-600, 100, 0}, Case{365.0 * 24 * 60 * 30, 60, cap},
-                          Case{std::numeric_limits<double>::quiet_NaN(), 10, 0},
-                          Case{std::numeric_limits<double>::infinity(), 60, cap}, Case{59, 1, 0}})
+    // Every minute away pays; only the arithmetic is bounded.
+    const double most = TimeController::kMaxOfflineEarnings;
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Case& c :
+         {Case{120, 10, 20}, Case{6000, 10, 1000}, Case{365.0 * 24 * 60 * 30, 60, 15768000}, Case{-600, 100, 0},
+          Case{std::numeric_limits<double>::quiet_NaN(), 10, 0}, Case{inf, 60, most}, Case{1e300, 1e10, most},
+          Case{120, inf, most}, Case{0, inf, 0}, Case{59, 1, 0}})
         EXPECT_EQ(TimeController::OfflineEarnings(c.minutes, c.rate), c.earned) << c.minutes << " min at " << c.rate;
 
     // A stored last collection that is no date (hostile file) counts as none.
@@ -150,29 +154,22 @@ TEST_F(TimeKeeperTest, DailyCheckCountsReturnsAfterMoreThanADay)
     EXPECT_FALSE(PassiveDailyCheck::Check(t0 + hours(24 * 30))) << "an unreadable time counts as now";
 }
 
-TEST_F(StoresTest, StarsPerPlaceAndTheStarLevelThatExperiencePays)
+TEST_F(StoresTest, StarsPerPlaceAndAStarLevelThatNoMatchRaises)
 {
     const StarsConfig stars;
     for (auto [place, earned] : {std::pair{1, 20}, {4, 5}, {8, 1}, {9, 1}, {10, 1}, {0, 1}, {-3, 1}})
         EXPECT_EQ(StarsManager::GetStarsForPosition(stars, place), earned) << place;
 
-    // Steps of 5, 6, 9, 14, ... stars; level 10 is the top.
-    for (auto [xp, level] : {std::pair{0, 0},
-                             {4, 0},
-                             {5, 1},
-                             {10, 1},
-                             {11, 2},
-                             {20, 3},
-                             {334, 9},
-                             {335, 10},
-                             {std::numeric_limits<int>::max(), 10}})
-        EXPECT_EQ(StarsManager::LevelForExperience(stars, xp), level) << xp;
-
     StarsManager& manager = StarsManager::Instance();
     EXPECT_EQ(manager.UpgradeLevel(), 0) << "fresh install";
+    // Enough experience for every level there is: the star level stays where the store has it.
+    ASSERT_TRUE(MatchRecord::Record(400, 1, ""));
+    ASSERT_TRUE(MatchRecord::AddExperience(400));
+    EXPECT_EQ(PlayerData::Instance().XP(), 800);
+    EXPECT_EQ(manager.UpgradeLevel(), 0);
+    EXPECT_EQ(BinaryPrefs::GetInt("UPGARADELEVEL_SAVESTRING", 0), 0);
     manager.SetUpgradeLevel(12);
     EXPECT_EQ(BinaryPrefs::GetInt("UPGARADELEVEL_SAVESTRING", -1), 10);
-    EXPECT_EQ(manager.RaiseLevelForExperience(5), 10) << "the level never goes down";
 
     PlayerData& player = PlayerData::Instance();
     player.SetBestScore(12);
@@ -264,8 +261,7 @@ TEST_F(StoresTest, AMatchsProgressIsReadBackByANewProcess)
     Forget();
     EXPECT_GE(PlayerData::Instance().XP(), 1);
     EXPECT_GE(PlayerData::Instance().BestScore(), 1);
-    EXPECT_EQ(StarsManager::Instance().UpgradeLevel(),
-              StarsManager::LevelForExperience(StarsConfig{}, PlayerData::Instance().XP()));
+    EXPECT_EQ(StarsManager::Instance().UpgradeLevel(), 0) << "no match raises the star level";
     EXPECT_EQ(PersistenceController::Instance().TotalGamesPlayed(), 1);
     EXPECT_EQ(BinaryPrefs::GetInt(TimeController::kSessionCount, 0), 1);
     EXPECT_EQ(BinaryPrefs::GetInt(TimeController::kDayCount, 0), 1);
