@@ -269,6 +269,7 @@ void MinionManager::GenerateNames()
 {
     _nameSource = LoadNameList(engine::Localization::CurrentLanguage() == "Chinese" ? "Chinese" : "Default");
     _teamNames.clear();
+    _drawnNames.clear();
     _teamNames.push_back(PlayerName());
     const int count = Inventory::CurrentMaxIndex();
     for (int i = 0; i < count; ++i)
@@ -277,13 +278,20 @@ void MinionManager::GenerateNames()
 
 std::string MinionManager::GetNameForTeam(int teamID) const
 {
+    // Every opponent has its generated name, the last team included. A team without one (the player's, or
+    // one beyond the list) is given a random one once and keeps it: the kill banner, the results and the
+    // leader's marker must all name the same leader.
     const int size = static_cast<int>(_teamNames.size());
-    if (teamID > 1 && teamID <= size - 1)
+    if (teamID > 1 && teamID <= size)
         return _teamNames[static_cast<size_t>(teamID - 1)];
+    if (const auto drawn = _drawnNames.find(teamID); drawn != _drawnNames.end())
+        return drawn->second;
+    std::string name;
     if (size >= 3)
-        return _teamNames[static_cast<size_t>(engine::Random::Range(1, size - 1))];
-    // Too few generated names to pick from: never hand out the player's.
-    return _nameSource.empty() ? std::string("Crowd") : RandomName(_nameSource);
+        name = _teamNames[static_cast<size_t>(engine::Random::Range(1, size - 1))];
+    else // too few generated names to pick from: never hand out the player's
+        name = _nameSource.empty() ? std::string("Crowd") : RandomName(_nameSource);
+    return _drawnNames.emplace(teamID, std::move(name)).first->second;
 }
 
 void MinionManager::GenerateColors()

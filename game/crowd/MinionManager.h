@@ -53,6 +53,7 @@ public:
     /// Decides the crown from the current ranking (called by every ranking refresh).
     void UpdateCrown();
     void GenerateNames();
+    /// A team's display name, the same on every call until the names are generated again.
     std::string GetNameForTeam(int teamID) const;
     void GenerateColors();
     void ChangeLeaderSkin(int teamID, const Skin& skin);
@@ -99,7 +100,8 @@ private:
     std::vector<int> _finalScores;
     std::map<int, int> _kills;
     std::vector<std::string> _teamNames;
-    std::vector<std::string> _nameSource; // the built-in list the names were drawn from
+    mutable std::map<int, std::string> _drawnNames; // team ID -> the random name it was given, kept all match
+    std::vector<std::string> _nameSource;           // the built-in list the names were drawn from
     std::vector<engine::Ref<MinionAgent>> _agents;
     std::unordered_map<const engine::Collider2D*, engine::Ref<MinionBase>> _colliderLookup;
     engine::Ref<engine::Component> _katamariSurface;

@@ -63,7 +63,17 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostSettings& settings)
     // A quit (the window's close button, even mid-match) writes both stores while the scenes still stand, so
     // nothing the player has earned waits on the caller's own save after its loop.
     GameHost* self = host.get();
+    // The daily check runs on every connection: the start (Boot), the window regaining focus, a resume.
+    host->GetEngine().focusChanged.Add([](bool hasFocus) {
+        if (hasFocus)
+            PassiveDailyCheck::Check(engine::WallClock::Now());
+    });
+    host->GetEngine().pauseChanged.Add([](bool paused) {
+        if (!paused)
+            PassiveDailyCheck::Check(engine::WallClock::Now());
+    });
     host->GetEngine().quitting.Add([self] {
+        PassiveDailyCheck::OnQuit(engine::WallClock::Now());
         if (!self->SaveProgress())
             engine::Log::Error("[GameHost] Progress could not be saved on quitting; the lines above say why.");
     });

@@ -1,20 +1,9 @@
 #include "game/match/HomeReports.h"
 
-#include <vector>
-
 #include "game/services/Nimbra.h"
+#include "game/services/OptimisationAnalyticsController.h"
 
 namespace game {
-namespace {
-
-const std::vector<AnalyticsProvider>& LiveOpsProviders()
-{
-    static const std::vector<AnalyticsProvider> providers{
-        AnalyticsProvider::MarluxAnalytics, AnalyticsProvider::GameAnalytics, AnalyticsProvider::FirebaseAnalytics};
-    return providers;
-}
-
-} // namespace
 
 void HomeReports::TrackCollectOffline(double current, double next, double collected, bool rvUsed)
 {
@@ -27,12 +16,14 @@ void HomeReports::TrackCollectOffline(double current, double next, double collec
 
 void HomeReports::TrackShowGetBigger(int consecutiveUses)
 {
-    Nimbra::TrackCustomEvent("GetBiggerShow", {{"ConsecutiveUse", consecutiveUses}}, std::nullopt, LiveOpsProviders());
+    Nimbra::TrackCustomEvent("GetBiggerShow", {{"ConsecutiveUse", consecutiveUses}}, std::nullopt,
+                             OptimisationAnalyticsController::AnalyticsProviders());
 }
 
 void HomeReports::TrackUseGetBigger(int consecutiveUses)
 {
-    Nimbra::TrackCustomEvent("GetBiggerUse", {{"ConsecutiveUse", consecutiveUses}}, std::nullopt, LiveOpsProviders());
+    Nimbra::TrackCustomEvent("GetBiggerUse", {{"ConsecutiveUse", consecutiveUses}}, std::nullopt,
+                             OptimisationAnalyticsController::AnalyticsProviders());
 }
 
 } // namespace game

@@ -1,16 +1,12 @@
 #include "game/match/RestartManager.h"
 
-#include <string>
-
 #include "engine/core/Preferences.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
-#include "game/boot/BinaryPrefs.h"
-#include "game/boot/GameConstants.h"
 #include "game/config/SceneIndices.h"
-#include "game/crowd/MinionManager.h"
 #include "game/match/GameManager.h"
+#include "game/match/MatchReports.h"
 #include "game/services/Nimbra.h"
 
 namespace game {
@@ -39,15 +35,10 @@ void RestartManager::RestartGame()
     engine::Preferences::SetInt(kRestartCount, restarts);
     reloading = true;
 
-    // The abandoned match is reported as finished: position 0, no consecutive win, not dead.
-    const MinionManager* registry = MinionManager::Instance();
-    const float score = registry ? static_cast<float>(registry->GetTeamSize(1)) : 0.0f;
-    NimbraProperties properties = nlohmann::json::object();
-    properties["race_position"] = 0;
-    properties["consecutive_wins"] = 0;
-    properties["restart_count"] = restarts;
-    Nimbra::OnGameFinished(true, score, std::to_string(BinaryPrefs::GetInt(GameConstants::UpgradeLevel, 0)),
-                           properties);
+    // The abandoned match is reported as finished, with every property a finished match has: position 0, no
+    // consecutive win, not dead, and the restart count just stored.
+    if (GameManager* match = GameManager::Instance())
+        MatchReports::Finished(*match, 0, 0, false);
 
     // The SDK calls the completion whether or not an ad showed; the reload happens only there.
     Nimbra::ShowInterstitial([] { engine::SceneManager::Current().LoadScene(kGameSceneIndex); }, false, "Restart");

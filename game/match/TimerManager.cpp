@@ -15,6 +15,7 @@
 #include "game/match/GameManager.h"
 #include "game/progression/TriggerManager.h"
 #include "game/services/Nimbra.h"
+#include "game/services/OptimisationAnalyticsController.h"
 
 namespace game {
 namespace {
@@ -110,7 +111,7 @@ void TimerManager::EndOfTime()
     if (perMatch.isEnabled && PersistenceController::Instance().TotalGamesPlayed() >= perMatch.firstTimeAppearance) {
         if (ConsecutiveExtraTimesGiven < perMatch.maxTotalShowCount) {
             ++ConsecutiveExtraTimesGiven;
-            Nimbra::TrackCustomEvent("ExtraTimeShow", {{"ConsecutiveUse", ConsecutiveExtraTimesGiven}});
+            OptimisationAnalyticsController::TrackExtraTimeShow(ConsecutiveExtraTimesGiven);
             OfferExtraTime();
         } else {
             ConsecutiveExtraTimesGiven = 0;
@@ -123,7 +124,7 @@ void TimerManager::EndOfTime()
     const ExtraTimeTriggerConfig& trigger = Config<ExtraTimeTriggerConfig>();
     if (triggers && triggers->ShouldTrigger(trigger, 0)) {
         triggers->TriggerEvent(trigger);
-        Nimbra::TrackCustomEvent("ExtraTimeShow", {{"ConsecutiveUse", ConsecutiveExtraTimesGiven}});
+        OptimisationAnalyticsController::TrackExtraTimeShow(ConsecutiveExtraTimesGiven);
         OfferExtraTime();
     } else if (match) {
         match->GameOver(false);

@@ -25,6 +25,7 @@
 #include "game/match/IncrementalTopUpRvController.h"
 #include "game/match/KillStreakBar.h"
 #include "game/match/LevelMapsManager.h"
+#include "game/progression/Migration.h"
 #include "game/progression/TriggerManager.h"
 #include "game/scenes/GameFeatures.h"
 #include "game/scenes/SceneSteps.h"
@@ -123,6 +124,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options, const
     steps::Managers(scene, pieces);
     steps::Constants(scene, pieces);
     AddManager<TriggerManager>(scene, pieces, "TriggerManager");
+    AddManager<Migration>(scene, pieces, "Migration");
     steps::CrowdServices(scene, pieces);
     AddManager<AdaptiveDifficultyController>(scene, pieces, "AdaptiveDifficultyController");
     steps::NavigationService(scene, pieces);

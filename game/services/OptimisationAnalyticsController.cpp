@@ -27,4 +27,15 @@ void OptimisationAnalyticsController::TrackIncrementalTopupUsed(const std::strin
                              std::nullopt, AnalyticsProviders());
 }
 
+void OptimisationAnalyticsController::TrackExtraTimeShow(int consecutiveUses)
+{
+    Nimbra::TrackCustomEvent("ExtraTimeShow", {{"ConsecutiveUse", consecutiveUses}}, std::nullopt,
+                             AnalyticsProviders());
+}
+
+void OptimisationAnalyticsController::TrackExtraTimeUse(int consecutiveUses)
+{
+    Nimbra::TrackCustomEvent("ExtraTimeUse", {{"ConsecutiveUse", consecutiveUses}}, std::nullopt, AnalyticsProviders());
+}
+
 } // namespace game

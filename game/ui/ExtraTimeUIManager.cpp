@@ -18,6 +18,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/TimerManager.h"
 #include "game/services/Nimbra.h"
+#include "game/services/OptimisationAnalyticsController.h"
 #include "game/ui/OfferAutopilot.h"
 #include "game/ui/UIBuild.h"
 #include "game/ui/UIManager.h"
@@ -237,7 +238,8 @@ void ExtraTimeUIManager::TakeExtraTimeClick()
     blockInteraction = true;
     StopAllRoutines();
     _countdown = {};
-    // The use's analytics report (TrackExtraTimeUse) joins here with the analytics events.
+    if (const TimerManager* timer = TimerManager::Instance())
+        OptimisationAnalyticsController::TrackExtraTimeUse(timer->ConsecutiveExtraTimesGiven);
     engine::Ref<ExtraTimeUIManager> self(this);
     if (Config<ExtraTimeConfig>().UseRV) {
         Nimbra::ShowRewardedVideo(

@@ -16,6 +16,7 @@
 #include "game/crowd/MinionManager.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
+#include "game/progression/PlayerData.h"
 #include "game/services/Nimbra.h"
 #include "game/ui/OfferAutopilot.h"
 #include "game/ui/UIBuild.h"
@@ -91,9 +92,9 @@ void HalfTimeUIManager::ShowHalfTime()
     ui::SetText(minionBoostAmount.Get(), amount);
 
     const MinionManager* registry = MinionManager::Instance();
-    // "best_score" joins these with the player record.
     Nimbra::TrackCustomEvent("half_time_trigger", {{"race_position", registry ? registry->GetPlayerPosition() : 0},
                                                    {"kills", registry ? registry->GetNbKill(1) : 0},
+                                                   {"best_score", PlayerData::Instance().BestScore()},
                                                    {"score", registry ? registry->GetTeamSize(1) : 0},
                                                    {"game_count", Nimbra::GetGameCount()}});
 

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <fstream>
-#include <set>
 
 #include "CrowdTestScene.h"
 #include "engine/core/Log.h"
@@ -132,7 +131,9 @@ TEST_F(TeamRegistryTest, KillsAreCountedPerTeam)
     EXPECT_EQ(registry->GetNbKill(2), 0);
 }
 
-TEST_F(TeamRegistryTest, NamesComeFromTheBuiltInListAndNeverNameThePlayerAtRandom)
+// Every team keeps one name all match: the kill banner, the results and the leader's marker ask at different
+// times and must name the same leader.
+TEST_F(TeamRegistryTest, NamesComeFromTheBuiltInListAndEveryTeamKeepsItsName)
 {
     engine::Paths::SetAssetsDir(THRONG_ASSETS_DIR);
     engine::Preferences::SetString("PLAYER_PREFS_PLAYER_NAME", "Captain Zorg");
@@ -140,17 +141,17 @@ TEST_F(TeamRegistryTest, NamesComeFromTheBuiltInListAndNeverNameThePlayerAtRando
     const auto& names = registry->TeamNames();
     ASSERT_EQ(names.size(), 10u); // the player and one per further skin
     EXPECT_EQ(names[0], "Captain Zorg");
-    for (int team = 2; team <= 9; ++team)
-        EXPECT_EQ(registry->GetNameForTeam(team), names[static_cast<size_t>(team - 1)]);
-    std::set<std::string> drawn;
-    for (int i = 0; i < 200; ++i) {
-        const std::string name = registry->GetNameForTeam(1);
+    for (int team = 2; team <= 10; ++team)
+        EXPECT_EQ(registry->GetNameForTeam(team), names[static_cast<size_t>(team - 1)]) << team;
+    // The player's team and a team beyond the list get a random generated name, never the player's, drawn
+    // once per team.
+    for (int team : {1, 11}) {
+        const std::string name = registry->GetNameForTeam(team);
         EXPECT_NE(name, "Captain Zorg");
-        drawn.insert(name);
-    }
-    EXPECT_GT(drawn.size(), 1u);
-    for (const std::string& name : drawn)
         EXPECT_NE(std::find(names.begin() + 1, names.end() - 1, name), names.end() - 1) << name;
+        for (int call = 0; call < 50; ++call)
+            ASSERT_EQ(registry->GetNameForTeam(team), name) << team;
+    }
 }
 
 TEST_F(TeamRegistryTest, ABadNameFileIsNamedInTheLogAndGeneratedNamesAreUsed)

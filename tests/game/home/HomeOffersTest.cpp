@@ -51,10 +51,13 @@ protected:
                           static_cast<int>(seconds * 1000) + 10);
     }
 
-    /// The player left `minutes` ago with the offline-earnings upgrade at `level` (before Boot).
+    /// The player left `minutes` ago with the offline-earnings upgrade at `level` (before Boot). Half a second
+    /// more: the wall clock reads whole seconds, and two readings in one second differ by exactly the minutes,
+    /// which the dates' rounding can bring just under a whole number of pay.
     static void AwayFor(double minutes, int level)
     {
-        BinaryPrefs::SetDouble(TimeController::kLastLogin, TimeController::SystemLocalNow() - minutes / (24 * 60));
+        const double days = (minutes + 0.5 / 60) / (24 * 60);
+        BinaryPrefs::SetDouble(TimeController::kLastLogin, TimeController::SystemLocalNow() - days);
         BinaryPrefs::SetInt(GameConstants::OfflineIncrement, level);
     }
 

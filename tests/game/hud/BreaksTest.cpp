@@ -37,6 +37,8 @@
 #include "game/crowd/MinionManager.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
+#include "game/progression/PlayerData.h"
+#include "game/services/AnalyticsLog.h"
 #include "game/skins/Inventory.h"
 #include "game/skins/Skin.h"
 #include "game/ui/ExtraTimeUIManager.h"
@@ -64,6 +66,14 @@ protected:
         engine_->Step();
         TimerManager::Instance()->SetBaseTime(1);
         ASSERT_TRUE(engine_->RunUntil([] { return ExtraTimeUIManager::Instance()->isShowing; }, 60));
+    }
+    std::vector<nlohmann::json> Events(const std::string& name)
+    {
+        std::vector<nlohmann::json> out;
+        for (const auto& event : AnalyticsLog::Read(sdk_->Analytics().File()))
+            if (event.value("name", "") == name)
+                out.push_back(event);
+        return out;
     }
     int endedDead = -1;
 };
@@ -190,6 +200,15 @@ TEST_F(BreaksTest, TakingTheOfferAddsItsSecondsToTheClockAndItsDisplay)
     EXPECT_EQ(UIManager::Instance()->references.Hud->references.TimerText->text, "00:40");
     EXPECT_TRUE(UIManager::Instance()->references.Canvas->enabled());
     EXPECT_FALSE(offer.Visible());
+
+    // The clock's offer and its use are live-ops events: they go to the live-ops providers.
+    const nlohmann::json providers = {"MarluxAnalytics", "GameAnalytics", "FirebaseAnalytics"};
+    for (const char* name : {"ExtraTimeShow", "ExtraTimeUse"}) {
+        const std::vector<nlohmann::json> events = Events(name);
+        ASSERT_EQ(events.size(), 1u) << name;
+        EXPECT_EQ(events[0].value("providers", nlohmann::json()), providers) << name;
+        EXPECT_EQ(events[0]["properties"]["ConsecutiveUse"], 0) << name;
+    }
 }
 
 TEST_F(BreaksTest, TheHalfTimeBoostBringsItsMembersAndResumesTheMatch)
@@ -200,6 +219,7 @@ TEST_F(BreaksTest, TheHalfTimeBoostBringsItsMembersAndResumesTheMatch)
     });
     Match().GameStart();
     engine_->Step();
+    PlayerData::Instance().SetBestScore(37);
     TimerManager& timer = *TimerManager::Instance();
     timer.SetBaseTime(46);
     HalfTimeUIManager& halfTime = *HalfTimeUIManager::Instance();
@@ -209,6 +229,14 @@ TEST_F(BreaksTest, TheHalfTimeBoostBringsItsMembersAndResumesTheMatch)
     ASSERT_TRUE(halfTime.minionBoostButton->gameObject().activeSelf());
     EXPECT_EQ(halfTime.minionBoostAmount->text, "+20");
     ASSERT_TRUE(engine_->RunUntil([&] { return halfTime.ContinueShown(); }, 40)) << "continue shows within a second";
+    const std::vector<nlohmann::json> triggers = Events("half_time_trigger");
+    ASSERT_EQ(triggers.size(), 1u);
+    EXPECT_FALSE(triggers[0].contains("providers")) << "a core event: the SDK's default providers";
+    const nlohmann::json& p = triggers[0]["properties"];
+    EXPECT_EQ(p.value("best_score", -1), 37);
+    EXPECT_EQ(p.value("race_position", -1), MinionManager::Instance()->GetPlayerPosition());
+    EXPECT_EQ(p.value("score", -1), MinionManager::Instance()->GetTeamSize(1));
+    EXPECT_TRUE(p.contains("kills") && p.contains("game_count"));
 
     const int before = MinionManager::Instance()->GetTeamSize(1);
     halfTime.minionBoostButton->Press();

@@ -96,4 +96,58 @@ TEST_F(RestartTest, RestartsCountUpUntilAMatchFinishesAndClearTheWinStreak)
     EXPECT_EQ(engine::Preferences::GetInt(RestartManager::kConsecutiveWin, -1), place == 1 ? 5 : 0);
 }
 
+// An abandoned match is reported as finished with everything a finished match reports, its own place (0),
+// win streak (0) and restart count in them; the map's name joins when the new-maps cycle is on.
+class RestartReportTest : public RestartTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RestartReportTest, CarriesEveryPropertyOfAFinishedMatch)
+{
+    const bool newMaps = GetParam();
+    nlohmann::json payload = nlohmann::json::object();
+    if (newMaps)
+        payload["NewMapsConfig"] = {{"IsEnabled", true}};
+    Boot(payload, [](ABTestLoader& loader) { loader.RestartButtonConfig.ShowRestartButton = true; });
+    Match().GameStart();
+    engine_->RunFrames(30);
+    Restart();
+
+    std::vector<nlohmann::json> finished;
+    for (const auto& event : AnalyticsLog::Read(sdk_->Analytics().File()))
+        if (event.value("name", "") == "game_finished")
+            finished.push_back(event);
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0]["levelComplete"], true);
+    EXPECT_EQ(finished[0]["level"], "0") << "the game count before this report, or the star level";
+    const nlohmann::json& p = finished[0]["properties"];
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : p.items())
+        keys.push_back(key);
+    std::vector<std::string> expected{"best_score",
+                                      "consecutive_wins",
+                                      "extra_time",
+                                      "kills",
+                                      "playtime",
+                                      "race_position",
+                                      "restart_count",
+                                      "reward",
+                                      "selected_skin_name",
+                                      "total_population_collected",
+                                      "unlocked_skins_count"};
+    if (newMaps)
+        expected.push_back("current_map");
+    std::sort(keys.begin(), keys.end());
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(keys, expected);
+    EXPECT_EQ(p["race_position"], 0);
+    EXPECT_EQ(p["consecutive_wins"], 0);
+    EXPECT_EQ(p["restart_count"], 1);
+    EXPECT_EQ(p["extra_time"], false);
+    EXPECT_GT(p["playtime"].get<double>(), 0);
+    if (newMaps) {
+        EXPECT_EQ(p["current_map"], "City");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NewMaps, RestartReportTest, ::testing::Bool());
+
 } // namespace

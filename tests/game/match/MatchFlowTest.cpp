@@ -8,6 +8,7 @@
 #include "engine/scene/Engine.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Text.h"
 #include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
 #include "game/crowd/MinionBase.h"
@@ -21,6 +22,7 @@
 #include "game/services/Nimbra.h"
 #include "game/ui/HalfTimeUIManager.h"
 #include "game/ui/HudPanel.h"
+#include "game/ui/UIKillNotification.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -332,6 +334,23 @@ TEST_F(MatchFlowTest, TheKillStreakPanelFollowsTheKatamariLevel)
         screens.UpdateKatamariBar();
         EXPECT_EQ(object->activeSelf(), c.shown) << "streak " << c.streak << ", incremental " << c.incremental
                                                  << ", katamari " << c.katamari << ", level " << c.level;
+    }
+}
+
+// The last team's leader was named once at spawn and again, differently, by every later question: the kill
+// banner named someone else.
+TEST_F(MatchFlowTest, TheKillBannerNamesTheLeaderItsMarkerNames)
+{
+    Boot();
+    Match().GameStart();
+    MinionManager& registry = *MinionManager::Instance();
+    ASSERT_EQ(registry.GetNbTeam(), 10);
+    UIManager& screens = *UIManager::Instance();
+    for (int team = 2; team <= registry.GetNbTeam(); ++team) {
+        const std::string marker = registry.GetLeader(team)->PlayerName;
+        screens.ShowKill(team);
+        EXPECT_EQ(screens.references.Hud->references.KillNotification->KilledText->text, marker) << team;
+        EXPECT_EQ(registry.GetNameForTeam(team), marker) << team;
     }
 }
 

@@ -22,6 +22,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/IncrementalManager.h"
 #include "game/progression/MatchRecord.h"
+#include "game/progression/Migration.h"
 #include "game/progression/PlayerData.h"
 #include "game/progression/StarsManager.h"
 #include "game/progression/TimeController.h"
@@ -137,6 +138,47 @@ TEST_F(TimeKeeperTest, TheHostsWallClockIsTheCalendarOfTheRunAcrossRestarts)
     EXPECT_EQ(engine::Preferences::GetString(PassiveDailyCheck::kLastConnection), PassiveDailyCheck::Format(now));
     host.reset();
     EXPECT_LT(abs(engine::WallClock::Now() - system_clock::now()), minutes(1));
+}
+
+// Every connection is a check, not only the start: the window regaining focus and a resume count a return
+// after more than a day; quitting stamps the time. An older install's first-launch flag becomes the SDK's
+// launch count once the game scene is built.
+TEST_F(TimeKeeperTest, EveryConnectionRunsTheDailyCheckAndTheGameSceneMigratesTheInstall)
+{
+    using namespace std::chrono;
+    engine::WallClock::TimePoint now = system_clock::time_point{} + seconds(1700000000);
+    GameHostSettings settings;
+    settings.platform.preset = engine::HostPreset::Headless;
+    settings.platform.dataDir = dir;
+    settings.platform.wallClock = [&] { return now; };
+    std::unique_ptr<GameHost> host = GameHost::Create(settings);
+    engine::Engine& engine = host->GetEngine();
+    engine::Preferences::SetInt(Migration::kFirstLaunch, 1);
+    host->Boot();
+    ASSERT_TRUE(engine.RunUntil([] { return GameManager::Instance() != nullptr; }, 900));
+    EXPECT_FALSE(engine::Preferences::HasKey(Migration::kFirstLaunch));
+    EXPECT_EQ(engine::Preferences::GetInt(Migration::kAppLaunchCount, 0), 2);
+    EXPECT_FALSE(Migration::Run()) << "done once";
+    EXPECT_EQ(engine::Preferences::GetInt(Migration::kAppLaunchCount, 0), 2);
+
+    auto days = [] { return engine::Preferences::GetInt(PassiveDailyCheck::kConsecutiveDays, 0); };
+    EXPECT_EQ(days(), 0);
+    now += hours(25);
+    engine.SetFocus(false);
+    EXPECT_EQ(days(), 0) << "losing focus is no connection";
+    engine.SetFocus(true);
+    EXPECT_EQ(days(), 1);
+    now += hours(23);
+    engine.SetFocus(false);
+    engine.SetFocus(true);
+    EXPECT_EQ(days(), 1) << "23 hours after the last check";
+    now += hours(25);
+    engine.SetPaused(true);
+    engine.SetPaused(false);
+    EXPECT_EQ(days(), 2) << "a resume";
+    now += hours(3);
+    engine.Quit();
+    EXPECT_EQ(engine::Preferences::GetString(PassiveDailyCheck::kLastConnection), PassiveDailyCheck::Format(now));
 }
 
 TEST_F(TimeKeeperTest, DailyCheckCountsReturnsAfterMoreThanADay)
