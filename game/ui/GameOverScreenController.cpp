@@ -3,7 +3,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Text.h"
 #include "game/ui/UIBuild.h"
-#include "game/ui/UIGameOverRankingElement.h"
 
 namespace game {
 
@@ -12,9 +11,6 @@ void GameOverScreenController::DoReset()
     ui::SetShown(GameOverDead.Get(), false);
     ui::SetShown(GameOverTimer.Get(), false);
     ui::SetShown(GameOverTransition.Get(), false);
-    for (const engine::Ref<UIGameOverRankingElement>& row : goRankingElements)
-        if (UIGameOverRankingElement* r = row.Get())
-            ui::SetShown(&r->gameObject(), false);
 }
 
 void GameOverScreenController::OnLocalLeaderboardShown()

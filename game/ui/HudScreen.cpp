@@ -344,7 +344,7 @@ void HudScreen::Build(engine::Scene& scene, UIManager& manager, const HudCanvase
     BuildPopups(scene, p, refs);
 
     ResultsController& results = manager.gameObject().AddComponent<ResultsController>();
-    screens.GameOver = &ResultsScreen::Build(scene, game->transform(), "GameOver");
+    results.references.GameOver = &ResultsScreen::Build(scene, game->transform(), "GameOver");
     results.references.SkinUnlockPanelOld =
         &ResultsScreen::BuildCountUp(scene, game->transform(), "SkinUnlockPanelOld", false).gameObject();
     results.references.SkinUnlockPanelNew =

@@ -66,11 +66,9 @@ void ResultsController::Start()
     TakeContinueButton();
     if (engine::Button* button = _gameOverButton.Get())
         button->onClick.Add([this] { CALLBACK_BUTTON_QUIT(); });
-    if (const UIManager* screens = UIManager::Instance())
-        for (GameOverScreenController* screen :
-             {screens->references.GameOver.Get(), screens->references.GameOverLeaderboard.Get()})
-            if (engine::Button* rv = screen ? screen->RVButton.Get() : nullptr)
-                rv->onClick.Add([this] { DoubleXPVideo(); });
+    if (GameOverScreenController* screen = references.GameOver.Get())
+        if (engine::Button* rv = screen->RVButton.Get())
+            rv->onClick.Add([this] { DoubleXPVideo(); });
 }
 
 void ResultsController::OnDestroy()
@@ -100,16 +98,19 @@ void ResultsController::Reset()
     ui::SetShown(references.SkinUnlockPanelNew.Get(), false);
     if (GameOverScreenController* screen = CurrentScreen())
         screen->DoReset();
+    if (GameOverScreenController* classic = references.GameOver.Get())
+        for (const engine::Ref<UIGameOverRankingElement>& row : classic->goRankingElements)
+            if (UIGameOverRankingElement* r = row.Get())
+                ui::SetShown(&r->gameObject(), false);
     TakeContinueButton();
 }
 
 void ResultsController::TakeContinueButton()
 {
     const GameManager* match = GameManager::Instance();
-    const UIManager* screens = UIManager::Instance();
     if (match && match->EndGameFS)
         return;
-    if (GameOverScreenController* classic = screens ? screens->references.GameOver.Get() : nullptr) {
+    if (GameOverScreenController* classic = references.GameOver.Get()) {
         _gameOverButton = classic->gameObject().GetComponent<engine::Button>();
         if (engine::Button* button = _gameOverButton.Get())
             button->interactable = false;

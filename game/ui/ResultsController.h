@@ -32,6 +32,7 @@ public:
     static constexpr float kContinueAlpha = 0.59f;
 
     struct EditorReferences {
+        engine::Ref<GameOverScreenController> GameOver; // the classic screen
         engine::Ref<engine::GameObject> SkinUnlockPanelOld;
         engine::Ref<engine::GameObject> SkinUnlockPanelNew;
     } references;
@@ -54,6 +55,7 @@ public:
     void CALLBACK_BUTTON_START_BIGGER_NOTHANKS() override;
     void CALLBACK_BUTTON_FS_TIMER() override;
     void CALLBACK_BUTTON_FS_DEAD() override;
+    GameOverScreenController* Screen() const override { return references.GameOver.Get(); }
     void Reset() override;
     bool GameOverButtonActive() const override { return _continueActive; }
     bool Leaving() const override { return _leaving; }

@@ -73,7 +73,10 @@ GameOverScreenController* UIManager::CurrentGameoverScreen() const
     // The leaderboard's variant needs the leaderboard's own screen; until there is one the classic results
     // show, and leave as they always do.
     GameOverScreenController* board = references.GameOverLeaderboard.Get();
-    return board && IsLeaderboardEnabled() ? board : references.GameOver.Get();
+    if (board && IsLeaderboardEnabled())
+        return board;
+    const IResultsScreens* results = Results();
+    return results ? results->Screen() : nullptr;
 }
 
 void UIManager::ShowGameUI()
@@ -98,7 +101,9 @@ void UIManager::SetGameOverActive(bool active)
 {
     GameOverScreenController* current = active ? CurrentGameoverScreen() : nullptr;
     // The leaderboard screen's own view (its Play) joins here with the global leaderboard.
-    for (GameOverScreenController* screen : {references.GameOver.Get(), references.GameOverLeaderboard.Get()})
+    const IResultsScreens* results = Results();
+    for (GameOverScreenController* screen :
+         {results ? results->Screen() : nullptr, references.GameOverLeaderboard.Get()})
         if (screen)
             ui::SetShown(&screen->gameObject(), screen == current);
 }

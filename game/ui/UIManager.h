@@ -40,6 +40,8 @@ public:
     virtual void CALLBACK_BUTTON_START_BIGGER_NOTHANKS() = 0;
     virtual void CALLBACK_BUTTON_FS_TIMER() = 0;
     virtual void CALLBACK_BUTTON_FS_DEAD() = 0;
+    /// The classic results screen.
+    virtual GameOverScreenController* Screen() const = 0;
     /// A new match on this canvas: the count-up panels hidden, the continue button off until the results.
     virtual void Reset() = 0;
     /// The rows and the continue button are up (after the banner and the rows' entrance).
@@ -62,7 +64,6 @@ public:
         engine::Ref<engine::GameObject> Game; // the HUD panel
         engine::Ref<HudPanel> Hud;
         engine::Ref<LeaderPointers> Pointers;
-        engine::Ref<GameOverScreenController> GameOver;
         /// The leaderboard's own results screen, once the leaderboard builds one.
         engine::Ref<GameOverScreenController> GameOverLeaderboard;
     } references;

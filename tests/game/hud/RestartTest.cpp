@@ -17,7 +17,6 @@
 #include "game/match/RestartManager.h"
 #include "game/ui/GameOverScreenController.h"
 #include "game/ui/RestartButton.h"
-#include "game/ui/ResultsController.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -85,12 +84,12 @@ TEST_F(RestartTest, RestartsCountUpUntilAMatchFinishesAndClearTheWinStreak)
     Match().GameOver(false);
     engine_->RunFrames(1);
     // The results open on the banner that says how the match ended; the scene leaves on the tap on continue.
-    const GameOverScreenController* results = UIManager::Instance()->CurrentGameoverScreen();
+    GameOverScreenController* results = UIManager::Instance()->CurrentGameoverScreen();
     ASSERT_TRUE(results && results->GameOverTransition->activeInHierarchy());
     EXPECT_EQ(results->GameOverTransitionText->text, "Time's up!");
     EXPECT_FALSE(UIManager::Instance()->references.Game->activeSelf()) << "the HUD gives way to the results";
     ASSERT_TRUE(engine_->RunUntil([] { return UIManager::Instance()->GameOverButtonActive(); }, 30 * 5));
-    ResultsController::Instance()->_gameOverButton->Press();
+    results->gameObject().GetComponent<engine::Button>()->Press(); // the whole screen is the continue button
     ASSERT_TRUE(engine_->RunUntil([&] { return HomeAgain(loads); }, kBootFrames));
     EXPECT_EQ(engine::Preferences::GetInt(RestartManager::kRestartCount, -1), 0);
     EXPECT_EQ(engine::Preferences::GetInt(RestartManager::kConsecutiveWin, -1), place == 1 ? 5 : 0);
