@@ -45,7 +45,8 @@ struct HudSlots {
     engine::Ref<engine::GameObject> topBar;        // the match HUD's row under the clock
     engine::Ref<engine::GameObject> sideColumn;    // the match HUD's column along the right edge
     engine::Ref<engine::GameObject> resultsRows;   // rows under the results screen's ranking
-    engine::Ref<engine::GameObject> homeOffersRow; // the home screen's row of offers above the play button
+    engine::Ref<engine::GameObject> homeOffersRow; // the home screen's panel, for the offers beside its widgets
+    engine::Ref<engine::GameObject> results;       // the game canvas's layer for the end-of-match screens
 };
 
 /// What a feature may reach. The handles are weak and read null once their owner is gone; copy what a chain

@@ -3,6 +3,8 @@
 #include "game/features/katamari/KatamariFeature.h"
 #include "game/features/start_magnet/StartMagnetFeature.h"
 #include "game/match/GameManager.h"
+#include "game/ui/HomeOffersFeature.h"
+#include "game/ui/ResultsFeature.h"
 
 namespace game {
 
@@ -13,6 +15,8 @@ std::vector<std::unique_ptr<Feature>> MakeGameFeatures()
     std::vector<std::unique_ptr<Feature>> features;
     features.push_back(MakeStartMagnetFeature());
     features.push_back(MakeKatamariFeature());
+    features.push_back(MakeHomeOffersFeature());
+    features.push_back(MakeResultsFeature());
     return features;
 }
 

@@ -110,7 +110,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options, const
     engine::GameObject& loading = MakeCanvas(scene, "LoadingScreen", 100);
     MakeText(scene, loading, "Loading...", 64);
     engine::GameObject& home = MakeCanvas(scene, "HomeCanvas", 10);
-    HomeScreen::Build(scene, home);
+    engine::GameObject& homeOffers = HomeScreen::Build(scene, home);
     PauseMenu::Build(scene, MakeCanvas(scene, "PauseCanvas", 50));
     engine::GameObject& gameCanvas = MakeCanvas(scene, "GameCanvas", 5);
     JoystickView::Build(scene.CreateGameObject("Joystick", &gameCanvas.transform()));
@@ -163,8 +163,8 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options, const
     IncrementalManager& upgrades = AddManager<IncrementalManager>(scene, pieces, "IncrementalManager");
     AddManager<IncrementalTopUpRvController>(scene, pieces, "IncrementalTopUpRvController");
     AddManager<KillStreakBar>(scene, pieces, "KillStreakBar");
-    HudScreen::Build(scene, AddManager<UIManager>(scene, pieces, "UIManager"),
-                     HudCanvases{&gameCanvas, &offscreen, &onscreen});
+    engine::GameObject* results = HudScreen::Build(scene, AddManager<UIManager>(scene, pieces, "UIManager"),
+                                                   HudCanvases{&gameCanvas, &offscreen, &onscreen});
     BreakScreens::BuildHalfTime(scene);
     BreakScreens::BuildExtraTime(scene);
     if (options.autopilot) {
@@ -181,7 +181,8 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options, const
     context.hud.topBar = &MakeSlot(scene, gameCanvas, "TopBarSlot", {0.1f, 0.8f}, {0.9f, 0.86f});
     context.hud.sideColumn = &MakeSlot(scene, gameCanvas, "SideColumnSlot", {0.82f, 0.3f}, {1, 0.78f});
     context.hud.resultsRows = &MakeSlot(scene, gameCanvas, "ResultsRowsSlot", {0.1f, 0.12f}, {0.9f, 0.3f});
-    context.hud.homeOffersRow = &MakeSlot(scene, home, "HomeOffersSlot", {0.05f, 0.3f}, {0.95f, 0.38f});
+    context.hud.homeOffersRow = &homeOffers;
+    context.hud.results = results;
     BuildFeatures(scene, context, features);
     steps::WakeManagers(pieces);
 }

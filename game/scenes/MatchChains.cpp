@@ -23,7 +23,6 @@
 #include "game/match/MatchReports.h"
 #include "game/match/TimerManager.h"
 #include "game/services/Nimbra.h"
-#include "game/ui/HomeOffers.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UpgradeAutopilot.h"
 
@@ -64,10 +63,7 @@ void DeclareMatchChains(GameManager& match)
             shopper->Shop();
     });
     start.Add("cross promotion", [] { Nimbra::HideCrossPromo(); });
-    start.Add("offline earnings", [] {
-        if (HomeOffers* offers = HomeOffers::Instance())
-            offers->CollectBeforePlay();
-    });
+    // The home offers pay their waiting offline earnings here.
     start.Add("canvases", [&match] {
         const GameManager::EditorReferences& refs = match.references;
         SetActive(refs.gameCanvas, true);
@@ -121,11 +117,7 @@ void DeclareMatchChains(GameManager& match)
             registry->EnableOpponentLeaderMovement();
     });
 
-    MatchChain<>& home = match.HomeChain();
-    home.Add("home offers", [] {
-        if (HomeOffers* offers = HomeOffers::Instance())
-            offers->OnHomeShown();
-    });
+    // The home chain is the features' (the home offers).
 
     MatchChain<bool>& end = match.EndChain();
     end.Add("clock", [](bool) {

@@ -10,7 +10,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/HomeManager.h"
-#include "game/ui/HomeOffers.h"
 #include "game/ui/NameField.h"
 #include "game/ui/UIArt.h"
 #include "game/ui/UIBuild.h"
@@ -109,7 +108,7 @@ void BuildSettings(engine::Scene& scene, engine::Transform& panel, HomeManager& 
 
 } // namespace
 
-void HomeScreen::Build(engine::Scene& scene, engine::GameObject& homeCanvas)
+engine::GameObject& HomeScreen::Build(engine::Scene& scene, engine::GameObject& homeCanvas)
 {
     UIArt::Load("home");
     auto& home = homeCanvas.AddComponent<HomeManager>();
@@ -159,8 +158,9 @@ void HomeScreen::Build(engine::Scene& scene, engine::GameObject& homeCanvas)
         &ui::Label(scene, counter.transform(), "Text", Centered({0, 0}, {230, 80}), "", {48, Color::White()});
 
     UpgradeMenu::Build(scene, panel);
-    HomeOffers::Build(scene, panel);
+    engine::GameObject& offers = ui::Fill(scene, panel, "Offers").gameObject();
     BuildSettings(scene, panel, home);
+    return offers;
 }
 
 } // namespace game

@@ -12,8 +12,9 @@ namespace game {
 
 class HomeScreen {
 public:
-    /// Builds the home screen on the home canvas and adds its HomeManager and UISettings.
-    static void Build(engine::Scene& scene, engine::GameObject& homeCanvas);
+    /// Builds the home screen on the home canvas and adds its HomeManager and UISettings. Returns the layer
+    /// over the home panel where the home screen's offers go, under the settings popup.
+    static engine::GameObject& Build(engine::Scene& scene, engine::GameObject& homeCanvas);
 };
 
 } // namespace game

@@ -12,7 +12,6 @@
 #include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/ui/GameOverScreenController.h"
 #include "game/ui/HudPanel.h"
 #include "game/ui/InGameFeedback.h"
 #include "game/ui/LeaderPointers.h"
@@ -21,9 +20,6 @@
 #include "game/ui/PoolManager.h"
 #include "game/ui/PulseAnimator.h"
 #include "game/ui/RestartButton.h"
-#include "game/ui/ResultsController.h"
-#include "game/ui/ResultsScreen.h"
-#include "game/ui/SkinUnlockPanel.h"
 #include "game/ui/UIArrowhead.h"
 #include "game/ui/UIArt.h"
 #include "game/ui/UIBuild.h"
@@ -312,12 +308,12 @@ void PixelCanvas(engine::GameObject* canvas)
 
 } // namespace
 
-void HudScreen::Build(engine::Scene& scene, UIManager& manager, const HudCanvases& canvases)
+engine::GameObject* HudScreen::Build(engine::Scene& scene, UIManager& manager, const HudCanvases& canvases)
 {
     UIArt::Load("hud");
     engine::GameObject* game = canvases.game;
     if (!game)
-        return;
+        return nullptr;
     UIManager::EditorReferences& screens = manager.references;
     screens.Canvas = game->GetComponent<engine::Canvas>();
     screens.CanvasOffscreenIndicator = canvases.offscreen;
@@ -343,12 +339,7 @@ void HudScreen::Build(engine::Scene& scene, UIManager& manager, const HudCanvase
     BuildTuto(scene, p, refs);
     BuildPopups(scene, p, refs);
 
-    ResultsController& results = manager.gameObject().AddComponent<ResultsController>();
-    results.references.GameOver = &ResultsScreen::Build(scene, game->transform(), "GameOver");
-    results.references.SkinUnlockPanelOld =
-        &ResultsScreen::BuildCountUp(scene, game->transform(), "SkinUnlockPanelOld", false).gameObject();
-    results.references.SkinUnlockPanelNew =
-        &ResultsScreen::BuildCountUp(scene, game->transform(), "SkinUnlockPanelNew", true).gameObject();
+    engine::GameObject& results = ui::Fill(scene, game->transform(), "Results").gameObject();
 
     LeaderPointers& pointers = manager.gameObject().AddComponent<LeaderPointers>();
     screens.Pointers = &pointers;
@@ -388,6 +379,7 @@ void HudScreen::Build(engine::Scene& scene, UIManager& manager, const HudCanvase
             return s.CreateGameObject("Feedback"); // the layer is gone with its scene: an inert copy
         },
         PoolManager::kFeedbackPoolSize);
+    return &results;
 }
 
 } // namespace game

@@ -26,7 +26,9 @@ struct HudCanvases {
 class HudScreen {
 public:
     /// Builds the HUD's widgets on the canvases, the feedback canvas and pool, and wires them into manager.
-    static void Build(engine::Scene& scene, UIManager& manager, const HudCanvases& canvases);
+    /// Returns the layer of the game canvas over the HUD where the end-of-match screens go (null without a
+    /// game canvas).
+    static engine::GameObject* Build(engine::Scene& scene, UIManager& manager, const HudCanvases& canvases);
 };
 
 } // namespace game

@@ -14,64 +14,20 @@
 #include "engine/ui/Text.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/GameConstants.h"
-#include "game/crowd/LeaderMarker.h"
-#include "game/crowd/MinionLeader.h"
-#include "game/crowd/MinionManager.h"
 #include "game/match/IncrementalManager.h"
-#include "game/progression/TimeController.h"
-#include "game/skins/Inventory.h"
-#include "game/skins/SkinUnlocker.h"
 #include "game/ui/HomeManager.h"
-#include "game/ui/HomeOffers.h"
 #include "game/ui/IncrementalPanel.h"
 #include "game/ui/SoundToggleButton.h"
 #include "game/ui/TooExpensivePanel.h"
 #include "game/ui/UISettings.h"
 #include "game/ui/UpgradeMenu.h"
-#include "tests/game/hud/HudFixture.h"
+#include "tests/game/home/HomeShotFixture.h"
 
 using namespace game;
 
 namespace {
 
-struct WindowSize {
-    int width, height;
-    const char* name;
-};
-
-class HomeScreenshotTest : public HudFixture, public ::testing::WithParamInterface<WindowSize> {
-protected:
-    void Shoot(const std::string& name)
-    {
-        const char* dir = std::getenv("THRONG_HUD_SHOTS");
-        std::filesystem::path path = dir && *dir ? dir : "hud_shots";
-        std::filesystem::create_directories(path);
-        const std::filesystem::path shot = path / (name + "_" + GetParam().name + ".png");
-        ASSERT_TRUE(context_->SavePng(shot.string()));
-        std::cout << "[HomeScreenshotTest] " << shot.string() << "\n";
-    }
-
-    // Inside the window and apart, for the widgets under root (all of them when null).
-    void CheckLayout(const engine::GameObject* root, size_t atLeast)
-    {
-        std::vector<Box> widgets;
-        if (root)
-            CollectWidgets(*root, widgets);
-        else
-            widgets = Widgets();
-        EXPECT_GE(widgets.size(), atLeast);
-        const WindowSize size = GetParam();
-        for (const Box& b : widgets)
-            EXPECT_TRUE(b.rect.xMin() >= -1 && b.rect.yMin() >= -1 && b.rect.xMax() <= size.width + 1 &&
-                        b.rect.yMax() <= size.height + 1)
-                << b.name << " leaves the window: " << b.rect.x << ", " << b.rect.y << ", " << b.rect.width << " x "
-                << b.rect.height;
-        for (size_t i = 0; i < widgets.size(); ++i)
-            for (size_t j = i + 1; j < widgets.size(); ++j)
-                EXPECT_FALSE(Overlap(widgets[i].rect, widgets[j].rect))
-                    << widgets[i].name << " covers " << widgets[j].name;
-    }
-};
+using HomeScreenshotTest = HomeShotFixture;
 
 TEST_P(HomeScreenshotTest, HomeAndSettingsFitTheWindowWithNoOverlap)
 {
@@ -184,84 +140,6 @@ TEST_P(HomeScreenshotTest, EscapeOpensTheSettingsAndTheSwitchesToggle)
     EXPECT_TRUE(Match().GameRunning() || !Match().IsOnHome());
 }
 
-// The offers' column with both offers open beside the rest of the home screen, then a skin toast over it:
-// all inside the window and apart (the toast is checked on its own: it covers what is under the title while
-// it shows).
-TEST_P(HomeScreenshotTest, OffersAndSkinToastFitTheWindowWithNoOverlap)
-{
-    const WindowSize size = GetParam();
-    THRONG_NEED_WINDOW(size.width, size.height);
-    SkinUnlocker::Clear();
-    BinaryPrefs::SetDouble(TimeController::kLastLogin, TimeController::SystemLocalNow() - 3.0 / 24);
-    BinaryPrefs::SetInt(GameConstants::OfflineIncrement, 3);
-    Boot({{"SoundConfig", {{"isEnabled", true}}}});
-    HomeOffers& offers = *HomeOffers::Instance();
-    Draw();
-    engine_->RunFrames(60);
-    ASSERT_TRUE(offers.references.RVPanel->activeInHierarchy());
-    ASSERT_TRUE(offers.references.OfflinePanel->activeInHierarchy());
-    EXPECT_EQ(offers.references.OfflineStarCount->text, "+60");
-    Shoot("home_offers");
-    CheckLayout(nullptr, 10);
-
-    SkinUnlocker::SkinUnlocked(Inventory::ForTeam(4));
-    engine_->RunFrames(30);
-    ASSERT_EQ(offers.ShownSkin(), Inventory::ForTeam(4).Id);
-    Shoot("home_skin_toast");
-    CheckLayout(offers.references.SkinUnlockObject.Get(), 1);
-    SkinUnlocker::Clear();
-}
-
-// Everything the home screen can carry at once, after a finished match: the balance and the upgrade tabs, the
-// extra-members offer, the offline earnings and a skin toast, all inside the window and apart; the player's
-// "YOU" under its crowd stays clear of the skin counter and the skin buttons.
-TEST_P(HomeScreenshotTest, EverythingAtOnceFitsTheWindowWithNoOverlap)
-{
-    const WindowSize size = GetParam();
-    THRONG_NEED_WINDOW(size.width, size.height);
-    SkinUnlocker::Clear();
-    BinaryPrefs::SetDouble(TimeController::kLastLogin, TimeController::SystemLocalNow() - 3.0 / 24);
-    BinaryPrefs::SetInt(GameConstants::OfflineIncrement, 3);
-    sdk_->SetGameCount(1);
-    Boot({{"SoundConfig", {{"isEnabled", true}}}, {"GeneralOptimisationConfig", {{"isCrowdSizeTabEnabled", true}}}});
-    Match().SetPopulationCurrency(450);
-    HomeOffers& offers = *HomeOffers::Instance();
-    UpgradeMenu& menu = *UpgradeMenu::Instance();
-    HomeManager& home = *HomeManager::Instance();
-    Draw();
-    engine_->RunFrames(60);
-    SkinUnlocker::SkinUnlocked(Inventory::ForTeam(4));
-    engine_->RunFrames(30);
-    ASSERT_EQ(offers.ShownSkin(), Inventory::ForTeam(4).Id);
-    ASSERT_TRUE(offers.references.RVPanel->activeInHierarchy());
-    ASSERT_TRUE(offers.references.OfflinePanel->activeInHierarchy());
-    for (int i = 0; i < 4; ++i)
-        EXPECT_TRUE(Visible(menu.Panel(static_cast<Upgrade>(i))->gameObject())) << i;
-    Shoot("home_everything");
-    CheckLayout(nullptr, 14);
-
-    const MinionLeader* player = MinionManager::Instance()->GetLeader(1);
-    const LeaderMarker* marker = player ? player->gameObject().GetComponent<LeaderMarker>() : nullptr;
-    ASSERT_TRUE(marker && marker->label() && Visible(*marker->label()));
-    const engine::Rect up = marker->labelScreenRect(); // y up
-    const engine::Rect label(up.x, static_cast<float>(size.height) - up.yMax(), up.width, up.height);
-    engine::GameObject* counter = &home.references.SkinButtonText->transform().parent()->gameObject();
-    for (const engine::GameObject* widget :
-         {counter, &home.references.PreviousSkinButton->gameObject(), &home.references.NextSkinButton->gameObject()}) {
-        const engine::Rect box = ScreenBox(*widget->GetComponent<engine::RectTransform>());
-        EXPECT_FALSE(Overlap(label, box)) << "the player's label at " << label.x << ", " << label.y << " touches "
-                                          << widget->name << " at " << box.x << ", " << box.y;
-    }
-    SkinUnlocker::Clear();
-}
-
-INSTANTIATE_TEST_SUITE_P(Windows, HomeScreenshotTest,
-                         ::testing::Values(WindowSize{540, 960, "540x960"}, WindowSize{1080, 1920, "1080x1920"},
-                                           WindowSize{1920, 1080, "1920x1080"}),
-                         [](const ::testing::TestParamInfo<WindowSize>& param) {
-                             std::string name = param.param.name;
-                             name[name.find('x')] = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Windows, HomeScreenshotTest, kHomeWindows, HomeWindowName);
 
 } // namespace

@@ -1,7 +1,7 @@
-// The overlays and the results drawn offscreen at a phone's, a large phone's and a desktop's window size: the
-// half-time card once it has landed, the extra-time offer at count 3 with its rendered referee, the results after a
-// time-out and after a death. Each screen's widgets stay inside the window and apart, and its key element is drawn
-// where it stands, and none of the match's pointers or the player's "YOU" shows over it until the match resumes.
+// The overlays drawn offscreen at a phone's, a large phone's and a desktop's window size: the half-time card
+// once it has landed and the extra-time offer at count 3 with its rendered referee. Each screen's widgets stay
+// inside the window and apart, and its key element is drawn where it stands, and none of the match's pointers
+// or the player's "YOU" shows over it until the match resumes.
 // The screenshots go to $THRONG_HUD_SHOTS (default: hud_shots/ in the working folder).
 
 #include <gtest/gtest.h>
@@ -20,12 +20,8 @@
 #include "game/crowd/MinionLeader.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
-#include "game/skins/Inventory.h"
-#include "game/skins/Skin.h"
 #include "game/ui/ExtraTimeUIManager.h"
-#include "game/ui/GameOverScreenController.h"
 #include "game/ui/HalfTimeUIManager.h"
-#include "game/ui/UIGameOverRankingElement.h"
 #include "tests/game/hud/HudFixture.h"
 
 using namespace game;
@@ -37,7 +33,7 @@ struct WindowSize {
     const char* name;
 };
 
-enum class Screen { HalfTime, ExtraTimeAtThree, ResultsTimedOut, ResultsKilled };
+enum class Screen { HalfTime, ExtraTimeAtThree };
 const char* Name(Screen s)
 {
     switch (s) {
@@ -45,38 +41,11 @@ const char* Name(Screen s)
         return "halftime";
     case Screen::ExtraTimeAtThree:
         return "extratime_3";
-    case Screen::ResultsTimedOut:
-        return "results_timeout";
-    case Screen::ResultsKilled:
-        return "results_killed";
     }
     return "";
 }
 
-class BreaksScreenshotTest : public HudFixture, public ::testing::WithParamInterface<std::tuple<Screen, WindowSize>> {
-protected:
-    /// Pixels in box (screen pixels, y down) within tolerance of colour.
-    int CountColour(const engine::Rect& box, engine::Color colour, int tolerance, int width)
-    {
-        const std::vector<uint8_t> px = context_->ReadPixels();
-        const int target[3] = {static_cast<int>(colour.r * 255), static_cast<int>(colour.g * 255),
-                               static_cast<int>(colour.b * 255)};
-        int n = 0;
-        for (int y = std::max(0, static_cast<int>(box.yMin())); y < static_cast<int>(box.yMax()); ++y)
-            for (int x = std::max(0, static_cast<int>(box.xMin())); x < std::min(width, static_cast<int>(box.xMax()));
-                 ++x) {
-                const uint8_t* p =
-                    &px[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
-                n += std::abs(p[0] - target[0]) <= tolerance && std::abs(p[1] - target[1]) <= tolerance &&
-                     std::abs(p[2] - target[2]) <= tolerance;
-            }
-        return n;
-    }
-    static engine::Rect BoxOf(const engine::Component& c)
-    {
-        return ScreenBox(*c.gameObject().GetComponent<engine::RectTransform>());
-    }
-};
+class BreaksScreenshotTest : public HudFixture, public ::testing::WithParamInterface<std::tuple<Screen, WindowSize>> {};
 
 std::filesystem::path ShotsDir()
 {
@@ -143,36 +112,6 @@ TEST_P(BreaksScreenshotTest, TheScreenStaysInsideTheWindowWithNoOverlap)
         EXPECT_GT(static_cast<float>(CountColour(stage, {0.06f, 0.06f, 0.07f, 1}, 24, size.width)), area * 0.03f);
         break;
     }
-    case Screen::ResultsTimedOut:
-    case Screen::ResultsKilled: {
-        const bool killed = screen == Screen::ResultsKilled;
-        int killer = 0;
-        if (killed) {
-            killer = registry.GetOrderedLeaderList()[0]->GetTeamID() == 1
-                         ? 2
-                         : registry.GetOrderedLeaderList()[0]->GetTeamID();
-            registry.GetLeader(1)->Dead(killer);
-        } else {
-            Match().GameOver(false);
-        }
-        ASSERT_TRUE(engine_->RunUntil([] { return Hud().GameOverButtonActive(); }, 30 * 6));
-        engine_->RunFrames(20); // the rows have slid in and the hint has faded in
-        const GameOverScreenController& results = *Hud().CurrentGameoverScreen();
-        EXPECT_EQ(results.GameOverTransitionText->text, killed ? "You've been killed!" : "Time's up!");
-        widgets = Widgets();
-        if (killed) {
-            EXPECT_EQ(results.KillerText->text, registry.GetNameForTeam(killer));
-            EXPECT_EQ(results.DeathPositionText->text, "#" + std::to_string(Match().GetDeadRanking()));
-            key = BoxOf(*results.KillerText);
-            keyColour = Inventory::ForTeam(killer).UITextColor;
-        } else {
-            for (const auto& row : results.goRankingElements)
-                if (row->IsPlayer)
-                    key = BoxOf(*row->references.Background);
-            keyColour = Inventory::ForTeam(1).UITextColor;
-        }
-        break;
-    }
     }
 
     const std::filesystem::path shot = ShotsDir() / (std::string(Name(screen)) + "_" + size.name + ".png");
@@ -183,25 +122,15 @@ TEST_P(BreaksScreenshotTest, TheScreenStaysInsideTheWindowWithNoOverlap)
         ADD_FAILURE() << pointer.name << " shows over the break at " << pointer.rect.x << ", " << pointer.rect.y;
     EXPECT_FALSE(Visible(*marker->label())) << "the player's label shows over the break";
     EXPECT_GE(widgets.size(), 3u);
-    const engine::Rect window(0, 0, static_cast<float>(size.width), static_cast<float>(size.height));
-    for (const Box& b : widgets)
-        EXPECT_TRUE(b.rect.xMin() >= -1 && b.rect.yMin() >= -1 && b.rect.xMax() <= window.xMax() + 1 &&
-                    b.rect.yMax() <= window.yMax() + 1)
-            << b.name << " leaves the window: " << b.rect.x << ", " << b.rect.y << ", " << b.rect.width << " x "
-            << b.rect.height;
-    for (size_t i = 0; i < widgets.size(); ++i)
-        for (size_t j = i + 1; j < widgets.size(); ++j)
-            EXPECT_FALSE(Overlap(widgets[i].rect, widgets[j].rect)) << widgets[i].name << " covers " << widgets[j].name;
+    ExpectInsideAndApart(widgets, size.width, size.height);
     ASSERT_GT(key.width, 0) << "the key element is laid out";
     EXPECT_GT(CountColour(key, keyColour, 40, size.width), 30) << "the key element is drawn where it stands";
 
     // Continuing after half time or taking extra time brings them back.
     if (screen == Screen::HalfTime)
         HalfTimeUIManager::Instance()->CALLBACK_BUTTON_HalfTimeClick();
-    else if (screen == Screen::ExtraTimeAtThree)
-        ExtraTimeUIManager::Instance()->TakeExtraTimeClick();
     else
-        return;
+        ExtraTimeUIManager::Instance()->TakeExtraTimeClick();
     EXPECT_TRUE(engine_->RunUntil([&] { return !timer.IsPaused(); }, 30 * 10));
     engine_->RunFrames(2);
     EXPECT_TRUE(Visible(*marker->label()));
@@ -209,8 +138,7 @@ TEST_P(BreaksScreenshotTest, TheScreenStaysInsideTheWindowWithNoOverlap)
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, BreaksScreenshotTest,
-                         ::testing::Combine(::testing::Values(Screen::HalfTime, Screen::ExtraTimeAtThree,
-                                                              Screen::ResultsTimedOut, Screen::ResultsKilled),
+                         ::testing::Combine(::testing::Values(Screen::HalfTime, Screen::ExtraTimeAtThree),
                                             ::testing::Values(WindowSize{540, 960, "540x960"},
                                                               WindowSize{1080, 1920, "1080x1920"},
                                                               WindowSize{1920, 1080, "1920x1080"})),

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
@@ -147,6 +150,43 @@ protected:
         constexpr float kSlack = 1;
         return a.xMin() + kSlack < b.xMax() && b.xMin() + kSlack < a.xMax() && a.yMin() + kSlack < b.yMax() &&
                b.yMin() + kSlack < a.yMax();
+    }
+
+    /// Pixels in box (screen pixels, y down) within tolerance of colour, in what the window shows now.
+    int CountColour(const engine::Rect& box, engine::Color colour, int tolerance, int width) const
+    {
+        const std::vector<uint8_t> px = context_->ReadPixels();
+        const int target[3] = {static_cast<int>(colour.r * 255), static_cast<int>(colour.g * 255),
+                               static_cast<int>(colour.b * 255)};
+        int n = 0;
+        for (int y = std::max(0, static_cast<int>(box.yMin())); y < static_cast<int>(box.yMax()); ++y)
+            for (int x = std::max(0, static_cast<int>(box.xMin())); x < std::min(width, static_cast<int>(box.xMax()));
+                 ++x) {
+                const uint8_t* p =
+                    &px[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+                n += std::abs(p[0] - target[0]) <= tolerance && std::abs(p[1] - target[1]) <= tolerance &&
+                     std::abs(p[2] - target[2]) <= tolerance;
+            }
+        return n;
+    }
+
+    static engine::Rect BoxOf(const engine::Component& c)
+    {
+        return ScreenBox(*c.gameObject().GetComponent<engine::RectTransform>());
+    }
+
+    /// Every widget inside a width x height window and none over another.
+    static void ExpectInsideAndApart(const std::vector<Box>& widgets, int width, int height)
+    {
+        for (const Box& b : widgets)
+            EXPECT_TRUE(b.rect.xMin() >= -1 && b.rect.yMin() >= -1 && b.rect.xMax() <= static_cast<float>(width) + 1 &&
+                        b.rect.yMax() <= static_cast<float>(height) + 1)
+                << b.name << " leaves the window: " << b.rect.x << ", " << b.rect.y << ", " << b.rect.width << " x "
+                << b.rect.height;
+        for (size_t i = 0; i < widgets.size(); ++i)
+            for (size_t j = i + 1; j < widgets.size(); ++j)
+                EXPECT_FALSE(Overlap(widgets[i].rect, widgets[j].rect))
+                    << widgets[i].name << " covers " << widgets[j].name;
     }
 
     std::unique_ptr<engine::GraphicsContext> context_;
