@@ -1,9 +1,16 @@
 #include "engine/core/Preferences.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <fcntl.h>
 #include <limits>
 #include <mutex>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -17,14 +24,40 @@ namespace {
 
 constexpr size_t kMaxFileBytes = 16u << 20; // far above any real store; a larger file is not ours
 
+// What identifies one version of the file: every save renames a new file into place, so a write by anyone
+// changes the inode, and an edit in place changes the size or the time.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const fs::path& file)
+{
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        return {};
+    return {true, info.st_dev, info.st_ino, info.st_size,
+            static_cast<int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 struct Store {
     std::recursive_mutex mutex;
     bool loaded = false;
-    bool dirty = false;
     bool damaged = false; // the file on disk could not be read: back it up before replacing it
     bool asked = false;   // SaveSoon() was called since the last save
     fs::path file;
+    FileStamp stamp; // the version of the file values were read from (or last written)
     nlohmann::json values = nlohmann::json::object();
+    // Keys set or deleted since the last save, and whether everything was deleted: a save writes these over
+    // the file as it is then, so keys another process (a second copy of the game) saved meanwhile stay.
+    std::set<std::string> changed;
+    bool wiped = false;
+
+    bool Dirty() const { return wiped || !changed.empty(); }
 };
 
 // One top-level entry per line, each value compact: a nested value kept from a foreign or edited file is
@@ -52,27 +85,21 @@ Store& State()
     return store;
 }
 
-void LoadLocked(Store& s)
-{
-    if (s.loaded)
-        return;
-    s.loaded = true;
-    s.dirty = false;
-    s.damaged = false;
-    s.values = nlohmann::json::object();
-    s.file = Preferences::FilePath();
+enum class FileRead { Missing, Whole, Damaged };
 
+/// Reads the file as it is now: values on Whole, the fault on Damaged.
+FileRead ReadFile(const fs::path& file, nlohmann::json& values, std::string& problem)
+{
     std::error_code ec;
-    if (!fs::exists(s.file, ec))
-        return; // first run
-    std::string problem;
+    if (!fs::exists(file, ec))
+        return FileRead::Missing;
     std::string text;
-    auto size = fs::file_size(s.file, ec);
+    auto size = fs::file_size(file, ec);
     if (ec)
         problem = "cannot be read (" + ec.message() + ")";
     else if (size > kMaxFileBytes)
         problem = "is too large (" + std::to_string(size) + " bytes)";
-    else if (!ReadWholeFile(s.file, text, kMaxFileBytes))
+    else if (!ReadWholeFile(file, text, kMaxFileBytes))
         problem = "cannot be read";
     if (problem.empty()) {
         std::string why;
@@ -82,17 +109,77 @@ void LoadLocked(Store& s)
         else if (!parsed->is_object())
             problem = "does not hold a JSON object";
         else
-            s.values = std::move(*parsed);
+            values = std::move(*parsed);
     }
-    if (!problem.empty()) {
+    return problem.empty() ? FileRead::Whole : FileRead::Damaged;
+}
+
+/// The file's values with this process's unsaved changes on top.
+nlohmann::json WithChanges(const Store& s, nlohmann::json base)
+{
+    if (s.wiped)
+        base = nlohmann::json::object();
+    for (const std::string& key : s.changed) {
+        auto mine = s.values.find(key);
+        if (mine != s.values.end())
+            base[key] = *mine;
+        else
+            base.erase(key);
+    }
+    return base;
+}
+
+void LoadLocked(Store& s)
+{
+    if (s.loaded)
+        return;
+    s.loaded = true;
+    s.damaged = false;
+    s.changed.clear();
+    s.wiped = false;
+    s.values = nlohmann::json::object();
+    s.file = Preferences::FilePath();
+    s.stamp = StampOf(s.file);
+
+    std::string problem;
+    if (ReadFile(s.file, s.values, problem) == FileRead::Damaged) {
+        s.values = nlohmann::json::object();
         s.damaged = true;
         Log::Error("[Preferences] " + s.file.string() + " " + problem + "; using defaults");
     }
 }
 
+// Another process (a second copy of the game on the same folder) may have saved since the file was read: its
+// values are taken in, under this process's own changes, so a counter read here counts its games too.
+void RefreshLocked(Store& s)
+{
+    if (!s.loaded) {
+        LoadLocked(s);
+        return;
+    }
+    const FileStamp now = StampOf(s.file);
+    if (now == s.stamp)
+        return;
+    s.stamp = now;
+    nlohmann::json disk = nlohmann::json::object();
+    std::string problem;
+    switch (ReadFile(s.file, disk, problem)) {
+    case FileRead::Missing:
+    case FileRead::Whole:
+        s.values = WithChanges(s, std::move(disk));
+        s.damaged = false;
+        break;
+    case FileRead::Damaged:
+        // Kept as .corrupt by the next save; until then what was read before stands.
+        s.damaged = true;
+        Log::Error("[Preferences] " + s.file.string() + " " + problem + "; keeping the values read before");
+        break;
+    }
+}
+
 const nlohmann::json* Find(Store& s, std::string_view key)
 {
-    LoadLocked(s);
+    RefreshLocked(s);
     auto it = s.values.find(std::string(key));
     return it == s.values.end() ? nullptr : &*it;
 }
@@ -101,14 +188,37 @@ void Put(std::string_view key, nlohmann::json value)
 {
     Store& s = State();
     std::lock_guard lock(s.mutex);
-    LoadLocked(s);
+    RefreshLocked(s);
     // Setting a key to the value it holds leaves nothing to write: each save is a durable write.
     nlohmann::json& slot = s.values[std::string(key)];
     if (slot != value || slot.is_null()) {
         slot = std::move(value);
-        s.dirty = true;
+        s.changed.insert(std::string(key));
     }
 }
+
+/// Holds an advisory lock on the data folder, so that two processes saving at once each merge over the
+/// other's file rather than both over the same older one. Best effort: without the lock the save goes ahead.
+class FolderLock {
+public:
+    explicit FolderLock(const fs::path& dir)
+        : _fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (_fd >= 0)
+            while (::flock(_fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~FolderLock()
+    {
+        if (_fd >= 0)
+            ::close(_fd); // closing drops the lock
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int _fd;
+};
 
 } // namespace
 
@@ -185,18 +295,19 @@ void Preferences::DeleteKey(std::string_view key)
 {
     Store& s = State();
     std::lock_guard lock(s.mutex);
-    LoadLocked(s);
+    RefreshLocked(s);
     if (s.values.erase(std::string(key)) > 0)
-        s.dirty = true;
+        s.changed.insert(std::string(key));
 }
 
 void Preferences::DeleteAll()
 {
     Store& s = State();
     std::lock_guard lock(s.mutex);
-    LoadLocked(s);
+    RefreshLocked(s);
     if (!s.values.empty())
-        s.dirty = true;
+        s.wiped = true;
+    s.changed.clear();
     s.values = nlohmann::json::object();
 }
 
@@ -220,9 +331,14 @@ bool Preferences::Save()
     std::lock_guard lock(s.mutex);
     s.asked = false;
     LoadLocked(s);
-    if (!s.dirty)
+    if (!s.Dirty())
         return true;
-    if (s.damaged) {
+    FolderLock folder(s.file.parent_path());
+    // The changes go over the file as it is now, not as it was read.
+    nlohmann::json disk = nlohmann::json::object();
+    std::string problem;
+    const FileRead read = ReadFile(s.file, disk, problem);
+    if (read == FileRead::Damaged) {
         fs::path backup = s.file;
         backup += ".corrupt";
         std::error_code ec;
@@ -232,14 +348,19 @@ bool Preferences::Save()
                        " (" + ec.message() + "); not overwriting it");
             return false;
         }
-        s.damaged = false;
+        disk = s.values; // nothing of the damaged file can be kept; what this process holds is written
     }
-    const std::string text = Dump(s.values);
+    nlohmann::json merged = WithChanges(s, std::move(disk));
+    const std::string text = Dump(merged);
     if (!WriteFileAtomically(s.file, text.data(), text.size())) {
         Log::Error("[Preferences] cannot write " + s.file.string());
         return false;
     }
-    s.dirty = false;
+    s.values = std::move(merged);
+    s.changed.clear();
+    s.wiped = false;
+    s.damaged = false;
+    s.stamp = StampOf(s.file);
     return true;
 }
 
@@ -248,10 +369,12 @@ void Preferences::Reset()
     Store& s = State();
     std::lock_guard lock(s.mutex);
     s.loaded = false;
-    s.dirty = false;
     s.damaged = false;
     s.asked = false;
     s.values = nlohmann::json::object();
+    s.changed.clear();
+    s.wiped = false;
+    s.stamp = {};
     s.file.clear();
 }
 

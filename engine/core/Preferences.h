@@ -2,9 +2,11 @@
 // The engine's preference store: settings and small feature values, by key. Kept in memory and written to
 // preferences.json in the user's data folder on Save() (the application saves when it quits or loses focus).
 // A value keeps its type: an int read back as a float (or the other way round) gives the default.
-// Loaded on first use. A damaged file (not JSON, not an object, or nested deeper than engine::kMaxJsonDepth)
-// gives defaults and one log line; it is kept as preferences.json.corrupt when the store is next saved, so
-// nothing that was in it is lost.
+// Loaded on first use, and read again when another process (a second copy of the game on the same folder) has
+// saved it since, under this process's own unsaved changes; a save writes only the keys this process set or
+// deleted over the file as it is then, so neither undoes the other's. A damaged file (not JSON, not an object, or
+// nested deeper than engine::kMaxJsonDepth) gives defaults and one log line; it is kept as preferences.json.corrupt
+// when the store is next saved, so nothing that was in it is lost.
 
 #include <filesystem>
 #include <string>

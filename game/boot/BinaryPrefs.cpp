@@ -5,7 +5,9 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <signal.h>
 #include <span>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -27,6 +29,20 @@ std::optional<BinaryPrefs::Dictionary>& Cache()
 {
     static std::optional<BinaryPrefs::Dictionary> cache;
     return cache;
+}
+
+// The keys this process set since the cache was read: a save writes these and nothing else, so a value
+// another writer (the save tool, a second copy of the game) put in the folder meanwhile is left as it is.
+struct Changes {
+    std::set<std::string> keys;
+    bool failed = false;   // the last SaveChanges could not write them all
+    bool sinceFail = true; // a key was set after that failure, so the next SaveChanges tries again
+};
+
+Changes& Changed()
+{
+    static Changes changes;
+    return changes;
 }
 
 // Serialises the look-then-move of damaged files between threads, so that a second writer cannot take the
@@ -133,6 +149,40 @@ std::optional<fs::path> ExistingFileOfKey(std::string_view key)
     return std::nullopt;
 }
 
+/// The writer's pid when the name is one of this store's write temporaries ("KEY.marluxsave.<pid>.<n>.tmp",
+/// see engine::WriteFileAtomically).
+std::optional<long> TemporaryWriter(std::string_view name)
+{
+    constexpr std::string_view kTmp = ".tmp";
+    if (!EndsWith(name, kTmp))
+        return std::nullopt;
+    name.remove_suffix(kTmp.size());
+    long numbers[2] = {0, 0}; // the counter, then the pid
+    for (long& number : numbers) {
+        const size_t dot = name.rfind('.');
+        if (dot == std::string_view::npos || dot + 1 == name.size() || name.size() - dot > 12)
+            return std::nullopt;
+        for (char c : name.substr(dot + 1)) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            number = number * 10 + (c - '0');
+        }
+        name = name.substr(0, dot);
+    }
+    if (!EndsWith(name, BinaryPrefs::kExtension) || numbers[1] <= 0)
+        return std::nullopt;
+    return numbers[1];
+}
+
+/// A temporary whose writer is gone was left by a save that was killed before its rename; a live writer's
+/// (this process's, or another copy of the game's) is its write in progress.
+bool WriterIsGone(long pid)
+{
+    if (pid == static_cast<long>(::getpid()))
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
 enum class FileState { Missing, Whole, Damaged };
 
 FileState ReadSave(const fs::path& path, std::optional<BinaryPrefs::Value>& value, std::string& fault,
@@ -153,7 +203,17 @@ FileState ReadSave(const fs::path& path, std::optional<BinaryPrefs::Value>& valu
 
 } // namespace
 
-void BinaryPrefs::AddKey(const std::string& key, Value value) { DataToSave()[key] = std::move(value); }
+void BinaryPrefs::AddKey(const std::string& key, Value value)
+{
+    Dictionary& data = DataToSave();
+    auto it = data.find(key);
+    // Setting the value the cache holds changes nothing to write back.
+    if (it != data.end() && it->second == value)
+        return;
+    data[key] = std::move(value);
+    Changed().keys.insert(key);
+    Changed().sinceFail = true;
+}
 
 BinaryPrefs::Dictionary& BinaryPrefs::DataToSave()
 {
@@ -164,7 +224,13 @@ BinaryPrefs::Dictionary& BinaryPrefs::DataToSave()
 
 bool BinaryPrefs::IsLoaded() { return Cache().has_value(); }
 
-void BinaryPrefs::ResetCache() { Cache().reset(); }
+void BinaryPrefs::ResetCache()
+{
+    Cache().reset();
+    Changed() = Changes{};
+}
+
+bool BinaryPrefs::HasChanges() { return !Changed().keys.empty(); }
 
 const BinaryPrefs::Value* BinaryPrefs::Find(const std::string& key)
 {
@@ -196,6 +262,7 @@ bool BinaryPrefs::DeleteKey(const std::string& key)
         }
     }
     DataToSave().erase(key);
+    Changed().keys.erase(key);
     return removed;
 }
 
@@ -210,18 +277,41 @@ void BinaryPrefs::DeleteAll()
             Log::Error("[BinaryPrefs] Could not delete " + entry.path().string() + ": " + removeEc.message());
     }
     Cache() = Dictionary{};
+    Changed() = Changes{};
     Log::Info("Binary Prefs deleted");
+}
+
+bool BinaryPrefs::WriteChanges()
+{
+    if (!Cache())
+        return true; // nothing was loaded, so nothing can have changed
+    Changes& changes = Changed();
+    std::set<std::string> pending;
+    for (const std::string& key : changes.keys) {
+        auto it = Cache()->find(key);
+        if (it != Cache()->end() && !BinaryProcessSet(key, it->second))
+            pending.insert(key);
+    }
+    changes.keys = std::move(pending);
+    changes.failed = !changes.keys.empty();
+    changes.sinceFail = false;
+    return !changes.failed;
 }
 
 void BinaryPrefs::ForceSave()
 {
-    if (!Cache())
-        return; // nothing was loaded, so nothing can have changed
-    bool allWritten = true;
-    for (const auto& [key, value] : *Cache())
-        allWritten = BinaryProcessSet(key, value) && allWritten;
-    if (allWritten)
-        Cache().reset();
+    if (WriteChanges())
+        ResetCache();
+}
+
+bool BinaryPrefs::SaveChanges()
+{
+    const Changes& changes = Changed();
+    // After a failed write (a full disk, say) the same keys are not tried again every frame: the next change,
+    // or the next ForceSave, tries them.
+    if (changes.keys.empty() || (changes.failed && !changes.sinceFail))
+        return !changes.failed;
+    return WriteChanges();
 }
 
 BinaryPrefs::Dictionary BinaryPrefs::GetAll() { return ReadAll().values; }
@@ -236,6 +326,18 @@ BinaryPrefs::Listing BinaryPrefs::ReadAll()
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string name = it->path().filename().string();
         std::error_code typeEc;
+        if (std::optional<long> writer = TemporaryWriter(name); writer && WriterIsGone(*writer)) {
+            if (it->is_regular_file(typeEc) && !it->is_symlink(typeEc)) {
+                std::error_code removeEc;
+                fs::remove(it->path(), removeEc);
+                if (removeEc)
+                    Log::Warning("[BinaryPrefs] Could not remove the leftover " + it->path().string() + ": " +
+                                 removeEc.message());
+                else
+                    Log::Info("[BinaryPrefs] Removed " + it->path().string() + ", left by a save that was cut short");
+            }
+            continue;
+        }
         if (!EndsWith(name, kExtension) || !it->is_regular_file(typeEc))
             continue;
         // Several names can stand for one key (an older spelling beside the current one); the key is read
@@ -260,11 +362,17 @@ BinaryPrefs::Listing BinaryPrefs::ReadAll()
 
 bool BinaryPrefs::SetObject(const std::string& key, const Value& value)
 {
-    // A stale cached copy would overwrite this file on the next save, so it follows the file.
+    // A stale cached copy would be read back in place of this file, so it follows the file.
     if (Cache())
         if (auto it = Cache()->find(key); it != Cache()->end())
             it->second = value;
-    return BinaryProcessSet(key, value);
+    if (!BinaryProcessSet(key, value)) {
+        if (Cache() && Cache()->count(key))
+            Changed().keys.insert(key); // the next save tries again
+        return false;
+    }
+    Changed().keys.erase(key);
+    return true;
 }
 
 std::optional<BinaryPrefs::Value> BinaryPrefs::GetObject(const std::string& key)

@@ -1,9 +1,10 @@
 #pragma once
 // The game's own durable key-value store, byte-compatible with the phone game's saves: one file per key in
-// the data folder ("KEY.marluxsave", .NET binary serialiser format), read into a cache on first use and
-// written back when the application loses focus or on ForceSave. The cache is main thread only; files are
-// written whole (a temporary of each write's own, renamed into place), so other processes — the save tool,
-// a second copy of the game — can read and write the folder at the same time.
+// the data folder ("KEY.marluxsave", .NET binary serialiser format), read into a cache on first use. What the
+// game sets is written at the end of the frame it was set in (SaveChanges), when the application loses focus
+// and on ForceSave; only keys this process set are written. The cache is main thread only; files are written
+// whole (a temporary of each write's own, renamed into place), so other processes — the save tool, a second
+// copy of the game — can read and write the folder at the same time without undoing each other's keys.
 
 #include <cstdint>
 #include <filesystem>
@@ -45,7 +46,7 @@ public:
     static void SetFloat(const std::string& key, float value) { AddKey(key, value); }
     static void SetDouble(const std::string& key, double value) { AddKey(key, value); }
     static void SetString(const std::string& key, const std::string& value) { AddKey(key, value); }
-    /// Changes the cache only; the file is written by the next ForceSave.
+    /// Changes the cache only; the file is written by the next save (SaveChanges or ForceSave).
     static void AddKey(const std::string& key, Value value);
 
     static int32_t GetInt(const std::string& key, int32_t defaultValue) { return GetTyped(key, defaultValue); }
@@ -85,11 +86,18 @@ public:
     static bool DeleteKey(const std::string& key);
     /// Deletes every ".marluxsave" file of the data folder and empties the cache.
     static void DeleteAll();
-    /// Writes every cached entry to its file and drops the cache, so the next access reloads from disk.
-    /// When a write fails the old file stays whole and the cache is kept, so the value is not lost and the
-    /// next save tries again.
+    /// Writes the keys set since the cache was read (and nothing else: what another process wrote to the other
+    /// keys meanwhile stays), then drops the cache so the next access reloads from disk. When a write fails
+    /// the old file stays whole and the cache is kept, so the value is not lost and the next save tries again.
     static void ForceSave();
-    /// Reads every ".marluxsave" file of the data folder; unreadable files are logged and left out.
+    /// Writes the keys set since the last save and keeps the cache. The host calls it at the end of every
+    /// frame, so what a match pays is on disk by the end of the frame it was paid in. After a failed write it
+    /// waits for the next change before trying again. False when something is still unwritten.
+    static bool SaveChanges();
+    /// Whether a key was set since the last save.
+    static bool HasChanges();
+    /// Reads every ".marluxsave" file of the data folder; unreadable files are logged and left out. Temporaries
+    /// of saves whose process is gone (killed mid-write) are removed on the way.
     static Dictionary GetAll();
     struct Listing {
         bool listed = true; // false: the folder itself could not be read (error says why)
@@ -112,7 +120,7 @@ public:
     /// The cache, loaded from disk on first use.
     static Dictionary& DataToSave();
     static bool IsLoaded();
-    /// Drops the cache without saving (tests, and before pointing the data folder elsewhere).
+    /// Drops the cache and its unsaved changes (tests, and before pointing the data folder elsewhere).
     static void ResetCache();
 
     /// The file a key is written to: "KEY.marluxsave", the key exactly as it is, except for the bytes a file
@@ -140,6 +148,7 @@ private:
     }
 
     static const Value* Find(const std::string& key);
+    static bool WriteChanges();
     static void ReportTypeMismatch();
     static void ReportNotSerializable();
     static bool BinaryProcessSet(const std::string& key, const Value& value);

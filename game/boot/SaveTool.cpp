@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -257,6 +259,18 @@ int SaveTool::Run(std::span<const std::string> args, std::ostream& out, std::ost
         std::optional<BinaryPrefs::Value> value = ParseValue(rest[1], rest[2]);
         if (!value)
             return Usage(err, "'" + rest[2] + "' is not a valid " + rest[1]);
+        // The file could hold them, but no value the game keeps means NaN or infinity (a balance of inf stays
+        // inf whatever is spent), and get could not show them: JSON has neither.
+        const bool finite = std::visit(
+            [](const auto& v) {
+                if constexpr (std::is_floating_point_v<std::decay_t<decltype(v)>>)
+                    return std::isfinite(v);
+                return true;
+            },
+            *value);
+        if (!finite)
+            return Usage(err,
+                         "'" + rest[2] + "' is not a finite number; a " + rest[1] + " save holds no NaN or infinity");
         if (!BinaryPrefs::SetObject(rest[0], *value)) {
             err << "throng-save: could not write '" << rest[0] << "' (see the log)\n";
             return 1;

@@ -60,6 +60,9 @@ std::unique_ptr<GameHost> GameHost::Create(const GameHostSettings& settings)
     host->_features->Start();
     RegisterBootScene(settings.overrides);
     RegisterGameScene(settings.scene, host->_features.get());
+    // What the frame set in the store (a match's pay-out, an upgrade bought) is on disk when the frame ends, so a
+    // kill loses at most the match in play; frames that set nothing write nothing.
+    host->GetEngine().AddHook(engine::FramePhase::EndOfFrame, [] { BinaryPrefs::SaveChanges(); });
     // A quit (the window's close button, even mid-match) writes both stores while the scenes still stand, so
     // nothing the player has earned waits on the caller's own save after its loop.
     GameHost* self = host.get();

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -124,6 +126,43 @@ TEST_F(PreferencesTest, AskedSavesAreWrittenOnceWhenTheFrameEnds)
     Preferences::Reset();
     EXPECT_EQ(Preferences::GetInt("A"), 1) << "a change nobody asked to save waits for the next save";
     EXPECT_EQ(Preferences::GetInt("B"), 2);
+}
+
+// Two copies of the game on one data folder, as two headless runs are: each counts its matches and keeps its
+// own keys, and neither save undoes the other's.
+TEST_F(PreferencesTest, TwoProcessesOnOneFolderKeepEachOthersChanges)
+{
+    Preferences::SetInt("GAMES", 0);
+    Preferences::SetInt("DELETED", 1);
+    ASSERT_TRUE(Preferences::Save());
+    EXPECT_EQ(Preferences::GetInt("GAMES", -1), 0); // this process has the file loaded
+
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        Log::SetSink([](LogLevel, std::string_view) {});
+        Preferences::Reset();
+        bool saved = true;
+        for (int game = 0; game < 3; ++game) {
+            Preferences::SetInt("GAMES", Preferences::GetInt("GAMES") + 1);
+            saved = Preferences::Save() && saved;
+        }
+        Preferences::SetString("SECOND_ONLY", "b");
+        Preferences::DeleteKey("DELETED");
+        ::_exit(saved && Preferences::Save() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    Preferences::SetInt("GAMES", Preferences::GetInt("GAMES") + 1);
+    Preferences::SetString("FIRST_ONLY", "a");
+    ASSERT_TRUE(Preferences::Save());
+    Preferences::Reset();
+    EXPECT_EQ(Preferences::GetInt("GAMES"), 4);
+    EXPECT_EQ(Preferences::GetString("FIRST_ONLY"), "a");
+    EXPECT_EQ(Preferences::GetString("SECOND_ONLY"), "b");
+    EXPECT_FALSE(Preferences::HasKey("DELETED"));
 }
 
 TEST_F(PreferencesTest, ADamagedFileGivesDefaultsAndIsKeptUntilAValueIsSaved)

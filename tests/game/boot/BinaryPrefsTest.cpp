@@ -151,12 +151,14 @@ TEST_F(BinaryPrefsTest, PhoneSavesLoadAndAreWrittenBackUnchanged)
     EXPECT_EQ(BinaryPrefs::GetString("STR_EMPTY", "x"), "");
     EXPECT_EQ(BinaryPrefs::GetClass("RV_USED", RVInfo{}).LastRvTriggerPoint, 7);
 
-    // ForceSave rewrites every loaded entry, changed or not; none may change by the trip.
-    for (const std::string& name : testing::FixtureNames())
+    // Written back as they were read, none changes by the trip.
+    for (const std::string& name : testing::FixtureNames()) {
+        std::optional<nrbf::Value> value = BinaryPrefs::GetObject(name);
+        ASSERT_TRUE(value) << name;
         std::filesystem::remove(_dir / (name + ".marluxsave"));
-    BinaryPrefs::ForceSave();
-    for (const std::string& name : testing::FixtureNames())
+        ASSERT_TRUE(BinaryPrefs::SetObject(name, *value));
         EXPECT_EQ(ReadBytes(_dir / (name + ".marluxsave")), ReadBytes(FixturePath(name))) << name;
+    }
 }
 
 TEST_F(BinaryPrefsTest, DeleteAllRemovesOnlySaveFiles)
@@ -318,10 +320,11 @@ TEST_F(BinaryPrefsTest, EverySaveFileIsReadUnderTheKeyItStandsFor)
     for (const Case& c : cases)
         EXPECT_EQ(BinaryPrefs::KeyForFileName(c.fileName), c.key) << c.fileName;
 
-    // On disk: each file's value under its key; where two names stand for one key, the current one wins.
-    const std::vector<std::string> files = {
-        "Y%282%29.marluxsave", "ünï.marluxsave",    "%C3%BCn%C3%AF.marluxsave", "100%.marluxsave",
-        "%41.marluxsave",      "a\\b\n.marluxsave", "A.marluxsave.1234.5.tmp",  "A.marluxsave.corrupt"};
+    // On disk: each file's value under its key; where two names stand for one key, the current one wins. (The
+    // temporary is a live writer's, pid 1: it is left alone.)
+    const std::vector<std::string> files = {"Y%282%29.marluxsave",  "ünï.marluxsave",      "%C3%BCn%C3%AF.marluxsave",
+                                            "100%.marluxsave",      "%41.marluxsave",      "a\\b\n.marluxsave",
+                                            "A.marluxsave.1.5.tmp", "A.marluxsave.corrupt"};
     int32_t value = 0;
     for (const std::string& name : files)
         WriteBytes(_dir / name, nrbf::NrbfWriter::Write(nrbf::Value(++value)));
@@ -338,7 +341,7 @@ TEST_F(BinaryPrefsTest, EverySaveFileIsReadUnderTheKeyItStandsFor)
     EXPECT_TRUE(BinaryPrefs::SetObject("ünï", int32_t{20}));
     EXPECT_TRUE(BinaryPrefs::DeleteKey("100%"));
     EXPECT_EQ(FileNames(_dir),
-              (std::vector<std::string>{"%41.marluxsave", "A.marluxsave.1234.5.tmp", "A.marluxsave.corrupt",
+              (std::vector<std::string>{"%41.marluxsave", "A.marluxsave.1.5.tmp", "A.marluxsave.corrupt",
                                         "Y(2).marluxsave", "a\\b\n.marluxsave", "ünï.marluxsave"}));
     EXPECT_EQ(BinaryPrefs::GetInt("Y(2)", 0), 10);
     EXPECT_EQ(BinaryPrefs::GetInt("ünï", 0), 20);

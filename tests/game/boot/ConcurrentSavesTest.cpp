@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -12,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/boot/SaveTool.h"
 #include "game/boot/nrbf/NrbfReader.h"
 #include "tests/game/boot/SaveTestSupport.h"
 
@@ -123,6 +126,105 @@ TEST_F(ConcurrentSavesTest, WritersInSeveralProcessesNeverLeaveATornOrFailedSave
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(bad, 0);
     ExpectEveryFileWhole(kWriters);
+}
+
+/// Runs body in a child process with a store of its own on the same folder, and waits for it.
+template <typename Body>
+void InAnotherProcess(Body body)
+{
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
+        BinaryPrefs::ResetCache(); // a fresh start: nothing of the parent's cache
+        ::_exit(body());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The save tool edits the folder while the game has it loaded; the game's next save leaves the tool's edits.
+TEST_F(ConcurrentSavesTest, TheSaveToolsEditsSurviveTheGamesSave)
+{
+    ASSERT_TRUE(BinaryPrefs::SetObject("EDITED", int32_t{1}));
+    ASSERT_TRUE(BinaryPrefs::SetObject("REMOVED", int32_t{1}));
+    EXPECT_EQ(BinaryPrefs::GetInt("EDITED", 0), 1); // the game's cache now holds both
+
+    const std::string dir = _dir.string();
+    InAnotherProcess([&dir] {
+        std::ostringstream out, err;
+        int failed = 0;
+        for (std::vector<std::string> args : {std::vector<std::string>{"set", "EDITED", "int", "7"},
+                                              {"delete", "REMOVED"},
+                                              {"set", "ADDED", "int", "3"}}) {
+            args.insert(args.begin(), {"--dir", dir});
+            failed += SaveTool::Run(args, out, err);
+        }
+        return failed;
+    });
+
+    BinaryPrefs::SetInt("PLAYED", 1);
+    BinaryPrefs::ForceSave();
+    const BinaryPrefs::Dictionary expected = {{"ADDED", int32_t{3}}, {"EDITED", int32_t{7}}, {"PLAYED", int32_t{1}}};
+    EXPECT_EQ(BinaryPrefs::GetAll(), expected);
+}
+
+// Two copies of the game on one folder, each loaded before the other saved: each save writes only its own
+// changes, a key set by both keeps the last save's value, and a key one of them deleted stays deleted.
+TEST_F(ConcurrentSavesTest, TwoGamesOnOneFolderKeepEachOthersChanges)
+{
+    for (const char* key : {"SHARED", "FIRST_ONLY", "SECOND_ONLY", "DELETED"})
+        ASSERT_TRUE(BinaryPrefs::SetObject(key, int32_t{0}));
+    EXPECT_EQ(BinaryPrefs::GetInt("SHARED", -1), 0); // the first game has the folder loaded
+
+    InAnotherProcess([] {
+        if (BinaryPrefs::GetInt("SHARED", -1) != 0)
+            return 1;
+        BinaryPrefs::SetInt("SECOND_ONLY", 2);
+        BinaryPrefs::SetInt("SHARED", 2);
+        BinaryPrefs::DeleteKey("DELETED");
+        return BinaryPrefs::SaveChanges() ? 0 : 1;
+    });
+
+    BinaryPrefs::SetInt("FIRST_ONLY", 1);
+    ASSERT_TRUE(BinaryPrefs::SaveChanges());
+    EXPECT_TRUE(BinaryPrefs::IsLoaded()) << "SaveChanges keeps the cache";
+    BinaryPrefs::ForceSave();
+    const BinaryPrefs::Dictionary expected = {
+        {"FIRST_ONLY", int32_t{1}}, {"SECOND_ONLY", int32_t{2}}, {"SHARED", int32_t{2}}};
+    EXPECT_EQ(BinaryPrefs::GetAll(), expected);
+}
+
+// A save killed between creating its temporary and renaming it leaves the temporary; the next start removes
+// it, and only it: not a live writer's, nor anything that is not one of the store's temporaries.
+TEST_F(ConcurrentSavesTest, TemporariesOfKilledSavesAreRemovedAtTheNextStart)
+{
+    pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string gone = std::to_string(dead);
+    const std::string alive = std::to_string(::getppid());
+    const std::vector<std::string> left = {"SCORE.marluxsave." + gone + ".0.tmp",
+                                           "Y(2).marluxsave." + gone + ".17.tmp"};
+    const std::vector<std::string> kept = {"SCORE.marluxsave." + alive + ".3.tmp", // being written right now
+                                           "preferences.json." + gone + ".0.tmp",  // not the store's
+                                           "SCORE.marluxsave." + gone + ".tmp",    // not a write's name
+                                           "SCORE.marluxsave." + gone + ".x.tmp", "SCORE.marluxsave.corrupt"};
+    for (const std::string& name : left)
+        testing::WriteBytes(_dir / name, {1, 2});
+    for (const std::string& name : kept)
+        testing::WriteBytes(_dir / name, {1, 2});
+    ASSERT_TRUE(BinaryPrefs::SetObject("SCORE", int32_t{5}));
+
+    EXPECT_EQ(BinaryPrefs::GetInt("SCORE", 0), 5); // the first load of the cache: a start
+    std::vector<std::string> expected = kept;
+    expected.push_back("SCORE.marluxsave");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FileNames(_dir), expected);
 }
 
 } // namespace

@@ -80,6 +80,11 @@ TEST_F(SaveToolTest, BadUsageExitsWithTwo)
         {"set", "K", "bool", "yes"},
         {"set", "K", "char", "a"},
         {"list", "extra"},
+        // No saved value means NaN or infinity, and get could not print one.
+        {"set", "K", "double", "nan"},
+        {"set", "K", "double", "-inf"},
+        {"set", "K", "float", "infinity"},
+        {"set", "K", "float", "1e39"},
     };
     for (const auto& args : bad) {
         Result r = Run(args);

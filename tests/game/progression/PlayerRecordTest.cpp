@@ -15,6 +15,7 @@
 #include "engine/core/WallClock.h"
 #include "engine/scene/Engine.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
 #include "game/config/IncrementalSettings.h"
 #include "game/config/StarsConfig.h"
@@ -307,6 +308,45 @@ TEST_F(StoresTest, AMatchsProgressIsReadBackByANewProcess)
     EXPECT_EQ(PersistenceController::Instance().TotalGamesPlayed(), 1);
     EXPECT_EQ(BinaryPrefs::GetInt(TimeController::kSessionCount, 0), 1);
     EXPECT_EQ(BinaryPrefs::GetInt(TimeController::kDayCount, 0), 1);
+}
+
+// A game killed from outside after a match paid out, before any save on quitting or on losing focus: what the
+// match paid is in the folder (the balance and the total, the experience, the record, the matches played).
+TEST_F(StoresTest, WhatAMatchPaysSurvivesAKillRightAfterThePayOut)
+{
+    const int status = InChild([this] {
+        GameHostSettings settings;
+        settings.platform.preset = engine::HostPreset::Headless;
+        settings.platform.seed = 3;
+        settings.platform.dataDir = dir;
+        settings.scene.headless = true;
+        settings.scene.autopilot = true;
+        settings.scene.populationScale = 0.05f;
+        settings.overrides.matchSeconds = 5;
+        std::unique_ptr<GameHost> host = GameHost::Create(settings);
+        engine::Engine& engine = host->GetEngine();
+        engine.clock().targetFrameRate = 30;
+        host->Boot();
+        // Played through its results: the count-up adds the crowd to the total and the balance.
+        if (!engine.RunUntil(
+                [] {
+                    GameManager* match = GameManager::Instance();
+                    return match && match->IsGameOver() && match->PopulationCurrency() > 0;
+                },
+                30 * 120))
+            return 2;
+        ::raise(SIGKILL);
+        return 3;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    Forget();
+    const double balance = BinaryPrefs::GetDouble(GameConstants::PopulationCurrency, 0);
+    EXPECT_GT(balance, 0);
+    EXPECT_EQ(BinaryPrefs::GetDouble(GameConstants::PopulationSave, 0), balance) << "nothing was spent";
+    EXPECT_GE(PlayerData::Instance().XP(), 1);
+    EXPECT_GE(PlayerData::Instance().BestScore(), 1);
+    EXPECT_EQ(PersistenceController::Instance().TotalGamesPlayed(), 1);
 }
 
 // Every key of both stores reads its old or its new value, whenever the writer dies.
