@@ -122,26 +122,27 @@ bool EndsWith(std::string_view s, std::string_view suffix)
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-/// Every file name the key may be stored under, the one this store writes first: its own spelling, the
-/// spelling of earlier versions, and the key as it is (what the phone game writes). Only names that read back
-/// as this key count, so each file belongs to exactly one key.
-std::vector<std::string> FileNamesOfKey(std::string_view key)
+} // namespace
+
+std::vector<std::string> BinaryPrefs::FileNamesForKey(std::string_view key)
 {
-    std::vector<std::string> names{BinaryPrefs::FileNameForKey(key), OldFileNameForKey(key)};
+    std::vector<std::string> names{FileNameForKey(key), OldFileNameForKey(key)};
     if (key.find('/') == std::string_view::npos && key.find('\0') == std::string_view::npos)
-        names.push_back(std::string(key) + std::string(BinaryPrefs::kExtension));
+        names.push_back(std::string(key) + std::string(kExtension));
     std::vector<std::string> unique;
     for (std::string& name : names)
-        if (std::find(unique.begin(), unique.end(), name) == unique.end() && BinaryPrefs::KeyForFileName(name) == key)
+        if (std::find(unique.begin(), unique.end(), name) == unique.end() && KeyForFileName(name) == key)
             unique.push_back(std::move(name));
     return unique;
 }
+
+namespace {
 
 /// The file the key is read from: the first of its names that exists.
 std::optional<fs::path> ExistingFileOfKey(std::string_view key)
 {
     const fs::path dir = engine::Paths::DataDir();
-    for (const std::string& name : FileNamesOfKey(key)) {
+    for (const std::string& name : BinaryPrefs::FileNamesForKey(key)) {
         std::error_code ec;
         if (fs::exists(dir / name, ec))
             return dir / name;
@@ -254,7 +255,7 @@ bool BinaryPrefs::DeleteKey(const std::string& key)
 {
     bool removed = true;
     const fs::path dir = engine::Paths::DataDir();
-    for (const std::string& name : FileNamesOfKey(key)) {
+    for (const std::string& name : BinaryPrefs::FileNamesForKey(key)) {
         std::error_code ec;
         if (!fs::remove(dir / name, ec) && ec && ec != std::errc::no_such_file_or_directory) {
             Log::Error("[BinaryPrefs] Could not delete " + (dir / name).string() + ": " + ec.message());
@@ -403,7 +404,7 @@ bool BinaryPrefs::BinaryProcessSet(const std::string& key, const Value& value)
     {
         std::lock_guard lock(DamageMutex());
         const fs::path dir = engine::Paths::DataDir();
-        for (const std::string& name : FileNamesOfKey(key)) {
+        for (const std::string& name : BinaryPrefs::FileNamesForKey(key)) {
             const fs::path file = dir / name;
             std::optional<Value> old;
             std::string fault, raw;

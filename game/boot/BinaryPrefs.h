@@ -133,6 +133,10 @@ public:
     /// escaped every byte but letters, digits, '_', '-', '.' and blanks ("Y%282%29" is "Y(2)"); otherwise
     /// the key is the name as it is, as the phone game writes it ("100%", "a%2f").
     static std::optional<std::string> KeyForFileName(std::string_view fileName);
+    /// Every file name the key may be stored under, the one this store writes first: its own spelling, the
+    /// spelling of earlier versions, and the key as it is (what the phone game writes: "..marluxsave" for
+    /// "."). Only names that read back as this key count, so each file belongs to exactly one key.
+    static std::vector<std::string> FileNamesForKey(std::string_view key);
 
 private:
     template <typename T>
