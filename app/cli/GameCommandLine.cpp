@@ -19,7 +19,8 @@ const char* const kUsage =
     "  --fps-report log the frame rate every SECONDS (default 5) and a summary at exit\n"
     "  --max-fps    hold N frames a second instead of the game's target (0: unlimited)\n"
     "  --matches    quit once N matches have ended (with --autopilot: unattended runs)\n"
-    "  --screenshot-after  save frame N of the window as a PNG at PATH (repeatable)\n"
+    "  --screenshot-after  save frame N of the window as a PNG at PATH (repeatable; opens the window even\n"
+    "               without a display, and exits 1 when a picture could not be taken or written)\n"
     "  --match-seconds  a match lasts N real seconds (scripted and quick runs)\n"
     "  --events     feed the window events at given frames, e.g. \"60:key:space;90:drag:.5,.7,.6,.6,120\"\n"
     "               (see app/throng/WindowScript.h)\n"
@@ -29,7 +30,8 @@ const char* const kUsage =
     "  --gallery    draw the gallery views of every map (home, early match, crowd, behind the tallest building,\n"
     "               from above) offscreen into DIR as PNGs, then exit\n"
     "Exit status: 0 when the game ended normally and its progress was saved; 1 when it could not save, a\n"
-    "headless match failed or a script step failed; 2 for a bad command line or an unreadable script.\n";
+    "headless match failed, a script step failed or a screenshot or gallery view could not be written; 2 for a\n"
+    "bad command line, an unusable --data-dir or an unreadable script.\n";
 
 constexpr int kMaxWindowSide = 16384; // screen units; beyond any display
 
@@ -126,6 +128,9 @@ GameCommandLine ParseGameCommandLine(const std::vector<std::string>& args)
         line.Fail("--shots is where --script puts its screenshots; give a --script too");
     if (!line.Failed() && !o.script.empty() && (o.headless || !o.scenario.empty() || !o.gallery.empty()))
         line.Fail("--script plays in the game's window; it cannot be combined with --headless, --scenario or "
+                  "--gallery");
+    if (!line.Failed() && !o.screenshots.empty() && (o.headless || !o.gallery.empty()))
+        line.Fail("--screenshot-after saves frames of the game's window; it cannot be combined with --headless or "
                   "--gallery");
     if (line.Failed())
         result.exit = line.Exit(kUsage);

@@ -74,7 +74,7 @@ GalleryView Save(game::GameHost& host, const GalleryOptions& o, const std::strin
         if (near(rgba[i], clear.r) && near(rgba[i + 1], clear.g) && near(rgba[i + 2], clear.b))
             ++clearPixels;
     view.clearShare = rgba.empty() ? 1.0 : static_cast<double>(clearPixels) / static_cast<double>(rgba.size() / 4);
-    engine::WritePng(view.file.string(), gl.width(), gl.height(), rgba);
+    view.written = engine::WritePng(view.file.string(), gl.width(), gl.height(), rgba);
     return view;
 }
 

@@ -14,6 +14,8 @@ struct GalleryView {
     std::filesystem::path file;
     /// Share of the picture's pixels in the camera's clear colour (what shows where nothing was drawn).
     double clearShare = 1;
+    /// Whether the PNG is on disk (false: the folder or the disk refused it; the log says why).
+    bool written = false;
 };
 
 struct GalleryOptions {

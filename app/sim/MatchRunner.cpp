@@ -514,6 +514,18 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         out << "  ERROR: " << r.error << "\n";
 }
 
+std::string MatchRunner::DataDirFault(const std::string& dir)
+{
+    // Every call takes an error code: a name too long for the system or a loop of links throws otherwise.
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    std::error_code typeEc;
+    if (fs::is_directory(dir, typeEc))
+        return {};
+    const std::error_code& why = ec ? ec : typeEc;
+    return "--data-dir " + dir + ": not a folder and cannot be made one" + (why ? " (" + why.message() + ")" : "");
+}
+
 int MatchRunner::Run(std::ostream& out)
 {
     FILE* diagnostics = _options.diagnostics ? _options.diagnostics : stderr;
@@ -523,12 +535,9 @@ int MatchRunner::Run(std::ostream& out)
     };
     // What would make every match fail, or play with defaults in its place, stops the run before the first.
     if (!_options.dataDir.empty()) {
+        if (std::string fault = DataDirFault(_options.dataDir); !fault.empty())
+            return stop(2, fault);
         engine::Paths::SetDataDirOverride(_options.dataDir);
-        std::error_code ec;
-        fs::create_directories(_options.dataDir, ec);
-        if (!fs::is_directory(_options.dataDir))
-            return stop(2, "--data-dir " + _options.dataDir + ": not a folder and cannot be made one" +
-                               (ec ? " (" + ec.message() + ")" : ""));
     }
     if (!_options.map.empty())
         if (std::string fault = MapListFault(_options.map); !fault.empty())

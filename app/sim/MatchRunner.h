@@ -122,6 +122,9 @@ public:
     /// Empty when every comma-separated entry of `list` names one of the game's maps (earlier names count),
     /// else what is wrong, naming the maps there are.
     static std::string MapListFault(std::string_view list);
+    /// Empty when dir is a folder or can be made one, else what is wrong, naming --data-dir (a path too long
+    /// for the system, a loop of links, a file in the way).
+    static std::string DataDirFault(const std::string& dir);
     /// Writes the save store and the preferences to disk; false when either could not be written (the stores
 
     static void Print(const MatchResult& result, std::ostream& out, bool json);

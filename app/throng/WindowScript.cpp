@@ -216,12 +216,28 @@ void WindowScript::Run(const Step& step)
     } else if (a == "shot") {
         if (engine::GraphicsContext* graphics = _window->Graphics())
             graphics->RequestScreenshot(step.word);
+        else
+            _shotFaults.push_back(step.word + " was not written: the window draws no picture");
         char when[96];
         std::snprintf(when, sizeof when, " at frame %ld (%.1f s real, %.1f s game)", _frame,
                       _engine->clock().unscaledTime, _engine->clock().time);
         engine::Log::Info("[Script] Screenshot " + step.word + when);
     } else if (a == "quit")
         _engine->Quit();
+}
+
+std::vector<std::string> WindowScript::ScreenshotFaults() const
+{
+    std::vector<std::string> faults = _shotFaults;
+    if (_window)
+        if (const engine::GraphicsContext* graphics = _window->Graphics())
+            for (const std::string& path : graphics->FailedScreenshots())
+                faults.push_back(path + " could not be written (the log above says why)");
+    for (size_t i = _next; i < _steps.size(); ++i)
+        if (_steps[i].action == "shot")
+            faults.push_back(_steps[i].word + " was not written: the run ended at frame " + std::to_string(_frame) +
+                             ", before frame " + std::to_string(_steps[i].frame));
+    return faults;
 }
 
 void WindowScript::PushKey(const std::string& name, bool down)

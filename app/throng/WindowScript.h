@@ -32,6 +32,9 @@ public:
     bool Parse(const std::string& text, std::string& error);
     void AddScreenshot(long frame, std::string path);
     bool Empty() const { return _steps.empty(); }
+    /// After the run: one line for each screenshot step that left no picture (its frame never came, or the
+    /// file could not be written), naming the file.
+    std::vector<std::string> ScreenshotFaults() const;
 
     /// Registers the per-frame hook. Call before the window attaches, so that pushed events are pumped in the
     /// same frame.
@@ -50,7 +53,8 @@ private:
     void PushMouse(Uint32 type, float fx, float fy);
     bool EnsurePad();
 
-    std::vector<Step> _steps; // sorted by frame
+    std::vector<Step> _steps;             // sorted by frame
+    std::vector<std::string> _shotFaults; // screenshot steps that ran without a picture to save
     size_t _next = 0;
     long _frame = 0;
     engine::Engine* _engine = nullptr;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -157,6 +158,11 @@ int PlayInWindow(const app::GameOptions& options, app::ScriptRunner* runner)
                                      "display, SDL_VIDEODRIVER=offscreen gives one that draws offscreen).\n");
                 return 1;
             }
+            if (!options.screenshots.empty()) {
+                std::fprintf(stderr, "throng: --screenshot-after: no window could be opened, and no picture can be "
+                                     "taken without one (SDL_VIDEODRIVER=offscreen draws offscreen).\n");
+                return 1;
+            }
             std::fprintf(stderr, "throng: no window could be opened; playing one headless match instead.\n");
             return -1;
         }
@@ -241,6 +247,12 @@ int PlayInWindow(const app::GameOptions& options, app::ScriptRunner* runner)
                          engine::Paths::DataDir().string().c_str());
             return 1;
         }
+        // A picture asked for on the command line that is not on disk is a failed run, not a quiet one.
+        const std::vector<std::string> shotFaults = events.ScreenshotFaults();
+        for (const std::string& fault : shotFaults)
+            std::fprintf(stderr, "throng: --screenshot-after: %s\n", fault.c_str());
+        if (!shotFaults.empty())
+            return 1;
         if (runner && runner->GetState() == app::ScriptRunner::State::Relaunch)
             continue; // the host goes at the end of this pass, before the next one is made
         if (runner && runner->GetState() == app::ScriptRunner::State::Failed)
@@ -259,6 +271,11 @@ int main(int argc, char** argv)
     if (line.exit)
         return app::Finish(*line.exit);
     app::GameOptions& options = line.options;
+    if (!options.dataDir.empty())
+        if (std::string fault = sim::MatchRunner::DataDirFault(options.dataDir); !fault.empty()) {
+            std::fprintf(stderr, "throng: %s\n", fault.c_str());
+            return 2;
+        }
     if (!options.scenario.empty() && !game::FindScenario(options.scenario)) {
         const bool listing = options.scenario == "list";
         if (!listing)
@@ -274,14 +291,29 @@ int main(int argc, char** argv)
             gallery.maps = {options.map};
         if (options.seed)
             gallery.seed = *options.seed;
+        std::error_code ec;
+        std::filesystem::create_directories(gallery.dir, ec);
+        if (!std::filesystem::is_directory(gallery.dir, ec)) {
+            std::fprintf(stderr, "throng: --gallery: %s is not a folder and cannot be made one; nothing was drawn\n",
+                         gallery.dir.string().c_str());
+            return 1;
+        }
         const std::vector<sim::GalleryView> views = sim::RenderGallery(gallery);
-        for (const sim::GalleryView& v : views)
-            std::printf("%s (%.1f%% clear colour)\n", v.file.string().c_str(), 100 * v.clearShare);
+        int unwritten = 0;
+        for (const sim::GalleryView& v : views) {
+            if (v.written) {
+                std::printf("%s (%.1f%% clear colour)\n", v.file.string().c_str(), 100 * v.clearShare);
+                continue;
+            }
+            std::fprintf(stderr, "throng: --gallery: %s could not be written (the log above says why)\n",
+                         v.file.string().c_str());
+            ++unwritten;
+        }
         if (views.empty()) {
             std::fprintf(stderr, "throng: no gallery view could be drawn (no offscreen GL context)\n");
             return 1;
         }
-        return 0;
+        return unwritten > 0 ? 1 : 0;
     }
     if (!options.scenario.empty() && options.headless) {
         std::fprintf(stderr, "throng: --scenario opens a window; it cannot be combined with --headless\n");
@@ -298,7 +330,9 @@ int main(int argc, char** argv)
         app::ScriptRunner runner(std::move(*steps), options.shots.empty() ? "shots" : options.shots);
         return PlayInWindow(options, &runner);
     }
-    if (!options.headless && !engine::IsDisplayAvailable()) {
+    // Screenshots are frames of the window: without a display the window is still tried (an offscreen driver
+    // gives one), and a run that cannot open one fails instead of playing a match that draws nothing.
+    if (!options.headless && options.screenshots.empty() && !engine::IsDisplayAvailable()) {
         std::fprintf(stderr, "throng: no display found (DISPLAY and WAYLAND_DISPLAY are unset or unusable); "
                              "playing one headless match on autopilot.\n");
         options.headless = true;

@@ -271,6 +271,8 @@ void GraphicsContext::Present()
         _screenshotPath.clear();
         if (SavePng(path))
             Log::Info("[GraphicsContext] screenshot saved to " + path);
+        else
+            _failedScreenshots.push_back(std::move(path));
     }
     if (!_offscreen && _native->window)
         SDL_GL_SwapWindow(_native->window);

@@ -46,6 +46,8 @@ public:
     void Present();
     /// Saves the next presented frame as a PNG. The window's F12 handler calls this.
     void RequestScreenshot(std::string path) { _screenshotPath = std::move(path); }
+    /// The paths of requested screenshots that could not be written (each also logged), oldest first.
+    const std::vector<std::string>& FailedScreenshots() const { return _failedScreenshots; }
 
     /// The current frame target as RGBA8, top row first, width() * height() * 4 bytes.
     std::vector<uint8_t> ReadPixels() const;
@@ -73,6 +75,7 @@ private:
     unsigned _fbo = 0, _color = 0, _depth = 0;
     int _fboWidth = 0, _fboHeight = 0;
     std::string _screenshotPath;
+    std::vector<std::string> _failedScreenshots;
 };
 
 /// Writes RGBA8 rows (top row first) to a PNG file; logs and returns false on failure.

@@ -105,6 +105,10 @@ TEST_F(ExitCodeTest, WhatCannotBeUsedExitsWith2AndSaysWhyBeforeAnyMatch)
     WriteFile("deep.json", std::string(200, '[') + std::string(200, ']'));
     WriteFile("a-file", "not a folder");
     WriteFile("script.json", R"({"steps": [{"wait": "PlayButton"}, {"clik": "PlayButton"}]})");
+    // Folders the system cannot make: a loop of links, and a name longer than a folder entry can be.
+    fs::create_directory_symlink(Dir() / "loop-b", Dir() / "loop-a");
+    fs::create_directory_symlink(Dir() / "loop-a", Dir() / "loop-b");
+    const std::string tooLong = "@DIR/" + std::string(300, 'n');
     const std::vector<Refusal> cases = {
         {THRONG_SIM_BINARY, {"--matches", "nan"}, "throng-sim: --matches takes a whole number from 1 to 1000000"},
         {THRONG_SIM_BINARY, {"--matches", "1e30"}, "throng-sim: --matches takes a whole number"},
@@ -135,6 +139,16 @@ TEST_F(ExitCodeTest, WhatCannotBeUsedExitsWith2AndSaysWhyBeforeAnyMatch)
          {"--script", "@DIR/script.json"},
          "throng: bad --script @DIR/script.json: step 2 has no action"},
         {THRONG_BINARY, {"--script", "@DIR/none.json"}, "throng: bad --script @DIR/none.json: cannot be read"},
+        {THRONG_SIM_BINARY,
+         {"--data-dir", "@DIR/loop-a/data"},
+         "throng-sim: --data-dir @DIR/loop-a/data: not a folder and cannot be made one (Too many levels of symbolic"},
+        {THRONG_SIM_BINARY, {"--data-dir", tooLong}, "throng-sim: --data-dir " + tooLong + ": not a folder"},
+        {THRONG_BINARY, {"--headless", "--data-dir", "@DIR/loop-a/data"}, "throng: --data-dir @DIR/loop-a/data: not"},
+        {THRONG_BINARY, {"--headless", "--data-dir", tooLong}, "throng: --data-dir " + tooLong + ": not a folder"},
+        {THRONG_BINARY, {"--data-dir", tooLong, "--frames", "5"}, "throng: --data-dir " + tooLong + ": not a folder"},
+        {THRONG_BINARY,
+         {"--headless", "--screenshot-after", "10", "@DIR/shot.png"},
+         "throng: --screenshot-after saves frames of the game's window; it cannot be combined with --headless"},
     };
     auto expand = [&](std::string text) {
         for (size_t at; (at = text.find("@DIR")) != std::string::npos;)
@@ -240,6 +254,71 @@ struct BrokenScript {
     std::string steps;
     std::string message; // a fragment of the failure line
 };
+
+// A picture asked for and not on disk fails the run, naming the file; without a display the window opens
+// offscreen and takes it.
+TEST_F(WindowScriptTest, PicturesThatAreNotWrittenExitWith1NamingTheFile)
+{
+    WriteFile("a-file", "not a folder");
+    fs::create_directories(Dir() / "a-folder");
+    fs::create_directories(Dir() / "gallery" / "City-home.png"); // a folder where a view goes
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string message; // a fragment of stderr
+    };
+    const std::string data = (Dir() / "data").string();
+    const std::vector<Case> cases = {
+        {{"--frames", "30", "--screenshot-after", "10", "@DIR/shot.png"}, 0, ""},
+        {{"--frames", "30", "--screenshot-after", "10", "@DIR/a-folder"},
+         1,
+         "throng: --screenshot-after: @DIR/a-folder could not be written"},
+        {{"--frames", "30", "--screenshot-after", "10", "@DIR/a-file/shot.png"},
+         1,
+         "throng: --screenshot-after: @DIR/a-file/shot.png could not be written"},
+        {{"--frames", "5", "--screenshot-after", "10", "@DIR/late.png"},
+         1,
+         "throng: --screenshot-after: @DIR/late.png was not written: the run ended at frame 5, before frame 10"},
+        {{"--gallery", "@DIR/a-file"}, 1, "throng: --gallery: @DIR/a-file is not a folder"},
+        {{"--gallery", "@DIR/gallery", "--map", "City"},
+         1,
+         "throng: --gallery: @DIR/gallery/City-home.png could not be written"},
+    };
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    unsetenv("DISPLAY"); // no display: the window opens offscreen all the same
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--data-dir", data, "--size", "270x480"};
+        std::string shown;
+        for (std::string a : c.args) {
+            if (a.starts_with("@DIR"))
+                a.replace(0, 4, Dir().string());
+            args.push_back(a);
+            shown += " " + a;
+        }
+        SCOPED_TRACE(shown);
+        const Outcome run = Run(THRONG_BINARY, args);
+        if (NoWindow(run) || run.err.find("no offscreen GL context") != std::string::npos)
+            GTEST_SKIP() << "no OpenGL window can be opened here, not even offscreen";
+        EXPECT_EQ(run.code, c.code) << run.err;
+        std::string message = c.message;
+        for (size_t at; (at = message.find("@DIR")) != std::string::npos;)
+            message.replace(at, 4, Dir().string());
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    }
+    EXPECT_GT(fs::file_size(Dir() / "shot.png"), 0u);
+
+    // No window at all: nothing is played in its place.
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    const Outcome none = Run(THRONG_BINARY, {"--data-dir", data, "--frames", "30", "--screenshot-after", "10",
+                                             (Dir() / "none.png").string()});
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!display.empty())
+        setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_EQ(none.code, 1) << none.err;
+    EXPECT_NE(none.err.find("no window could be opened, and no picture can be taken without one"), std::string::npos)
+        << none.err;
+    EXPECT_EQ(none.out.find("Match seed"), std::string::npos) << none.out;
+}
 
 TEST_F(WindowScriptTest, AFailedStepEndsTheRunWithExit1AndALineSayingWhy)
 {
