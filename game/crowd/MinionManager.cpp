@@ -9,7 +9,6 @@
 #include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
-#include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
@@ -25,6 +24,7 @@
 #include "game/crowd/MinionAgent.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/progression/PlayerData.h"
 #include "game/skins/Inventory.h"
 
 namespace game {
@@ -87,7 +87,7 @@ const std::string& RandomName(const std::vector<std::string>& names)
     return names[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(names.size())))];
 }
 
-std::string PlayerName() { return engine::Preferences::GetString("PLAYER_PREFS_PLAYER_NAME", "Player"); }
+std::string PlayerName() { return PlayerData::Instance().PlayerName(); }
 
 } // namespace
 

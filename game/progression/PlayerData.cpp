@@ -12,7 +12,19 @@ PlayerData& PlayerData::Instance()
     return instance;
 }
 
-std::string PlayerData::PlayerName() const { return engine::Preferences::GetString(kNameKey, "Player"); }
+std::string PlayerData::PlayerName() const
+{
+    std::string name = engine::Preferences::GetString(kNameKey, "Player");
+    size_t characters = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const bool continuation = (static_cast<unsigned char>(name[i]) & 0xC0) == 0x80;
+        if (!continuation && ++characters > kMaxNameLength) {
+            name.resize(i);
+            break;
+        }
+    }
+    return name;
+}
 
 int PlayerData::PlayerColorIndex() const { return engine::Preferences::GetInt(kSkinIndexKey, 0); }
 

@@ -3,6 +3,7 @@
 // population spent on upgrades. Values live in the stores and are read through on every call, so a new host
 // (or a new process on the same data folder) sees exactly what was stored. Main thread only.
 
+#include <cstddef>
 #include <string>
 
 namespace game {
@@ -11,6 +12,8 @@ class PlayerData {
 public:
     // Engine preference store.
     static inline const std::string kNameKey = "PLAYER_PREFS_PLAYER_NAME";
+    /// Characters (code points) the home screen's name field holds; a longer stored name is cut to it.
+    static constexpr size_t kMaxNameLength = 14;
     static inline const std::string kSkinIndexKey = "PLAYER_PREFS_SKIN_INDEX";
     static inline const std::string kSkinIdKey = "PLAYER_PREFS_SKIN_ID";
     static inline const std::string kBestScoreKey = "PLAYER_PREFS_BEST_SCORE";
@@ -20,6 +23,7 @@ public:
 
     static PlayerData& Instance();
 
+    /// The stored name, cut to kMaxNameLength characters (a name edited outside the game can be any length).
     std::string PlayerName() const;
     int PlayerColorIndex() const;
     std::string PlayerColorId() const;

@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/progression/PlayerData.h"
 #include "game/ui/UIBuild.h"
 
 namespace game {
@@ -25,7 +26,7 @@ size_t CodePoints(const std::string& s)
 
 } // namespace
 
-std::string NameField::PlayerName() { return engine::Preferences::GetString(kKey, kDefaultName); }
+std::string NameField::PlayerName() { return PlayerData::Instance().PlayerName(); }
 
 void NameField::Start()
 {

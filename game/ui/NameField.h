@@ -9,6 +9,7 @@
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "game/progression/PlayerData.h"
 
 namespace engine {
 class Button;
@@ -22,7 +23,7 @@ class NameField : public engine::Component {
 public:
     static constexpr const char* kKey = "PLAYER_PREFS_PLAYER_NAME";
     static constexpr const char* kDefaultName = "Player";
-    static constexpr size_t kMaxLength = 14;
+    static constexpr size_t kMaxLength = PlayerData::kMaxNameLength;
 
     static std::string PlayerName();
 

@@ -167,33 +167,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--shots", "out"}, "--shots is where --script puts its screenshots; give a --script too"},
         BadArguments{{"--script", "s.json", "--headless"}, "--script plays in the game's window"},
         BadArguments{{"--script", "s.json", "--scenario", "crowd"}, "--script plays in the game's window"},
+        BadArguments{{"--headless", "--screenshot-after", "1", "a.png"}, "--screenshot-after saves frames of the"},
+        BadArguments{{"--gallery", "g", "--screenshot-after", "1", "a.png"}, "--screenshot-after saves frames of"},
         BadArguments{{"--fps"}, "unknown option --fps"}));
 
 TEST(GameCommandLine, GoodValuesReachTheOptions)
 {
-    const app::GameCommandLine line = app::ParseGameCommandLine({"--headless",
-                                                                 "--autopilot",
-                                                                 "--seed",
-                                                                 "0",
-                                                                 "--frames",
-                                                                 "600",
-                                                                 "--data-dir",
-                                                                 "d",
-                                                                 "--map",
-                                                                 "Pirate",
-                                                                 "--screenshot-after",
-                                                                 "30",
-                                                                 "a.png",
-                                                                 "--fps-report",
-                                                                 "--max-fps",
-                                                                 "0",
-                                                                 "--size",
-                                                                 "1280x720",
-                                                                 "--matches",
-                                                                 "3"});
+    const app::GameCommandLine line = app::ParseGameCommandLine(
+        {"--autopilot", "--seed", "0", "--frames", "600", "--data-dir", "d", "--map", "Pirate", "--screenshot-after",
+         "30", "a.png", "--fps-report", "--max-fps", "0", "--size", "1280x720", "--matches", "3"});
     ASSERT_FALSE(line.exit.has_value()) << line.exit->message;
     const app::GameOptions& o = line.options;
-    EXPECT_TRUE(o.headless);
+    EXPECT_FALSE(o.headless);
+    EXPECT_TRUE(app::ParseGameCommandLine({"--headless", "--matches", "2"}).options.headless);
     EXPECT_TRUE(o.autopilot);
     ASSERT_TRUE(o.seed.has_value());
     EXPECT_EQ(*o.seed, 0u); // an explicit 0 is a seed, not "none given"

@@ -27,6 +27,7 @@
 #include "game/progression/PlayerData.h"
 #include "game/progression/StarsManager.h"
 #include "game/progression/TimeController.h"
+#include "game/ui/NameField.h"
 #include "tests/game/support/FreshDataDir.h"
 
 using namespace game;
@@ -222,6 +223,26 @@ TEST_F(StoresTest, StarsPerPlaceAndAStarLevelThatNoMatchRaises)
     player.SetBestScoreForMap("Farm", 3);
     EXPECT_EQ(player.GetBestScoreForMap("Farm"), "7");
     EXPECT_EQ(player.GetBestScoreForMap("City"), "0");
+}
+
+// The name field holds 14 characters; a longer name put in the store from outside reads cut to them, and so
+// the leader and the field never show more.
+TEST_F(StoresTest, AStoredNameReadsCutToTheFieldsFourteenCharacters)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Player", "Player"},
+        {"ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "ABCDEFGHIJKLMN"},
+        {"ÀÉÎÕÜàéîõüçñßøå", "ÀÉÎÕÜàéîõüçñßø"}, // two bytes each: cut between characters
+        {"日本語の名前はとても長いですね", "日本語の名前はとても長いです"},
+        {"", ""},
+    };
+    for (const auto& [stored, read] : cases) {
+        engine::Preferences::SetString(PlayerData::kNameKey, stored);
+        EXPECT_EQ(PlayerData::Instance().PlayerName(), read) << stored;
+        EXPECT_EQ(NameField::PlayerName(), read) << stored;
+    }
+    EXPECT_EQ(NameField::kMaxLength, 14u);
 }
 
 TEST(UpgradeTablesTest, PricesValuesAndVideoLevelsAtTheirEnds)
