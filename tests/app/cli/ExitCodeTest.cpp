@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -320,6 +321,21 @@ TEST_F(WindowScriptTest, PicturesThatAreNotWrittenExitWith1NamingTheFile)
     EXPECT_EQ(none.out.find("Match seed"), std::string::npos) << none.out;
 }
 
+/// The text with the real seconds a failed step waited ("FAILED after 1.1 s") written as "#": a loaded machine
+/// draws the frame that notices the timeout a little late, and the step still failed for the same reason.
+std::string WithoutWaitedSeconds(std::string text)
+{
+    const std::string mark = "FAILED after ";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        const size_t from = at + mark.size();
+        size_t to = from;
+        while (to < text.size() && (std::isdigit(static_cast<unsigned char>(text[to])) || text[to] == '.'))
+            ++to;
+        text.replace(from, to - from, "#");
+    }
+    return text;
+}
+
 TEST_F(WindowScriptTest, AFailedStepEndsTheRunWithExit1AndALineSayingWhy)
 {
     const std::string home = R"({"wait": "PlayButton", "timeout": 60}, )";
@@ -344,7 +360,7 @@ TEST_F(WindowScriptTest, AFailedStepEndsTheRunWithExit1AndALineSayingWhy)
         if (NoWindow(run))
             GTEST_SKIP() << "no OpenGL window can be opened here, not even offscreen";
         EXPECT_EQ(run.code, 1) << run.err;
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_NE(WithoutWaitedSeconds(run.err).find(WithoutWaitedSeconds(c.message)), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("throng: the script "), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("[Script] passed"), std::string::npos) << run.err;
     }
