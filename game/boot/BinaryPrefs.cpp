@@ -367,13 +367,15 @@ bool BinaryPrefs::SetObject(const std::string& key, const Value& value)
     if (Cache())
         if (auto it = Cache()->find(key); it != Cache()->end())
             it->second = value;
-    if (!BinaryProcessSet(key, value)) {
-        if (Cache() && Cache()->count(key))
+    const bool written = BinaryProcessSet(key, value);
+    // The change set belongs to the cache (main thread); without a cache there is none to keep.
+    if (Cache() && Cache()->count(key)) {
+        if (written)
+            Changed().keys.erase(key);
+        else
             Changed().keys.insert(key); // the next save tries again
-        return false;
     }
-    Changed().keys.erase(key);
-    return true;
+    return written;
 }
 
 std::optional<BinaryPrefs::Value> BinaryPrefs::GetObject(const std::string& key)
