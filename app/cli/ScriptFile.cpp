@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "CommandLine.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/JsonParse.h"
 
 namespace app {
@@ -18,7 +19,6 @@ namespace {
 using Action = ScriptStep::Action;
 using nlohmann::json;
 
-constexpr size_t kMaxScriptBytes = 1 << 20; // a script is a page of steps; anything larger is not one
 constexpr size_t kMaxSteps = 1000;
 const std::string kMaxSecondsText = std::to_string(static_cast<int>(ScriptStep::kMaxSeconds));
 constexpr double kMaxClockJump = 400.0 * 86400; // a little over a year
@@ -437,16 +437,9 @@ std::optional<std::vector<ScriptStep>> ParseScript(std::string_view text, std::s
 
 std::optional<std::vector<ScriptStep>> LoadScript(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return std::nullopt;
-    }
-    std::string text(kMaxScriptBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxScriptBytes) {
-        error = path + ": larger than " + std::to_string(kMaxScriptBytes) + " bytes, not a script";
+    std::string text;
+    if (const engine::FileProblem problem = engine::ReadFileCapped(path, kMaxScriptBytes, text)) {
+        error = path + ": " + problem.what;
         return std::nullopt;
     }
     std::optional<std::vector<ScriptStep>> steps = ParseScript(text, error);

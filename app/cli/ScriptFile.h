@@ -28,6 +28,7 @@
 // ancestors. Every step may carry "timeout" (seconds, default kDefaultTimeout; waiting steps fail after it),
 // "note" (written in its log line) and "skip" (the reason it does not run yet; it is logged and passed over).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,6 +36,8 @@
 #include <vector>
 
 namespace app {
+
+inline constexpr size_t kMaxScriptBytes = 1 << 20; // a script is a page of steps; anything larger is not one
 
 struct ScriptStep {
     enum class Action {

@@ -9,13 +9,15 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "Invariants.h"
 #include "ProgressLine.h"
+#include "engine/core/FileRead.h"
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Preferences.h"
@@ -55,9 +57,6 @@ namespace fs = std::filesystem;
 
 // Real seconds the results may take from the end of a match to the reload (banner, rows, offers, count-up).
 constexpr double kMaxResultsSeconds = 60;
-
-// A payload is one object per record type, field -> value; anything much deeper is not one.
-constexpr int kMaxConfigDepth = 64;
 
 FrameStats Summarise(std::vector<double> ms)
 {
@@ -104,19 +103,15 @@ std::string ReadConfig(const std::string& file, nlohmann::json& payload)
     if (!fs::is_regular_file(file, ec))
         return name + "not a file";
     std::string text;
-    if (!engine::ReadWholeFile(file, text, game::LocalNimbraSdk::kMaxRemoteConfigBytes))
-        return name + "cannot be read (unreadable, or larger than " +
-               std::to_string(game::LocalNimbraSdk::kMaxRemoteConfigBytes) + " bytes)";
-    try {
-        payload = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > kMaxConfigDepth)
-                throw std::length_error("nested deeper than " + std::to_string(kMaxConfigDepth) + " levels");
-            return true;
-        });
-    } catch (const std::exception& e) {
-        // A parse error, a number beyond the double range or the depth cap: none of it is a payload.
-        return name + "not a usable JSON payload (" + e.what() + ")";
-    }
+    if (const engine::FileProblem problem =
+            engine::ReadFileCapped(file, game::LocalNimbraSdk::kMaxRemoteConfigBytes, text))
+        return name + problem.what;
+    // A parse error, a number beyond the double range or the depth cap: none of it is a payload.
+    std::string problem;
+    std::optional<nlohmann::json> parsed = engine::ParseJson(text, problem);
+    if (!parsed)
+        return name + "not a usable JSON payload (" + problem + ")";
+    payload = std::move(*parsed);
     if (!payload.is_object())
         return name + "a JSON " + payload.type_name() + ", not an object with one member per record type";
     return {};

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "engine/audio/SpatialMix.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -102,7 +104,15 @@ void SdlMixerAudio::LoadChunks()
     for (const SoundEvent& event : _bank.Events()) {
         auto& list = _chunks[event.name];
         for (const auto& file : event.files) {
-            Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+            // Read here, not by the mixer: its own open waits for ever on a FIFO and reads a device without end.
+            std::string bytes;
+            if (const FileProblem problem = ReadFileCapped(file, kMaxSoundFileBytes, bytes)) {
+                Log::Error("[Audio] Sound bank " + _bank.File().string() + ": events." + event.name +
+                           ".files: " + file.string() + ": " + problem.what + "; that variation is skipped");
+                continue;
+            }
+            SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+            Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr; // decoded: the bytes may go
             if (!chunk) {
                 Log::Error("[Audio] Sound bank " + _bank.File().string() + ": events." + event.name +
                            ".files: cannot load " + file.string() + " (" + Mix_GetError() +

@@ -44,6 +44,8 @@ public:
     static constexpr int kChannels = 32;
     /// At most this many sounds at once, whatever the events' own limits: it bounds the loudest moment.
     static constexpr int kMaxVoices = 5;
+    /// A larger sound file is left out unread (the shipped ones are under 150 KB).
+    static constexpr size_t kMaxSoundFileBytes = 16u << 20;
     /// The gain every channel is scaled by so that the loudest moment the bank allows does not clip: the
     /// kMaxVoices loudest voices the events' limits allow, each at its volume and its loudest file's peak.
     float Headroom() const { return _headroom; }

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -51,9 +52,9 @@ void SoundBank::Clear()
 bool SoundBank::Load(const std::filesystem::path& file)
 {
     std::string text;
-    if (!ReadWholeFile(file, text, kMaxBankBytes)) {
+    if (const FileProblem problem = ReadFileCapped(file, kMaxBankBytes, text)) {
         Clear();
-        Problem(file, "(file)", "cannot be read or is larger than 1 MiB; no sounds will play");
+        Problem(file, "(file)", problem.what + "; no sounds will play");
         return false;
     }
     return Parse(text, file, file.parent_path());

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 #ifndef THRONG_ASSETS_DIR_DEFAULT
@@ -155,31 +156,7 @@ bool WriteFileAtomically(const fs::path& target, const void* data, size_t size)
 
 bool ReadWholeFile(const fs::path& file, std::string& out, size_t maxBytes)
 {
-    // One descriptor for the size and the bytes: a writer renaming a new file over this one between a
-    // by-name size and the open would otherwise make a whole file look torn.
-    // O_NONBLOCK: a FIFO put where a file should be is refused below instead of blocking the open.
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<uint64_t>(info.st_size) > maxBytes) {
-        ::close(fd);
-        return false;
-    }
-    out.resize(static_cast<size_t>(info.st_size));
-    size_t got = 0;
-    while (got < out.size()) {
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    const bool whole = got == out.size();
-    out.resize(got);
-    return whole;
+    return !ReadFileCapped(file, maxBytes, out);
 }
 
 } // namespace engine

@@ -25,7 +25,8 @@ public:
 /// errno set when something fails; the target then holds its old bytes, or the new ones when only the last
 /// flush of the folder failed.
 bool WriteFileAtomically(const std::filesystem::path& target, const void* data, size_t size);
-/// Reads a whole regular file, refusing ones larger than maxBytes. Returns false when it cannot.
+/// Reads a whole regular file, refusing ones larger than maxBytes. Returns false when it cannot; ReadFileCapped
+/// (FileRead.h) says why.
 bool ReadWholeFile(const std::filesystem::path& file, std::string& out, size_t maxBytes = 64u << 20);
 
 } // namespace engine

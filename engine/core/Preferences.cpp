@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -90,18 +91,12 @@ enum class FileRead { Missing, Whole, Damaged };
 /// Reads the file as it is now: values on Whole, the fault on Damaged.
 FileRead ReadFile(const fs::path& file, nlohmann::json& values, std::string& problem)
 {
-    std::error_code ec;
-    if (!fs::exists(file, ec))
-        return FileRead::Missing;
     std::string text;
-    auto size = fs::file_size(file, ec);
-    if (ec)
-        problem = "cannot be read (" + ec.message() + ")";
-    else if (size > kMaxFileBytes)
-        problem = "is too large (" + std::to_string(size) + " bytes)";
-    else if (!ReadWholeFile(file, text, kMaxFileBytes))
-        problem = "cannot be read";
-    if (problem.empty()) {
+    if (const FileProblem read = ReadFileCapped(file, kMaxFileBytes, text)) {
+        if (read.fault == FileFault::Missing)
+            return FileRead::Missing;
+        problem = read.what;
+    } else {
         std::string why;
         std::optional<nlohmann::json> parsed = ParseJson(text, why);
         if (!parsed)
@@ -342,7 +337,14 @@ bool Preferences::Save()
         fs::path backup = s.file;
         backup += ".corrupt";
         std::error_code ec;
-        fs::copy_file(s.file, backup, fs::copy_options::overwrite_existing, ec);
+        // A FIFO, a device, a folder or a link to one holds no values: it is moved aside as it is (a copy
+        // would read it). A damaged regular file is copied, so it stays in place until the new one replaces it.
+        if (!fs::is_regular_file(s.file, ec)) {
+            fs::remove(backup, ec);
+            fs::rename(s.file, backup, ec);
+        } else {
+            fs::copy_file(s.file, backup, fs::copy_options::overwrite_existing, ec);
+        }
         if (ec && fs::exists(s.file)) {
             Log::Error("[Preferences] cannot keep a copy of the damaged " + s.file.string() + " as " + backup.string() +
                        " (" + ec.message() + "); not overwriting it");

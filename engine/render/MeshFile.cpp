@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshLibrary.h"
@@ -121,21 +120,17 @@ std::map<std::string, std::shared_ptr<Mesh>> ParseMeshFile(const std::string& te
 
 std::map<std::string, std::shared_ptr<Mesh>> ReadMeshFile(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("[MeshFile] " + file.string() + ": cannot be opened; no meshes read");
+    std::string text;
+    if (!ReadFileOrLog(file, kMaxMeshFileBytes, text, "MeshFile", "no meshes read"))
         return {};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseMeshFile(text.str(), file.string());
+    return ParseMeshFile(text, file.string());
 }
 
 int RegisterMeshFile(const std::filesystem::path& file)
 {
     auto meshes = ReadMeshFile(file);
-    for (auto& [name, mesh] : meshes)
-        MeshLibrary::Register(name, [mesh] { return mesh; });
+    for (auto& entry : meshes) // not a structured binding: clang 14 (the fuzzer's) cannot capture one
+        MeshLibrary::Register(entry.first, [mesh = entry.second] { return mesh; });
     return static_cast<int>(meshes.size());
 }
 

@@ -5,6 +5,7 @@
 // matching lengths, indices in range) before a mesh is kept; a bad mesh is left out with one log line naming the
 // file, the mesh and the fault. Main thread only.
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,6 +14,9 @@
 #include "engine/render/Mesh.h"
 
 namespace engine {
+
+/// A larger mesh file is refused unread (the shipped world.json is about 400 KB).
+inline constexpr size_t kMaxMeshFileBytes = 32u << 20;
 
 /// The well-formed meshes of a mesh file by name; empty (after a log line) when the file is missing or broken.
 std::map<std::string, std::shared_ptr<Mesh>> ReadMeshFile(const std::filesystem::path& file);

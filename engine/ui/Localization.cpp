@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -57,11 +58,8 @@ bool LoadTable(std::string_view language, Table& out)
     }
     const std::filesystem::path file = Directory() / (std::string(language) + ".json");
     std::string text;
-    if (!ReadWholeFile(file, text, kMaxFileBytes)) {
-        Log::Error("[Localization] " + file.string() + ": cannot be read (missing, unreadable or over " +
-                   std::to_string(kMaxFileBytes >> 20) + " MB)");
+    if (!ReadFileOrLog(file, kMaxFileBytes, text, "Localization", "the language is not changed"))
         return false;
-    }
     std::string problem;
     const std::optional<nlohmann::json> parsed = ParseJson(text, problem);
     if (!parsed) {

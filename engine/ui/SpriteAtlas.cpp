@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/ui/SvgRasterizer.h"
@@ -55,19 +57,21 @@ bool SpriteAtlas::drawsPixels() const { return _rasterizer->DrawsPixels(); }
 bool SpriteAtlas::LoadManifest(const std::filesystem::path& file)
 {
     std::string text;
-    if (!ReadWholeFile(file, text, kMaxFileBytes)) {
-        Log::Error("[SpriteAtlas] " + file.string() +
-                   ": cannot be read (missing, unreadable or too large); "
-                   "the UI draws without its art");
+    if (!ReadFileOrLog(file, kMaxFileBytes, text, "SpriteAtlas", "the UI draws without its art"))
+        return false;
+    return AddManifest(text, file);
+}
+
+bool SpriteAtlas::AddManifest(std::string_view text, const std::filesystem::path& file)
+{
+    std::string problem;
+    std::optional<nlohmann::json> parsed = ParseJson(text, problem);
+    if (!parsed) {
+        Log::Error("[SpriteAtlas] " + file.string() + ": not valid JSON (" + problem +
+                   "); the UI draws without its art");
         return false;
     }
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Error("[SpriteAtlas] " + file.string() + ": not valid JSON (" + e.what() + ")");
-        return false;
-    }
+    nlohmann::json& doc = *parsed;
     if (!doc.is_object() || !doc.contains("sprites") || !doc["sprites"].is_object()) {
         Log::Error("[SpriteAtlas] " + file.string() + ": expected an object with a \"sprites\" object");
         return false;
@@ -75,7 +79,10 @@ bool SpriteAtlas::LoadManifest(const std::filesystem::path& file)
     const std::filesystem::path folder = file.parent_path();
     for (auto& [name, entry] : doc["sprites"].items()) {
         const std::string where = file.string() + ": sprites." + name;
-        auto number = [](const nlohmann::json& v) { return v.is_number() && std::isfinite(v.get<double>()); };
+        // Checked as doubles before any float cast: 1e39 is a finite double and no float at all.
+        auto number = [](const nlohmann::json& v, double low) {
+            return v.is_number() && v.get<double>() >= low && v.get<double>() <= kMaxDesignSide;
+        };
         if (!entry.is_object() || !entry.contains("file") || !entry["file"].is_string()) {
             Log::Error("[SpriteAtlas] " + where + ": expected an object with a \"file\" string; left out");
             continue;
@@ -89,9 +96,10 @@ bool SpriteAtlas::LoadManifest(const std::filesystem::path& file)
             continue;
         }
         const nlohmann::json& size = entry.value("size", nlohmann::json());
-        if (!size.is_array() || size.size() != 2 || !number(size[0]) || !number(size[1]) ||
+        if (!size.is_array() || size.size() != 2 || !number(size[0], 0) || !number(size[1], 0) ||
             size[0].get<double>() <= 0 || size[1].get<double>() <= 0) {
-            Log::Error("[SpriteAtlas] " + where + ".size: expected [width, height] above 0; left out");
+            Log::Error("[SpriteAtlas] " + where + ".size: expected [width, height] above 0 and at most " +
+                       std::to_string(static_cast<int>(kMaxDesignSide)) + "; left out");
             continue;
         }
         Border slice{};
@@ -99,11 +107,10 @@ bool SpriteAtlas::LoadManifest(const std::filesystem::path& file)
             const nlohmann::json& s = entry["slice"];
             bool ok = s.is_array() && s.size() == 4;
             for (size_t i = 0; ok && i < 4; ++i)
-                ok = number(s[i]) && s[i].get<double>() >= 0;
+                ok = number(s[i], 0);
             if (!ok) {
-                Log::Error("[SpriteAtlas] " + where +
-                           ".slice: expected [left, bottom, right, top] of 0 or more; "
-                           "the sprite is drawn unsliced");
+                Log::Error("[SpriteAtlas] " + where + ".slice: expected [left, bottom, right, top] of 0 to " +
+                           std::to_string(static_cast<int>(kMaxDesignSide)) + "; the sprite is drawn unsliced");
             } else {
                 for (size_t i = 0; i < 4; ++i)
                     slice[i] = s[i].get<float>();
@@ -116,12 +123,10 @@ bool SpriteAtlas::LoadManifest(const std::filesystem::path& file)
 
 int SpriteAtlas::Add(const std::string& name, const std::filesystem::path& svgFile, Vec2 designSize, Border slice)
 {
+    // Art stays in its folder: a link out of it (to /dev/zero, to another user's files) is not followed.
     std::string svg;
-    if (!ReadWholeFile(svgFile, svg, kMaxFileBytes)) {
-        Log::Error("[SpriteAtlas] " + svgFile.string() +
-                   ": cannot be read (missing, unreadable or over 1 MB); sprite \"" + name + "\" draws as colour");
-        svg.clear();
-    }
+    ReadFileOrLog(svgFile, kMaxFileBytes, svg, "SpriteAtlas", "sprite \"" + name + "\" draws as colour",
+                  svgFile.parent_path());
     return AddSource(name, std::move(svg), designSize, slice, svgFile.string());
 }
 
@@ -204,8 +209,11 @@ void SpriteAtlas::Rebuild(float scale)
     std::vector<size_t> order(_entries.size());
     std::iota(order.begin(), order.end(), size_t{0});
     auto texelsOf = [scale](const Entry& e) {
-        return std::pair<int, int>{std::clamp(static_cast<int>(std::ceil(e.size.x * scale)), 1, kMaxSpriteSide),
-                                   std::clamp(static_cast<int>(std::ceil(e.size.y * scale)), 1, kMaxSpriteSide)};
+        // Clamped as floats: a size given in code (AddSource) is not range-checked like a manifest's.
+        auto side = [scale](float units) {
+            return static_cast<int>(std::clamp(std::ceil(units * scale), 1.0f, static_cast<float>(kMaxSpriteSide)));
+        };
+        return std::pair<int, int>{side(e.size.x), side(e.size.y)};
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return texelsOf(_entries[a]).second > texelsOf(_entries[b]).second; });

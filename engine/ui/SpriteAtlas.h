@@ -32,6 +32,9 @@ public:
     static constexpr float kScaleStep = 0.125f; // scales are rounded up to this step: a drag-resize re-rasterises
                                                 // a few times, not every frame
     static constexpr size_t kMaxFileBytes = 1u << 20;
+    /// Largest design size and border a manifest may give, in canvas units: five reference screens tall, and
+    /// far inside what a float holds once multiplied by the window's scale.
+    static constexpr double kMaxDesignSide = 10000;
 
     /// Nine-slice borders in canvas units at design size: left, bottom, right, top.
     using Border = std::array<float, 4>;
@@ -45,6 +48,8 @@ public:
     /// "slice": [l, b, r, t]}}}, files relative to the manifest's folder. Bad entries are logged (file, entry,
     /// what was expected) and left out; returns false when the manifest itself cannot be used.
     bool LoadManifest(const std::filesystem::path& file);
+    /// The same from a manifest's text; file names it in the log and its folder holds the art.
+    bool AddManifest(std::string_view text, const std::filesystem::path& file);
     /// Adds (or replaces) one sprite; the SVG is read now and kept. Returns its entry.
     int Add(const std::string& name, const std::filesystem::path& svgFile, Vec2 designSize, Border slice = {});
     /// Adds a sprite from SVG text (generated art, tests).

@@ -6,6 +6,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -345,11 +346,8 @@ std::optional<MapData> MapData::Parse(const std::string& text, const std::string
 std::optional<MapData> MapData::Load(const std::filesystem::path& file)
 {
     std::string text;
-    if (!engine::ReadWholeFile(file, text, 16u << 20)) {
-        engine::Log::Error("[MapData] " + file.string() +
-                           ": cannot read the file (missing, unreadable or larger than 16 MB)");
+    if (!engine::ReadFileOrLog(file, kMaxFileBytes, text, "MapData", "the map is not loaded"))
         return std::nullopt;
-    }
     return Parse(text, file.string());
 }
 

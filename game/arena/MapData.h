@@ -4,6 +4,7 @@
 // for a finite value in its range included, and names the file, the field and what was expected when
 // something is wrong.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -81,6 +82,8 @@ struct MapData {
     /// Whether p lies inside a building's footprint (grown by margin).
     bool InsideBuilding(engine::Vec2 p, float margin = 0) const;
     bool InsideWater(engine::Vec2 p) const;
+
+    static constexpr size_t kMaxFileBytes = 16u << 20; // a larger map file is refused unread
 
     /// Reads and checks a map file; logs every problem and returns nothing when the map is unusable.
     static std::optional<MapData> Load(const std::filesystem::path& file);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -52,8 +53,8 @@ std::vector<std::string> LoadNameList(const std::string& language)
     const std::string where = "[MinionManager] " + file.string() + ": ";
     std::vector<std::string> names;
     std::string text;
-    if (!engine::ReadWholeFile(file, text, 4u << 20)) {
-        engine::Log::Warning(where + "cannot be read; using generated names");
+    if (const engine::FileProblem unread = engine::ReadFileCapped(file, 4u << 20, text)) {
+        engine::Log::Warning(where + "cannot be read (" + unread.what + "); using generated names");
     } else {
         std::string problem;
         const nlohmann::json doc = engine::ParseJson(text, problem).value_or(nlohmann::json());

@@ -3,9 +3,14 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
+#include "engine/core/FileRead.h"
+#include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -37,22 +42,33 @@ void AnalyticsLog::Append(std::string_view name, const nlohmann::json& propertie
     }
 
     const fs::path file = File();
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (!ec && size + line.size() > _maxBytes)
+    engine::FileProblem problem;
+    int fd = OpenLog(file, problem);
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && static_cast<uint64_t>(info.st_size) + line.size() > _maxBytes) {
+        ::close(fd);
         Trim(file, line.size());
-
-    if (!AppendLine(file, line) && !_reportedWriteError) {
+        fd = OpenLog(file, problem);
+    }
+    if (fd >= 0 && !AppendLine(fd, file, line))
+        problem.what = "cannot be written (" + std::error_code(errno, std::generic_category()).message() + ")";
+    if (fd >= 0)
+        ::close(fd);
+    if (!problem.what.empty() && !_reportedWriteError) {
         _reportedWriteError = true; // once: a full disk would otherwise flood the log
-        engine::Log::Error("[Nimbra] cannot append to the analytics log " + file.string() + "; events are dropped.");
+        engine::Log::Error("[Nimbra] cannot append to the analytics log " + file.string() + ": " + problem.what +
+                           "; events are dropped.");
     }
 }
 
-bool AnalyticsLog::AppendLine(const fs::path& file, const std::string& line)
+int AnalyticsLog::OpenLog(const fs::path& file, engine::FileProblem& problem)
 {
-    int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
+    // Within its folder: the clean-up below cuts the file, and must never cut what a link leads to.
+    return engine::OpenRegularFile(file, O_RDWR | O_CREAT | O_APPEND, 0644, problem, file.parent_path());
+}
+
+bool AnalyticsLog::AppendLine(int fd, const fs::path& file, const std::string& line)
+{
     // A crash or a full disk mid-append leaves a last line without its end; an event written after it would
     // glue onto it and be lost with it, so the torn piece is cut off first.
     off_t end = ::lseek(fd, 0, SEEK_END);
@@ -73,9 +89,10 @@ bool AnalyticsLog::AppendLine(const fs::path& file, const std::string& line)
             written += static_cast<size_t>(n);
     }
     // The part of a line that did get written is taken back, so the file ends on a whole line again.
+    const int error = errno;
     if (!ok && end >= 0 && written > 0 && ::ftruncate(fd, end) != 0)
         engine::Log::Warning("[Nimbra] could not take back a torn line of " + file.string());
-    ::close(fd);
+    errno = error;
     return ok;
 }
 
@@ -99,7 +116,7 @@ off_t AnalyticsLog::LastLineBoundary(int fd, off_t end)
 void AnalyticsLog::Trim(const fs::path& file, size_t incoming)
 {
     std::string text;
-    if (!engine::ReadWholeFile(file, text, _maxBytes * 4)) {
+    if (engine::ReadFileCapped(file, _maxBytes * 4, text, file.parent_path())) {
         // Unreadable or far too large: start over rather than grow without bound.
         std::error_code ec;
         fs::remove(file, ec);
@@ -120,19 +137,18 @@ std::vector<nlohmann::json> AnalyticsLog::Read(const fs::path& file)
 {
     std::vector<nlohmann::json> events;
     std::string text;
-    if (!engine::ReadWholeFile(file, text))
+    if (engine::ReadFileCapped(file, kMaxReadBytes, text, file.parent_path()))
         return events;
+    const std::string_view all = text;
     size_t start = 0;
-    while (start < text.size()) {
-        size_t nl = text.find('\n', start);
+    while (start < all.size()) {
+        size_t nl = all.find('\n', start);
         if (nl == std::string::npos)
-            nl = text.size();
-        if (nl > start) {
-            auto event = nlohmann::json::parse(text.begin() + static_cast<std::ptrdiff_t>(start),
-                                               text.begin() + static_cast<std::ptrdiff_t>(nl), nullptr, false);
-            if (!event.is_discarded())
-                events.push_back(std::move(event));
-        }
+            nl = all.size();
+        std::string problem;
+        if (nl > start)
+            if (std::optional<nlohmann::json> event = engine::ParseJson(all.substr(start, nl - start), problem))
+                events.push_back(std::move(*event));
         start = nl + 1;
     }
     return events;

@@ -14,6 +14,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace engine {
+struct FileProblem;
+}
+
 namespace game {
 
 class AnalyticsLog {
@@ -31,13 +35,18 @@ public:
     std::filesystem::path File() const;
     size_t MaxBytes() const { return _maxBytes; }
 
-    /// Every event of a log file, oldest first. Lines that do not parse (a crash mid-write) are skipped.
+    /// Every event of a log file, oldest first. Lines that do not parse (a crash mid-write) are skipped; a
+    /// file that is not a regular one in its folder, or over kMaxReadBytes, reads as no events.
     static std::vector<nlohmann::json> Read(const std::filesystem::path& file);
+    static constexpr size_t kMaxReadBytes = 64u << 20;
 
 private:
     void Trim(const std::filesystem::path& file, size_t incoming);
-    /// Appends one whole line after the file's last line end; false when it could not.
-    static bool AppendLine(const std::filesystem::path& file, const std::string& line);
+    /// The log opened for appending: a regular file in its own folder (created when missing), never a link
+    /// out of it nor a FIFO; -1 with the problem otherwise.
+    static int OpenLog(const std::filesystem::path& file, engine::FileProblem& problem);
+    /// Appends one whole line after the file's last line end; false (errno set) when it could not.
+    static bool AppendLine(int fd, const std::filesystem::path& file, const std::string& line);
     /// The offset just past the last '\n' before end (0 when there is none), -1 when the file cannot be read.
     static off_t LastLineBoundary(int fd, off_t end);
 

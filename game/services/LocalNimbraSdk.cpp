@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
@@ -25,6 +26,25 @@ bool WriteJson(const fs::path& file, const nlohmann::json& j)
         return true;
     engine::Log::Error("[Nimbra] cannot write " + file.string() + "; the previous copy is kept.");
     return false;
+}
+
+// The payload a file holds, or nothing with the fault in words that follow the file's name.
+std::optional<nlohmann::json> ReadPayload(const fs::path& file, std::string& fault)
+{
+    std::string text;
+    if (const engine::FileProblem problem = engine::ReadFileCapped(file, LocalNimbraSdk::kMaxRemoteConfigBytes, text)) {
+        fault = problem.what;
+        return std::nullopt;
+    }
+    std::string why;
+    std::optional<nlohmann::json> payload = engine::ParseJson(text, why);
+    if (!payload)
+        fault = "is not valid JSON (" + why + ")";
+    else if (!payload->is_object())
+        fault = std::string("is a JSON ") + payload->type_name() + ", not an object with one member per record type";
+    else
+        return payload;
+    return std::nullopt;
 }
 
 } // namespace
@@ -124,42 +144,53 @@ void LocalNimbraSdk::LoadPayload()
         ApplyPayload(*_configOverride, "remote configuration set by the runner");
         return;
     }
-    fs::path file = _configFile ? *_configFile : RemoteConfigCachePath();
+    std::string fault;
+    if (_configFile) {
+        if (std::optional<nlohmann::json> payload = ReadPayload(*_configFile, fault)) {
+            ApplyPayload(std::move(*payload), _configFile->string());
+            return;
+        }
+        engine::Log::Error("[Nimbra] remote configuration " + _configFile->string() + " " + fault +
+                           "; every configuration record keeps its defaults.");
+        ApplyPayload(nlohmann::json::object(), _configFile->string());
+        return;
+    }
+
+    const fs::path cache = RemoteConfigCachePath();
+    const fs::path shipped = ShippedRemoteConfigPath();
     std::error_code ec;
-    // Without a cached payload of its own, the game gets the configuration it ships with, as a player would
-    // get the publisher's live one.
-    if (!_configFile && !fs::exists(file, ec) && fs::exists(ShippedRemoteConfigPath(), ec)) {
-        engine::Log::Info("[Nimbra] no cached remote configuration (" + file.string() + "); serving " +
-                          ShippedRemoteConfigPath().string() + ".");
-        file = ShippedRemoteConfigPath();
-    }
-    if (!fs::exists(file, ec)) {
-        if (_configFile)
-            engine::Log::Error("[Nimbra] remote configuration file " + file.string() +
-                               " does not exist; every configuration record keeps its defaults.");
-        else
-            engine::Log::Info("[Nimbra] no cached remote configuration (" + file.string() +
-                              "); every configuration record keeps its defaults.");
-        ApplyPayload(nlohmann::json::object(), file.string());
+    if (fs::symlink_status(cache, ec).type() == fs::file_type::not_found) {
+        // Without a cached payload of its own, the game gets the configuration it ships with, as a player would
+        // get the publisher's live one.
+        engine::Log::Info("[Nimbra] no cached remote configuration (" + cache.string() + "); serving " +
+                          shipped.string() + ".");
+    } else if (std::optional<nlohmann::json> payload = ReadPayload(cache, fault)) {
+        ApplyPayload(std::move(*payload), cache.string());
         return;
+    } else {
+        // A damaged cache would switch every feature off at every start: it is moved out of the way (a link
+        // or a FIFO as it is) and the shipped payload stands in until a good one is cached.
+        fs::path aside = cache;
+        aside += ".corrupt";
+        fs::remove(aside, ec);
+        fs::rename(cache, aside, ec);
+        engine::Log::Error("[Nimbra] cached remote configuration " + cache.string() + " " + fault +
+                           (ec ? "; it could not be set aside as " + aside.string() + " (" + ec.message() + ")"
+                               : "; set aside as " + aside.string()) +
+                           "; serving " + shipped.string() + ".");
     }
-    std::string text;
-    if (!engine::ReadWholeFile(file, text, kMaxRemoteConfigBytes)) {
-        engine::Log::Error("[Nimbra] cannot read remote configuration " + file.string() +
-                           " (unreadable or larger than " + std::to_string(kMaxRemoteConfigBytes) +
-                           " bytes); every configuration record keeps its defaults.");
-        ApplyPayload(nlohmann::json::object(), file.string());
-        return;
+
+    if (fs::symlink_status(shipped, ec).type() == fs::file_type::not_found) {
+        engine::Log::Info("[Nimbra] no shipped remote configuration (" + shipped.string() +
+                          "); every configuration record keeps its defaults.");
+        ApplyPayload(nlohmann::json::object(), shipped.string());
+    } else if (std::optional<nlohmann::json> payload = ReadPayload(shipped, fault)) {
+        ApplyPayload(std::move(*payload), shipped.string());
+    } else {
+        engine::Log::Error("[Nimbra] shipped remote configuration " + shipped.string() + " " + fault +
+                           "; every configuration record keeps its defaults.");
+        ApplyPayload(nlohmann::json::object(), shipped.string());
     }
-    std::string problem;
-    std::optional<nlohmann::json> payload = engine::ParseJson(text, problem);
-    if (!payload) {
-        engine::Log::Error("[Nimbra] remote configuration " + file.string() + " is not valid JSON (" + problem +
-                           "); every configuration record keeps its defaults.");
-        ApplyPayload(nlohmann::json::object(), file.string());
-        return;
-    }
-    ApplyPayload(std::move(*payload), file.string());
 }
 
 void LocalNimbraSdk::ApplyPayload(nlohmann::json payload, const std::string& source)
@@ -232,20 +263,21 @@ int LocalNimbraSdk::GetGameCount() const
     _gameCount = 0;
     const fs::path file = engine::Paths::DataDir() / kStorageFileName;
     std::string text;
-    std::error_code ec;
-    if (!fs::exists(file, ec))
+    const engine::FileProblem unread = engine::ReadFileCapped(file, 1u << 16, text);
+    if (unread.fault == engine::FileFault::Missing)
         return 0;
     std::string problem;
     std::optional<nlohmann::json> j;
-    if (engine::ReadWholeFile(file, text, 1u << 16))
+    if (!unread)
         j = engine::ParseJson(text, problem);
     const nlohmann::json* count = j && j->is_object() && j->contains("gameCount") ? &(*j)["gameCount"] : nullptr;
     if (count && count->is_number_integer() && *count >= 0 && *count <= std::numeric_limits<int>::max())
         _gameCount = count->get<int>();
     else
         engine::Log::Error("[Nimbra] " + file.string() +
-                           (problem.empty() ? " is unreadable or has no whole \"gameCount\""
-                                            : " is not valid JSON (" + problem + ")") +
+                           (unread            ? " " + unread.what
+                            : problem.empty() ? " has no whole \"gameCount\""
+                                              : " is not valid JSON (" + problem + ")") +
                            "; the game count starts again at 0.");
     return *_gameCount;
 }

@@ -1,16 +1,21 @@
 // libFuzzer target for the JSON files the game reads: each input is read as the cached remote-configuration
-// payload, as preferences.json, as a map and as the sound bank, through the real loaders. Built and run by
-// run-json-fuzzer.sh. Besides "never crash, never hang", it checks that
+// payload, as preferences.json, as a map, as the sound bank, as a UI screen's sprites.json and as the world's
+// mesh file, through the real loaders. Built and run by run-json-fuzzer.sh. Besides "never crash, never hang",
+// it checks that
 // - every record read from the payload is written back in a form that reads as the same record;
 // - the preference store's own save of what it read reads back without a complaint, holding every value it
 //   read plus the one set;
-// - a map that loads holds only finite numbers, positive sizes and directions 0..3.
+// - a map that loads holds only finite numbers, positive sizes and directions 0..3;
+// - every sprite a manifest adds has a design size in (0, kMaxDesignSide] and is placed in the atlas;
+// - every mesh a mesh file gives holds finite vertices and whole triangles of indices in range.
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -20,6 +25,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Preferences.h"
+#include "engine/render/MeshFile.h"
+#include "engine/ui/SpriteAtlas.h"
+#include "engine/ui/SvgRasterizer.h"
 #include "game/arena/MapData.h"
 #include "game/config/AdTriggersConfig.h"
 #include "game/config/AdaptiveDifficultyConfig.h"
@@ -187,6 +195,38 @@ void SoundBank(std::string_view text)
                 std::abort();
 }
 
+void SpriteManifest(std::string_view text)
+{
+    // Entries may name dot.svg beside the manifest (written at start-up) or files that are not there.
+    engine::SpriteAtlas atlas(std::make_unique<engine::NullSvgRasterizer>());
+    if (!atlas.AddManifest(text, g_dataDir / "ui" / "sprites.json"))
+        return;
+    std::string error;
+    const std::optional<nlohmann::json> doc = engine::ParseJson(text, error);
+    atlas.EnsureScale(1.5f);
+    for (const auto& [name, entry] : (*doc)["sprites"].items()) {
+        if (!atlas.Has(name))
+            continue;
+        const engine::Vec2 size = atlas.DesignSize(name);
+        if (!(size.x > 0 && size.y > 0 && size.x <= engine::SpriteAtlas::kMaxDesignSide &&
+              size.y <= engine::SpriteAtlas::kMaxDesignSide))
+            std::abort(); // a size the atlas cannot place at every scale
+    }
+}
+
+void Meshes(std::string_view text)
+{
+    for (const auto& [name, mesh] : engine::ParseMeshFile(std::string(text), "fuzz_world.json")) {
+        bool ok = mesh->indices.size() % 3 == 0;
+        for (uint32_t index : mesh->indices)
+            ok = ok && index < mesh->vertices.size();
+        for (const engine::Vertex& v : mesh->vertices)
+            ok = ok && Finite(v.position) && Finite(v.normal);
+        if (!ok)
+            std::abort(); // a mesh the renderer would read out of bounds or draw as NaN
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -195,7 +235,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     // fsync every write).
     const char* base = std::getenv("FUZZ_DATA_DIR");
     g_dataDir = fs::path(base ? base : "/dev/shm") / ("throng-json-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(g_dataDir);
+    fs::create_directories(g_dataDir / "ui");
+    WriteFile(g_dataDir / "ui" / "dot.svg",
+              R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"><rect width="4" height="4"/></svg>)");
     engine::Paths::SetDataDirOverride(g_dataDir);
     engine::Log::SetSink([](engine::LogLevel, std::string_view) {});
     return 0;
@@ -208,5 +250,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Preferences(text);
     Map(text);
     SoundBank(text);
+    SpriteManifest(text);
+    Meshes(text);
     return 0;
 }

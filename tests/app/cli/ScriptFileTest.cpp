@@ -2,7 +2,10 @@
 // shipped scripts read.
 
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -153,7 +156,32 @@ TEST(ScriptFile, TheShippedScriptsRead)
     EXPECT_GE(read, 1);
     std::string error;
     EXPECT_FALSE(app::LoadScript("/nonexistent/script.json", error).has_value());
-    EXPECT_NE(error.find("/nonexistent/script.json: cannot be read"), std::string::npos) << error;
+    EXPECT_NE(error.find("/nonexistent/script.json: does not exist"), std::string::npos) << error;
+}
+
+// A FIFO given as the script once waited for a writer for ever; it, a device and a file past the cap are
+// refused at once, naming the file and what it is.
+TEST(ScriptFile, WhatIsNoScriptFileIsRefusedAtOnce)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("throng_script_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.json");
+    std::ofstream(dir / "huge.json") << "{}";
+    fs::resize_file(dir / "huge.json", app::kMaxScriptBytes + 1);
+    const std::pair<const char*, const char*> cases[] = {
+        {"fifo.json", "is a FIFO, not a regular file"},
+        {"zero.json", "is a character device, not a regular file"},
+        {"huge.json", "is 1048577 bytes, more than the 1 MiB a file of its kind may hold"},
+    };
+    for (const auto& [name, fault] : cases) {
+        std::string error;
+        EXPECT_FALSE(app::LoadScript((dir / name).string(), error).has_value()) << name;
+        EXPECT_NE(error.find((dir / name).string() + ": " + fault), std::string::npos) << error;
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace

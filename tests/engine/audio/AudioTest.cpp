@@ -6,6 +6,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/audio/SdlMixerAudio.h"
@@ -210,6 +212,32 @@ TEST(SdlMixerAudioNoDeviceTest, LogsOneLineAndStaysSilent)
     audio.Shutdown();
     EXPECT_EQ(log.Lines().size(), 1u);
     EXPECT_TRUE(log.Contains("[Audio] No audio device"));
+}
+
+// A FIFO in a sound's place once hung the start (the mixer's own open waited for a writer); it and a link to a
+// device are left out with a line naming them, and the event plays its other variation.
+TEST(SdlMixerAudioFilesTest, WhatIsNoSoundFileIsLeftOutAtOnce)
+{
+    namespace fs = std::filesystem;
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    const fs::path dir = fs::temp_directory_path() / ("throng_sounds_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy_file(kBank.parent_path() / "click.wav", dir / "click.wav");
+    ASSERT_EQ(::mkfifo((dir / "fifo.wav").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.wav");
+    std::ofstream(dir / "bank.json") << R"({"version": 1, "events": {
+        "ButtonClick": {"files": ["fifo.wav", "click.wav", "zero.wav"]}}})";
+    SdlMixerAudio audio;
+    ASSERT_TRUE(audio.LoadBank(dir / "bank.json"));
+    LogCapture log;
+    ASSERT_TRUE(audio.Init());
+    EXPECT_EQ(log.Count(LogLevel::Error), 2);
+    EXPECT_TRUE(log.Contains((dir / "fifo.wav").string() + ": is a FIFO, not a regular file"));
+    EXPECT_TRUE(log.Contains((dir / "zero.wav").string() + ": is a character device, not a regular file"));
+    EXPECT_NE(audio.Play("ButtonClick"), kNoSound);
+    audio.Shutdown();
+    fs::remove_all(dir);
 }
 
 } // namespace

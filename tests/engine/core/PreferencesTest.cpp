@@ -207,6 +207,42 @@ TEST_F(PreferencesTest, ADamagedFileGivesDefaultsAndIsKeptUntilAValueIsSaved)
     }
 }
 
+// A FIFO, a device or a folder where the file should be holds no values to keep: it is read as nothing at
+// once, and the first save moves it aside (as it is, a link not followed) instead of failing every time.
+TEST_F(PreferencesTest, WhatIsNoFileInItsPlaceIsSetAsideAtTheFirstSave)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"fifo", "is a FIFO, not a regular file"},
+        {"link to /dev/zero", "is a character device, not a regular file"},
+        {"folder", "is a folder, not a regular file"},
+    };
+    for (const auto& [name, fault] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(File().string() + ".corrupt");
+        if (name == std::string("fifo"))
+            ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+        else if (name == std::string("folder"))
+            fs::create_directories(File() / "inside");
+        else
+            fs::create_symlink("/dev/zero", File());
+        const fs::file_type type = fs::symlink_status(File()).type();
+        Preferences::Reset();
+        {
+            LogCapture log;
+            EXPECT_EQ(Preferences::GetInt("LEVEL", 5), 5);
+            EXPECT_EQ(log.Count(LogLevel::Error), 1);
+            EXPECT_TRUE(log.Contains(File().string() + " " + fault)) << log.Lines().at(0).text;
+        }
+        Preferences::SetInt("LEVEL", 3);
+        ASSERT_TRUE(Preferences::Save());
+        EXPECT_EQ(fs::symlink_status(File().string() + ".corrupt").type(), type);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(File())));
+        Preferences::Reset();
+        EXPECT_EQ(Preferences::GetInt("LEVEL"), 3);
+        fs::remove(File());
+    }
+}
+
 TEST_F(PreferencesTest, OutOfRangeOrOddValuesInTheFileReadAsDefaults)
 {
     const std::string deep = std::string(63, '[') + std::string(63, ']'); // 64 levels with the store's object

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/core/Log.h"
 #include "engine/render/MeshFile.h"
 
 using namespace engine;
@@ -55,6 +61,35 @@ TEST(MeshFileTest, AMissingOrForeignFileGivesNoMeshes)
     EXPECT_TRUE(ParseMeshFile("not json", "test").empty());
     EXPECT_TRUE(ParseMeshFile(R"({"meshes": []})", "test").empty());
     EXPECT_TRUE(ParseMeshFile("{}", "test").empty());
+}
+
+// world.json as a link to /dev/zero once grew the game to 23.7 GB, and a FIFO in its place hung it: each
+// gives no meshes at once, with one error naming the file and what it is.
+TEST(MeshFileTest, WhatIsNoMeshFileGivesNoMeshesAtOnce)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("throng_meshes_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.json");
+    fs::create_symlink("/dev/zero", dir / "zero.json");
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0644), 0);
+    std::ofstream(dir / "huge.json") << R"({"meshes": {}})";
+    fs::resize_file(dir / "huge.json", kMaxMeshFileBytes + 1);
+    const std::pair<const char*, const char*> cases[] = {
+        {"zero.json", "is a character device, not a regular file"},
+        {"fifo.json", "is a FIFO, not a regular file"},
+        {"folder.json", "is a folder, not a regular file"},
+        {"huge.json", "is 33554433 bytes, more than the 32 MiB a file of its kind may hold"},
+    };
+    for (const auto& [name, fault] : cases) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        EXPECT_TRUE(ReadMeshFile(dir / name).empty());
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains((dir / name).string() + ": " + fault))
+            << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace

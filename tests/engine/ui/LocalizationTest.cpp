@@ -63,7 +63,7 @@ TEST_F(LocalizationTest, ABadTableIsLoggedAndEnglishIsUsed)
     } cases[] = {
         {"French", false, "not valid JSON", "Kills"},
         {"German", false, "expected an object", "Kills"},
-        {"Spanish", false, "cannot be read", "Kills"},
+        {"Spanish", false, "does not exist; the language is not changed", "Kills"},
         {"../English", false, "not a language name", "Kills"},
         {"Italian", false, "number overflow", "Kills"},
         {"Polish", false, "nested deeper than 64 levels", "Kills"},

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/Log.h"
 #include "engine/ui/SpriteAtlas.h"
 #include "engine/ui/SvgRasterizer.h"
 
@@ -80,6 +81,50 @@ TEST(SpriteAtlas, BrokenArtFailsSoftAndTheRestLoads)
     ASSERT_NE(headless.Resolve(dot), nullptr);
     EXPECT_TRUE(headless.pages()[0].rgba.empty());
     EXPECT_EQ(headless.rasterizations(), 0);
+}
+
+// Manifests that once aborted every start, or cast a number no float holds: each is refused (the whole file, or
+// the one entry) with a line naming the file and the fault.
+TEST(SpriteAtlas, AHostileManifestIsRefusedWithALineNamingTheFault)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "throng_atlas_hostile";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "good.svg") << kDot;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool loads;        // the manifest itself is usable
+        const char* fault; // part of the one error
+    } cases[] = {
+        {"beyond the double range", R"({"sprites": {"good": {"file": "good.svg", "size": [1e400, 20]}}})", false,
+         "number overflow"},
+        {"beyond the double range elsewhere", R"({"sprites": {}, "note": -1e309})", false, "number overflow"},
+        {"nested too deep", "{\"sprites\": {}, \"x\": " + std::string(100, '[') + std::string(100, ']') + "}", false,
+         "nested deeper"},
+        {"a size no float holds", R"({"sprites": {"good": {"file": "good.svg", "size": [1e39, 20]}}})", true,
+         "sprites.good.size"},
+        {"a size past the cap", R"({"sprites": {"good": {"file": "good.svg", "size": [40, 3e5]}}})", true,
+         "sprites.good.size"},
+        {"a border no float holds", R"({"sprites": {"good": {"file": "good.svg", "size": [40, 20],
+            "slice": [1, 1, 1e39, 1]}}})",
+         true, "sprites.good.slice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(dir / "sprites.json", std::ios::trunc) << c.text;
+        SpriteAtlas atlas(std::make_unique<NullSvgRasterizer>());
+        LogCapture log;
+        EXPECT_EQ(atlas.LoadManifest(dir / "sprites.json"), c.loads);
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains((dir / "sprites.json").string()));
+        EXPECT_TRUE(log.Contains(c.fault)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        atlas.EnsureScale(1);
+        if (atlas.Has("good")) {
+            EXPECT_LE(atlas.DesignSize("good").x, 40);
+            EXPECT_NE(atlas.Resolve(atlas.Find("good").atlasEntry), nullptr);
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
+#include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -284,49 +286,76 @@ INSTANTIATE_TEST_SUITE_P(
                           "EnableKatamariFromStartConfig is boolean"}),
     [](const auto& p) { return std::string(p.param.name); });
 
-TEST_F(ABTestLoaderTest, AMalformedFileGivesAllDefaultsAndOneError)
+// A damaged cache once switched every feature off on every start. It is set aside as remote_config.json.corrupt
+// (one error naming it and the fault) and the shipped payload is served, then and at the next start.
+TEST_F(ABTestLoaderTest, ADamagedCacheIsSetAsideAndTheShippedPayloadServed)
 {
-    for (const char* text : {"{ \"CoinsConfig\": { \"isEnabled\": true ", "[1, 2, 3]"}) {
-        std::ofstream(DataDir() / "remote_config.json") << text;
-        Nimbra::Install(std::make_unique<HeadlessNimbraSdk>());
-        engine::LogCapture log;
-        Nimbra::Tick(0);
-        EXPECT_EQ(Nimbra::GetItemOrDefault<CoinsConfig>(), CoinsConfig{}) << text;
-        EXPECT_EQ(log.Count(engine::LogLevel::Error), 1) << text;
-        EXPECT_TRUE(log.Contains("remote_config.json")) << text;
-    }
-}
-
-// Cached payloads that once aborted every start: each gives all defaults and one error naming the file.
-TEST_F(ABTestLoaderTest, AHostileCachedPayloadGivesAllDefaultsAndOneError)
-{
+    namespace fs = std::filesystem;
+    const fs::path cache = DataDir() / "remote_config.json";
+    const fs::path corrupt = DataDir() / "remote_config.json.corrupt";
     const std::string deep = std::string(100, '[') + std::string(100, ']');
     struct Case {
         const char* name;
-        std::string text;
+        std::string text;  // empty: the case makes something that is no file
         const char* fault; // part of the one error
     } cases[] = {
+        {"torn", "{ \"CoinsConfig\": { \"isEnabled\": true ", "not valid JSON"},
         {"beyond the double range", R"({"CoinsConfig": {"isEnabled": true, "trailsEnabledPercentage": 1e400}})",
          "number overflow"},
         {"below the double range", R"({"CoinsConfig": {"isEnabled": true, "firstTimeAppearance": -1e400}})",
          "number overflow"},
         {"just past the double range", R"({"CoinsConfig": {"isEnabled": true}, "Other": 1e309})", "number overflow"},
         {"nested too deep", R"({"CoinsConfig": {"isEnabled": true}, "Other": )" + deep + "}", "nested deeper"},
+        {"an array", "[1, 2, 3]", "array"},
         {"a number", "42", "number"},
         {"null", "null", "null"},
         {"a string", R"("{\"CoinsConfig\": {\"isEnabled\": true}}")", "string"},
         {"not UTF-8", "{\"CoinsConfig\": {\"isEnabled\": true}, \"x\": \"\xff\"}", "not valid JSON"},
+        {"a FIFO", "", "is a FIFO, not a regular file"},
+        {"a link to /dev/zero", "", "is a character device, not a regular file"},
+        {"a folder", "", "is a folder, not a regular file"},
+        {"too large", "", "more than the 4 MiB a file of its kind may hold"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::ofstream(DataDir() / "remote_config.json", std::ios::binary | std::ios::trunc) << c.text;
+        fs::remove_all(corrupt);
+        const std::string name = c.name;
+        if (!c.text.empty())
+            std::ofstream(cache, std::ios::binary | std::ios::trunc) << c.text;
+        else if (name == "a FIFO")
+            ASSERT_EQ(::mkfifo(cache.c_str(), 0644), 0);
+        else if (name == "a folder")
+            fs::create_directories(cache / "inside");
+        else if (name == "too large") {
+            std::ofstream(cache) << "{}";
+            fs::resize_file(cache, LocalNimbraSdk::kMaxRemoteConfigBytes + 1);
+        } else
+            fs::create_symlink("/dev/zero", cache);
+        const fs::file_type type = fs::symlink_status(cache).type();
+
         Nimbra::Install(std::make_unique<HeadlessNimbraSdk>());
         engine::LogCapture log;
         Nimbra::Tick(0);
-        EXPECT_EQ(Nimbra::GetItemOrDefault<CoinsConfig>(), CoinsConfig{});
         EXPECT_EQ(log.Count(engine::LogLevel::Error), 1);
-        EXPECT_TRUE(log.Contains("remote_config.json"));
-        EXPECT_TRUE(log.Contains(c.fault)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+        const std::string error = log.Lines().empty() ? "" : log.Lines()[0].text;
+        EXPECT_TRUE(log.Contains(cache.string())) << error;
+        EXPECT_TRUE(log.Contains(c.fault)) << error;
+        EXPECT_TRUE(log.Contains("set aside as " + corrupt.string())) << error;
+        EXPECT_TRUE(Nimbra::GetItemOrDefault<SoundConfig>().isEnabled) << "the shipped payload is served";
+        EXPECT_EQ(Nimbra::GetItemOrDefault<CoinsConfig>(), CoinsConfig{});
+        EXPECT_FALSE(fs::exists(fs::symlink_status(cache)));
+        EXPECT_EQ(fs::symlink_status(corrupt).type(), type);
+        if (!c.text.empty()) {
+            std::string kept;
+            ASSERT_TRUE(engine::ReadWholeFile(corrupt, kept));
+            EXPECT_EQ(kept, c.text);
+        }
+
+        engine::LogCapture next;
+        Nimbra::Install(std::make_unique<HeadlessNimbraSdk>());
+        Nimbra::Tick(0);
+        EXPECT_EQ(next.Count(engine::LogLevel::Error), 0) << "the next start is clean";
+        EXPECT_TRUE(Nimbra::GetItemOrDefault<SoundConfig>().isEnabled);
     }
 }
 

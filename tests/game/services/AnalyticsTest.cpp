@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,46 @@ TEST_F(SdkFixture, AFullDiskLeavesNoTornLineForTheNextEventToGlueOnto)
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0]["name"], "first");
     EXPECT_EQ(events[1]["name"], "second");
+}
+
+// The log's clean-up cuts a torn last line off: through a link out of the data folder it once cut another file.
+// Such a link, or a FIFO in the log's place, is not written through; events are dropped with one line.
+TEST_F(SdkFixture, TheLogIsNotFollowedOutOfItsFolderNorWrittenIntoAFifo)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = DataDir() / "data";
+    fs::create_directories(folder);
+    const fs::path victim = DataDir() / "victim.txt";
+    const std::string kept = std::string(60, '-') + "\nsomeone's line without its end";
+    std::ofstream(victim) << kept;
+    ASSERT_EQ(::mkfifo((folder / "fifo.jsonl").c_str(), 0644), 0);
+    fs::create_symlink(victim, folder / "linked.jsonl");
+    struct Case {
+        const char* name;
+        size_t cap; // 128: the first append trims the log first
+        const char* fault;
+    } cases[] = {
+        {"linked.jsonl", 1u << 20, "leads out of its folder"},
+        {"linked.jsonl", 128, "leads out of its folder"},
+        {"fifo.jsonl", 1u << 20, "is a FIFO, not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " capped at " + std::to_string(c.cap));
+        engine::LogCapture captured;
+        AnalyticsLog log(folder / c.name, c.cap);
+        log.Append("first", nullptr);
+        log.Append("second", nullptr);
+        EXPECT_EQ(captured.Count(engine::LogLevel::Error), 1);
+        const std::string first = captured.Lines().empty() ? "" : captured.Lines()[0].text;
+        EXPECT_TRUE(captured.Contains((folder / c.name).string())) << first;
+        EXPECT_TRUE(captured.Contains(c.fault)) << first;
+        EXPECT_TRUE(AnalyticsLog::Read(folder / c.name).empty());
+        std::string text;
+        ASSERT_TRUE(engine::ReadWholeFile(victim, text));
+        EXPECT_EQ(text, kept);
+        EXPECT_TRUE(fs::is_symlink(folder / "linked.jsonl"));
+    }
+    EXPECT_EQ(fs::status(folder / "fifo.jsonl").type(), fs::file_type::fifo);
 }
 
 TEST_F(SdkFixture, TheGameCountStopsAtTheIntLimitInsteadOfWrapping)
