@@ -81,9 +81,10 @@ int OpenInFolder(const fs::path& folder, const fs::path& file, int flags, mode_t
     how.mode = (flags & O_CREAT) != 0 ? mode : 0;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     int fd = static_cast<int>(::syscall(SYS_openat2, dir, relative.c_str(), &how, sizeof how));
-    if (fd < 0 && errno == ENOSYS) {
-        // Before Linux 5.6: no link is followed at the last step at all, which keeps the rule and refuses
-        // more than it must. (A plain name has no other step.)
+    if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
+        // Before Linux 5.6, or where a sandbox filters the call out (some answer EPERM): no link is followed at
+        // the last step at all, which keeps the rule and refuses more than it must. (A plain name has no other
+        // step; a real EPERM comes back from openat as well.)
         fd = ::openat(dir, relative.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd < 0 && errno == ELOOP)
             errno = EXDEV;

@@ -44,9 +44,9 @@ bool ReadFileOrLog(const std::filesystem::path& file, size_t maxBytes, std::stri
                    bool quietWhenMissing = false);
 
 /// open(2) of file with flags and mode, resolved so that nothing outside folder is reached: file must lie in
-/// folder, and a symbolic link that leads out of it (or any link, on a kernel without openat2) fails with
-/// EXDEV. Returns the descriptor, or -1 with errno set. For writers that must not follow a link out of their
-/// folder (the analytics log).
+/// folder, and a symbolic link that leads out of it (or any link at the last step, where openat2 is not
+/// available) fails with EXDEV. Returns the descriptor, or -1 with errno set. For writers that must not follow
+/// a link out of their folder (the analytics log).
 int OpenInFolder(const std::filesystem::path& folder, const std::filesystem::path& file, int flags, mode_t mode = 0);
 
 /// Opens a file for a caller that reads or writes it itself (an append-only log): as ReadFileCapped opens one,
