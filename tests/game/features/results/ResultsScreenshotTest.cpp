@@ -14,11 +14,11 @@
 #include "engine/ui/Text.h"
 #include "game/crowd/LeaderMarker.h"
 #include "game/crowd/MinionLeader.h"
+#include "game/features/results/UIGameOverRankingElement.h"
 #include "game/match/SpawnManager.h"
 #include "game/skins/Inventory.h"
 #include "game/skins/Skin.h"
 #include "game/ui/GameOverScreenController.h"
-#include "game/ui/UIGameOverRankingElement.h"
 #include "tests/game/hud/HudFixture.h"
 
 using namespace game;

@@ -1,4 +1,4 @@
-#include "game/ui/UIGameOverRankingElement.h"
+#include "game/features/results/UIGameOverRankingElement.h"
 
 #include "engine/scene/Ease.h"
 #include "engine/scene/GameObject.h"

@@ -1,4 +1,4 @@
-#include "game/ui/ResultsController.h"
+#include "game/features/results/ResultsController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,14 +27,14 @@
 #include "game/crowd/MinionDatas.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
+#include "game/features/results/SkinUnlockPanel.h"
+#include "game/features/results/UIGameOverRankingElement.h"
 #include "game/match/GameManager.h"
 #include "game/services/Nimbra.h"
 #include "game/ui/ExtraTimeUIManager.h"
 #include "game/ui/GameOverScreenController.h"
 #include "game/ui/OfferAutopilot.h"
-#include "game/ui/SkinUnlockPanel.h"
 #include "game/ui/UIBuild.h"
-#include "game/ui/UIGameOverRankingElement.h"
 
 namespace game {
 namespace {

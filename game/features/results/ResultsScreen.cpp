@@ -1,4 +1,4 @@
-#include "game/ui/ResultsScreen.h"
+#include "game/features/results/ResultsScreen.h"
 
 #include <algorithm>
 #include <string>
@@ -12,11 +12,11 @@
 #include "engine/ui/Text.h"
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
+#include "game/features/results/SkinUnlockPanel.h"
+#include "game/features/results/UIGameOverRankingElement.h"
 #include "game/ui/GameOverScreenController.h"
-#include "game/ui/SkinUnlockPanel.h"
 #include "game/ui/UIArt.h"
 #include "game/ui/UIBuild.h"
-#include "game/ui/UIGameOverRankingElement.h"
 
 namespace game {
 namespace {

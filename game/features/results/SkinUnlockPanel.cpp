@@ -1,4 +1,4 @@
-#include "game/ui/SkinUnlockPanel.h"
+#include "game/features/results/SkinUnlockPanel.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "game/ui/ResultsFeature.h"
+#include "game/features/results/ResultsFeature.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "game/features/results/ResultsController.h"
+#include "game/features/results/ResultsScreen.h"
+#include "game/features/results/SkinUnlockPanel.h"
 #include "game/ui/GameOverScreenController.h"
-#include "game/ui/ResultsController.h"
-#include "game/ui/ResultsScreen.h"
-#include "game/ui/SkinUnlockPanel.h"
 
 namespace game {
 namespace {
