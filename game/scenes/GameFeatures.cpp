@@ -1,10 +1,10 @@
 #include "game/scenes/GameFeatures.h"
 
+#include "game/features/home_offers/HomeOffersFeature.h"
 #include "game/features/katamari/KatamariFeature.h"
 #include "game/features/results/ResultsFeature.h"
 #include "game/features/start_magnet/StartMagnetFeature.h"
 #include "game/match/GameManager.h"
-#include "game/ui/HomeOffersFeature.h"
 
 namespace game {
 

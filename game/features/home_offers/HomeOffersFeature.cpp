@@ -1,8 +1,8 @@
-#include "game/ui/HomeOffersFeature.h"
+#include "game/features/home_offers/HomeOffersFeature.h"
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
-#include "game/ui/HomeOffers.h"
+#include "game/features/home_offers/HomeOffers.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "game/ui/HomeRewardText.h"
+#include "game/features/home_offers/HomeRewardText.h"
 
 #include "game/boot/GameConstants.h"
 #include "game/ui/UIBuild.h"

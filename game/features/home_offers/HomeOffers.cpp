@@ -1,4 +1,4 @@
-#include "game/ui/HomeOffers.h"
+#include "game/features/home_offers/HomeOffers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +18,7 @@
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
 #include "game/config/IncrementalSettings.h"
+#include "game/features/home_offers/HomeRewardText.h"
 #include "game/match/GameManager.h"
 #include "game/match/HomeReports.h"
 #include "game/match/IncrementalManager.h"
@@ -26,7 +27,6 @@
 #include "game/services/Nimbra.h"
 #include "game/skins/SkinUnlocker.h"
 #include "game/ui/HomeManager.h"
-#include "game/ui/HomeRewardText.h"
 #include "game/ui/OfferAutopilot.h"
 #include "game/ui/UIArt.h"
 #include "game/ui/UIBuild.h"

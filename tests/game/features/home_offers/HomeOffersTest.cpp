@@ -15,13 +15,13 @@
 #include "game/config/GetBiggerConfig.h"
 #include "game/config/StartBiggerGameOver.h"
 #include "game/crowd/MinionManager.h"
+#include "game/features/home_offers/HomeOffers.h"
+#include "game/features/home_offers/HomeRewardText.h"
 #include "game/match/SpawnManager.h"
 #include "game/progression/TimeController.h"
 #include "game/services/AnalyticsLog.h"
 #include "game/skins/Inventory.h"
 #include "game/skins/SkinUnlocker.h"
-#include "game/ui/HomeOffers.h"
-#include "game/ui/HomeRewardText.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace game {
