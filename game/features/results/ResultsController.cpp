@@ -16,7 +16,6 @@
 #include "engine/ui/Localization.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/ai/AdaptiveDifficultyController.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
@@ -188,8 +187,7 @@ int ResultsController::GameOver(bool dead)
     }
     StartRoutine(GameOverEndScreen(dead, delay));
     PlayerPosition = position;
-    if (AdaptiveDifficultyController* difficulty = AdaptiveDifficultyController::Instance())
-        difficulty->OnPlayerFinish(position, dead);
+    // The adaptive difficulty has the place from the match's results chain ("adaptive difficulty").
     return position;
 }
 

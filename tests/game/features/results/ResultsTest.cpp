@@ -1,6 +1,6 @@
 // The results through the real scenes: every team ranked with its size and stars, the player's row standing
-// out; and whichever results screen the match shows, a tap on it once it offers to continue reloads the game
-// scene back to the home screen.
+// out; whichever results screen the match shows, a tap on it once it offers to continue reloads the game scene
+// back to the home screen; and a finished match moves the adaptive difficulty once.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ai/AdaptiveDifficultyController.h"
 #include "game/boot/Config.h"
 #include "game/boot/PersistenceController.h"
 #include "game/config/StarsConfig.h"
@@ -120,6 +121,20 @@ TEST_F(ResultsTest, WithTheLeaderboardSwitchedOnTheResultsStillLeadHome)
     ASSERT_NE(tap, nullptr);
     tap->Press();
     EXPECT_TRUE(engine_->RunUntil([&] { return HomeAgain(loads); }, kBootFrames)) << "the results never let go";
+}
+
+// The match's results chain reports the place to the adaptive difficulty; the results screen does not report it
+// a second time.
+TEST_F(ResultsTest, AFinishedMatchMovesTheAdaptiveLevelOnce)
+{
+    Boot({{"AdaptiveDifficultyConfig", {{"isEnabled", true}, {"difficultyDeltaDeath", -3}}}});
+    AdaptiveDifficultyController& difficulty = *AdaptiveDifficultyController::Instance();
+    difficulty.SetDifficultyLevel(10);
+    Match().GameStart();
+    engine_->RunFrames(30);
+    MinionManager::Instance()->GetLeader(1)->Dead(2);
+    ASSERT_TRUE(engine_->RunUntil([] { return UIManager::Instance()->GameOverButtonActive(); }, 30 * 6));
+    EXPECT_EQ(difficulty.DifficultyLevel(), 7) << "one death, one step of -3";
 }
 
 } // namespace
