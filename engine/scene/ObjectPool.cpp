@@ -1,5 +1,6 @@
 #include "engine/scene/ObjectPool.h"
 
+#include "engine/core/Check.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 
@@ -13,7 +14,7 @@ ObjectPool::ObjectPool(Scene& scene, Factory factory, int initialSize, bool canG
 
 void ObjectPool::Grow(int count)
 {
-    if (!_factory)
+    if (!THRONG_CHECK(_factory)) // a pool is made with its template; without one it stays empty
         return;
     for (int i = 0; i < count; ++i) {
         GameObject& copy = _factory(*_scene);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Check.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Ref.h"
@@ -135,7 +136,7 @@ std::shared_ptr<RoutineState> RoutineScheduler::Adopt(Routine::Handle h, std::we
 
 RoutineHandle RoutineScheduler::Start(Routine routine, std::weak_ptr<const Lifetime> owner, const void* ownerKey)
 {
-    if (!routine.Valid())
+    if (!THRONG_CHECK(routine.Valid())) // a routine already started or moved from: nothing runs
         return {};
     auto state = Adopt(routine.Release(), std::move(owner), ownerKey);
     Resume(state);

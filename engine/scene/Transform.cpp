@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/core/Check.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -118,11 +119,12 @@ void Transform::DetachFromParent()
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays)
 {
-    if (newParent == _parent || newParent == this)
+    if (newParent == _parent)
         return;
+    // A node under itself would make the hierarchy a loop: the node keeps its parent.
     for (Transform* t = newParent; t; t = t->_parent)
-        if (t == this)
-            return; // would make a cycle
+        if (!THRONG_CHECK(t != this))
+            return;
     Vec3 worldPos = position();
     Quat worldRot = rotation();
     Vec3 worldScale = lossyScale();

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Check.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/JsonParse.h"
 #include "engine/core/Log.h"
@@ -112,6 +113,9 @@ void MinionManager::OnDestroy()
 
 void MinionManager::AddLeader(MinionLeader& leader, int teamID)
 {
+    // Teams are numbered in the order their leaders arrive (team index = ID - 1); another ID is refused.
+    if (!THRONG_CHECK(teamID == GetNbTeam() + 1))
+        return;
     _leaders.emplace_back(&leader);
     _members.emplace_back();
     _teamSizes[teamID] = 0;
@@ -124,7 +128,7 @@ void MinionManager::AddLeader(MinionLeader& leader, int teamID)
 
 void MinionManager::AddMinion(MinionBase& minion, int teamID, int oldTeamID)
 {
-    if (teamID <= 0 || teamID > GetNbTeam())
+    if (!THRONG_CHECK(teamID > 0 && teamID <= GetNbTeam()))
         return; // no such team: the body stays where it was
     MinionDatas entry;
     entry.transform = &minion.transform();

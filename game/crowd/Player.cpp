@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Check.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -52,7 +53,12 @@ float Player::HeadingOf(const engine::Transform& node)
     return StickAngle(facing);
 }
 
-void Player::Awake() { _body = engine::Ref<MinionBase>(gameObject().GetComponent<MinionBase>()); }
+void Player::Awake()
+{
+    // The leader template puts the control on a body; without one Update does nothing.
+    _body = engine::Ref<MinionBase>(gameObject().GetComponent<MinionBase>());
+    THRONG_CHECK(_body);
+}
 
 void Player::StartRunning()
 {

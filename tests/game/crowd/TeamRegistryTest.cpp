@@ -37,10 +37,14 @@ TEST_F(TeamRegistryTest, TeamSizesCountValuesAndIgnoreUnknownTeams)
     ASSERT_EQ(registry->GetMinionsDatas(2).size(), 1u);
     EXPECT_EQ(registry->GetMinionsDatas(2)[0].minion.Get(), &giant);
 
-    // A join to a team that does not exist changes nothing.
+    // A join to a team that does not exist changes nothing, nor does a leader registered out of turn.
     registry->AddMinion(giant, 7, 2);
     EXPECT_EQ(giant.GetTeamID(), 2);
     EXPECT_EQ(registry->GetTeamSize(2), 5);
+    auto& late = Pedestrian({90, 0}).gameObject().AddComponent<MinionLeader>();
+    registry->AddLeader(late, 5);
+    EXPECT_EQ(registry->GetNbTeam(), 2);
+    EXPECT_EQ(late.GetTeamID(), 0);
 
     giant.MinionLost();
     EXPECT_EQ(giant.GetTeamID(), 0);
