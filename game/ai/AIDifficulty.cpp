@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
@@ -134,6 +135,24 @@ float GetAIAggresion()
 {
     RemoteAIConfig* config = ConfigState<RemoteAIConfig>();
     return config ? AIDifficulty::Aggresion(*config) : Constants().AggressiveCoeff;
+}
+
+std::vector<int> RandomOpponentRanks(int starLevel, int teamCount)
+{
+    static constexpr int kMaxRank = 14;
+    auto clampRank = [](int r) { return std::clamp(r, 0, kMaxRank); };
+    std::vector<int> ranks{starLevel,
+                           starLevel,
+                           std::max(starLevel - 1, 0),
+                           std::max(starLevel - 1, 0),
+                           std::min(starLevel + 1, kMaxRank),
+                           std::min(starLevel + 1, kMaxRank)};
+    for (int i = 0; i < teamCount - 7; ++i) {
+        const int r = engine::Random::Range(0, 3);
+        const bool minus = engine::Random::Range(0, 2) == 1;
+        ranks.push_back(clampRank(minus ? starLevel - r : starLevel + r));
+    }
+    return ranks;
 }
 
 float GetNeutralConversionDelay()

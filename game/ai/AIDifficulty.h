@@ -8,6 +8,8 @@
 // tendencies and conversion delays around the constants' base values; at the middle of the range they are
 // the base values.
 
+#include <vector>
+
 namespace game {
 
 struct RemoteAIConfig;
@@ -63,5 +65,10 @@ float GetAIAggresion();
 float GetNeutralConversionDelay();
 /// Delay for an opponent team converting a member of another team.
 float GetEnnemyConversionDelay();
+
+/// The opponents' ranks for a player at starLevel, one per opponent in spawn order (teamCount - 1 of them
+/// with the usual 10 teams): twice the level, twice one below, twice one above, then random ones within two of
+/// it, each in 0..14. Draws from the gameplay random stream.
+std::vector<int> RandomOpponentRanks(int starLevel, int teamCount);
 
 } // namespace game

@@ -12,33 +12,27 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Light.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/OptimisationHelper.h"
 #include "engine/scene/SceneManager.h"
 #include "game/ai/AIDifficulty.h"
-#include "game/boot/BinaryPrefs.h"
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
 #include "game/config/AdTriggersConfig.h"
-#include "game/config/GeneralConfig.h"
-#include "game/config/GeneralOptimisationConfig.h"
 #include "game/config/MapConfig.h"
-#include "game/config/SceneIndices.h"
-#include "game/config/SoundConfig.h"
 #include "game/config/StarsConfig.h"
 #include "game/config/ThreeSkullConfig.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
-#include "game/match/CameraFollow.h"
 #include "game/match/HudFace.h"
 #include "game/match/IncrementalManager.h"
 #include "game/match/KillStreakBar.h"
 #include "game/match/LevelMapsManager.h"
+#include "game/match/MatchCamera.h"
 #include "game/match/MatchReports.h"
-#include "game/match/RewardedOffers.h"
+#include "game/match/SceneLoad.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
 #include "game/progression/MatchRecord.h"
@@ -48,11 +42,8 @@
 namespace game {
 namespace {
 
-constexpr int kMaxRank = 14;
 constexpr float kKatamariSpeedFactor = 1.2f;
 constexpr float kKillStreakBlinkSeconds = 1;
-constexpr float kFogStart = 80; // metres past the camera's height: the map itself stays clear
-constexpr float kFogEnd = 260;  // the ground around the map is sky-coloured from here on
 
 const std::string kConsecutiveWin = "ConsecutiveWin";
 
@@ -96,12 +87,12 @@ GameManager::GameManager()
     _endChain.Add(std::string(kResults), [this](bool dead) { ShowResults(dead); });
     _resultsChain.Add(std::string(kEndPosition), [this](bool dead) {
         MinionManager* registry = MinionManager::Instance();
-        EndPosition = dead ? GetDeadRanking() : (registry ? registry->GetPlayerPosition() : EndPosition);
+        _endPosition = dead ? GetDeadRanking() : (registry ? registry->GetPlayerPosition() : _endPosition);
     });
     _resultsChain.Add(std::string(kProgress), [this](bool dead) { EndGameDataProcess(dead); });
     _resultsChain.Add(std::string(kResultsScreen), [this](bool dead) { HandToResultsScreen(dead); });
     _progressChain.Add(std::string(kExperience), [this](bool dead) {
-        _experienceEarned = dead ? 1 : StarsManager::GetStarsForPosition(Config<StarsConfig>(), EndPosition);
+        _experienceEarned = dead ? 1 : StarsManager::GetStarsForPosition(Config<StarsConfig>(), _endPosition);
         MinionManager* registry = MinionManager::Instance();
         RecordPlayerProgress((registry ? registry->GetTeamSize(1) : 0) + 1);
     });
@@ -117,38 +108,14 @@ void GameManager::Awake()
         events.killCredited.Add([this](int n) { IncrementKillCount(n); }),
         events.bountyKilled.Add([this] { KilledBounty(); }),
         events.leaderKilled.Add([this](MinionLeader& leader) { OnDead(leader.Body()); }),
-        events.playerCrowdChanged.Add([this] { SetCameraZoom(); }),
+        events.playerCrowdChanged.Add([this] { _zoom.Request(); }),
     };
-    const GeneralConfig* general = LoadedConfig<GeneralConfig>();
-
-    // The window loop sleeps to hold this rate; fixed-step runs ignore it.
-    const bool fps60 = Config<GeneralOptimisationConfig>().isFps60;
-    engine::Time::Current().targetFrameRate = fps60 ? 60 : 30;
-
-    const SoundConfig& sound = Config<SoundConfig>();
-    const bool soundSwitch = engine::Preferences::GetInt("SoundFxEnabled", sound.isEnabledByDefault ? 1 : 0) == 1;
-    const bool soundOn = sound.isEnabled && soundSwitch &&
-                         PersistenceController::Instance().TotalGamesPlayed() >= sound.firstTimeAppearance;
-    if (engine::IAudio* audio = engine::IAudio::Current()) {
-        if (!soundOn)
-            audio->Shutdown();
-        else if (!audio->IsRunning())
-            audio->Init(); // withheld at an earlier scene start of this session (too few matches played then)
-    }
-
+    SceneLoad::ApplySettings(references.water.Get());
     _zoom.Attach(references.mainCamera.Get());
+    _camera.Attach(references.mainCamera.Get(), references.cameraFollow.Get());
 
     SetActive(references.loadingScreen, true);
     _state = STATES::HOME;
-
-    if (engine::GameObject* water = references.water.Get()) {
-        const bool waterOn = !general || general->WaterMapOutline;
-        if (general)
-            water->SetActive(waterOn);
-        Nimbra::SetCrashlyticsKey("WaterEnabled", waterOn ? "True" : "False");
-    } else {
-        Nimbra::SetCrashlyticsKey("WaterEnabled", "False");
-    }
 
     if (GameConstants* constants = GameConstants::Instance())
         constants->Init();
@@ -200,8 +167,8 @@ engine::Routine GameManager::OnMapLoaded()
     SetActive(references.homeCanvas, true);
     Nimbra::OnGameInteractable();
 
-    SetCameraZoomInit(TeamSize(1));
-    if (!NoBanner)
+    _zoom.SetCameraZoomInit(TeamSize(1));
+    if (!_debug.NoBanner)
         Nimbra::ShowBanner();
 
     // The member list is read again after every yield: members may join or leave between frames.
@@ -223,12 +190,12 @@ engine::Routine GameManager::OnMapLoaded()
                       std::to_string(PersistenceController::Instance().TotalGamesPlayed()));
     _mapLoaded = true;
 
-    if (IsRestart) {
+    if (_isRestart) {
         GameStart();
         co_return;
     }
     _homeChain.Run();
-    if (StartOnMapLoaded) {
+    if (_debug.StartOnMapLoaded) {
         auto released = [this] { return _autoStartHolds <= 0; };
         co_await engine::WaitUntil(released);
         GameStart();
@@ -249,7 +216,7 @@ void GameManager::RealGameStart()
 
 void GameManager::OnDead(MinionBase& minion)
 {
-    ++DeathCount;
+    ++_deathCount;
     // Decided on the leader, not on its body: when two lone leaders kill each other the player's body may
     // already have gone back to the pedestrians by the time this runs.
     const MinionLeader* leader = minion.gameObject().GetComponent<MinionLeader>();
@@ -291,7 +258,7 @@ void GameManager::HandToResultsScreen(bool dead)
     }
     // No results screen in this scene: record the match and leave at once, so that a match always returns
     // to the home screen.
-    NimbraGameEnd(EndPosition, dead);
+    NimbraGameEnd(_endPosition, dead);
     InterstitialEndGame(dead);
 }
 
@@ -347,26 +314,8 @@ engine::Routine GameManager::ResetRoutine()
         maps->HideMap();
     for (int i = 0; i < 3; ++i)
         co_await engine::WaitForEndOfFrame{};
-    const bool lobby =
-        Config<MapConfig>().UseLobby && !BinaryPrefs::GetBool(GameConstants::STARTBIGGER_GAMEOVER, false);
-    engine::SceneManager& scenes = engine::SceneManager::Current();
-    int next = kGameSceneIndex;
-    if (lobby && scenes.IsRegistered(kLobbySceneIndex))
-        next = kLobbySceneIndex;
-    else if (lobby) // a load of a scene that is not there would leave the loading screen up for ever
-        engine::Log::Warning("[GameManager] MapConfig.UseLobby asks for the lobby scene (build index " +
-                             std::to_string(kLobbySceneIndex) +
-                             "), which is not registered; loading the game scene instead.");
-    scenes.LoadScene(next);
+    engine::SceneManager::Current().LoadScene(SceneLoad::SceneAfterMatch());
 }
-
-void GameManager::RewardedDoubleXP() { RewardedOffers::RewardedDoubleXP(); }
-
-void GameManager::RewardedAdditionalMinion() { RewardedOffers::RewardedAdditionalMinion(); }
-
-void GameManager::RewardedBiggerAdditionalMinion() { RewardedOffers::RewardedBiggerAdditionalMinion(); }
-
-void GameManager::GetLossMinions() { RewardedOffers::GetLossMinions(); }
 
 float GameManager::OpponentNeutralConversionDelay() const { return GetNeutralConversionDelay(); }
 
@@ -374,7 +323,7 @@ float GameManager::OpponentEnemyConversionDelay() const { return GetEnnemyConver
 
 void GameManager::IncrementKillCount(int n)
 {
-    KillCount += n;
+    _killCount += n;
     const ThreeSkullConfig& katamari = Config<ThreeSkullConfig>();
     if (!katamari.Activated)
         return;
@@ -440,12 +389,6 @@ void GameManager::RecordPlayerProgress(int score)
     MatchRecord::Record(_experienceEarned, score, map);
 }
 
-void GameManager::SetFollowCamTarget(engine::Transform* target)
-{
-    if (CameraFollow* follow = references.cameraFollow.Get())
-        follow->SetTarget(target ? &target->gameObject() : nullptr, true);
-}
-
 float GameManager::GetPlayerCheatSpeed() const
 {
     const GameConstants& constants = Constants();
@@ -455,53 +398,14 @@ float GameManager::GetPlayerCheatSpeed() const
     MinionManager* registry = MinionManager::Instance();
     const MinionLeader* player = registry ? registry->GetLeader(1) : nullptr;
     const float k = player && player->KatamariMode ? kKatamariSpeedFactor : 1.0f;
-    return s * k * constants.BasePlayerSpeed * (1 + GetZoomRatio() * constants.PlayerSpeedZoomCoeff);
+    return s * k * constants.BasePlayerSpeed * (1 + _zoom.GetZoomRatio() * constants.PlayerSpeedZoomCoeff);
 }
 
 std::vector<int> GameManager::GetRandomRankForIA() const
 {
-    const int level = MatchReports::StarUpgradeLevel();
-    auto clampRank = [](int r) { return std::clamp(r, 0, kMaxRank); };
-    std::vector<int> ranks{level,
-                           level,
-                           std::max(level - 1, 0),
-                           std::max(level - 1, 0),
-                           std::min(level + 1, kMaxRank),
-                           std::min(level + 1, kMaxRank)};
-    const int extra = Constants().TeamCount - 7;
-    for (int i = 0; i < extra; ++i) {
-        const int r = engine::Random::Range(0, 3);
-        const bool minus = engine::Random::Range(0, 2) == 1;
-        ranks.push_back(clampRank(minus ? level - r : level + r));
-    }
-    return ranks;
+    return RandomOpponentRanks(MatchReports::StarUpgradeLevel(), Constants().TeamCount);
 }
 
-int GameManager::GetDeadRanking() const { return Constants().TeamCount - DeathCount + 1; }
-
-void GameManager::ToggleMainCameraAndPhysicsEnabled(bool enabled)
-{
-    if (engine::Camera* camera = references.mainCamera.Get())
-        camera->gameObject().SetActive(enabled);
-    if (MinionManager* registry = MinionManager::Instance())
-        registry->physicsPaused = !enabled;
-}
-
-void GameManager::SetBackgroundColor(engine::Color color)
-{
-    if (engine::Camera* camera = references.mainCamera.Get())
-        camera->clearColor = color;
-    // The surroundings fade into the sky's colour, so the ground far past the map meets the clear colour.
-    engine::RenderSettings& look = engine::RenderSettings::Current();
-    look.fogColor = color;
-    look.fogStart = kFogStart;
-    look.fogEnd = kFogEnd;
-}
-
-engine::Color GameManager::GetBackgroundColor() const
-{
-    const engine::Camera* camera = references.mainCamera.Get();
-    return camera ? camera->clearColor : engine::Color::Black();
-}
+int GameManager::GetDeadRanking() const { return Constants().TeamCount - _deathCount + 1; }
 
 } // namespace game

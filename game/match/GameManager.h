@@ -2,8 +2,8 @@
 // The game scene's controller: the match's state machine. It owns the state (home, playing, over) and runs
 // the chains of named steps that start and end a match; the scene builder declares the steps (see
 // MatchChain). It keeps the match record (deaths, kills and the kill streak, the katamari) and the end-of-
-// match results, and forwards to the services it hosts for the rest of the game: the camera zoom, the
-// population currency, vibration and the rewarded offers.
+// match results; other code changes them only through its operations. The services it hosts for the rest of
+// the game (the camera zoom, the population currency, vibration) are reached through its handles.
 
 #include <array>
 #include <functional>
@@ -17,7 +17,9 @@
 #include "engine/scene/Routine.h"
 #include "game/crowd/MatchView.h"
 #include "game/match/CameraZoom.h"
+#include "game/match/DebugOptions.h"
 #include "game/match/GameState.h"
+#include "game/match/MatchCamera.h"
 #include "game/match/MatchChain.h"
 #include "game/match/PopulationStore.h"
 #include "game/match/Vibration.h"
@@ -47,37 +49,13 @@ public:
 
     GameManager();
 
-    // Match record, reset by the scene reload that follows every match.
-    int DeathCount = 0;
-    int KillCount = 0;
-    int InvincibleModeCount = 0;
-    bool BountyKill = false;
-    bool IsRestart = false;
-    bool IsKatamariActive = false;
-    int EndPosition = 10;
-
-    // Options changed only by the debug menu (SmoothRotation is authored on the scene).
-    bool HideUI = false;
-    bool HidePlayer = false;
-    bool HidePseudos = false;
-    bool HideCounter = false;
-    bool ForceCrownOnPlayer = false;
-    bool CrownDisabled = false;
-    bool EnableFeedbacks = true;
-    bool LockCamera = false;
-    bool NoBanner = false;
-    bool SmoothRotation = true;
-    bool ProgressiveIA = false;
-    bool NoRV = false;
-    bool OnlyGameOverRV = false;
-    bool OnlyStartBiggerRV = false;
-    bool EndGameFS = false;
-    /// Headless runs: the home screen is skipped and the match starts as soon as the map is loaded.
-    bool StartOnMapLoaded = false;
-
     // The solver's default iterations (the katamari raises them for a while after it ends).
-    int velocityIterations = 3;
-    int positionIterations = 2;
+    static constexpr int kVelocityIterations = 3;
+    static constexpr int kPositionIterations = 2;
+
+    // Match record (the katamari's part stays with the katamari until it moves out).
+    int InvincibleModeCount = 0;
+    bool IsKatamariActive = false;
 
     /// Scene references, wired by the game scene's builder.
     struct EditorReferences {
@@ -94,6 +72,21 @@ public:
         engine::Ref<engine::GameObject> katamariBall;
     } references;
 
+    /// Set once by whoever builds the scene, before the managers wake; read-only for the match.
+    void UseDebugOptions(const DebugOptions& options) { _debug = options; }
+    const DebugOptions& Debug() const { return _debug; }
+
+    // The match record, reset by the scene reload that follows every match.
+    int DeathCount() const { return _deathCount; }
+    int KillCount() const { return _killCount; }
+    bool BountyKill() const { return _bountyKill; }
+    /// The player's place, once the results chain has set it (10 until then).
+    int EndPosition() const { return _endPosition; }
+    /// This controller's scene was loaded by a restart: the match starts as soon as the map is in place.
+    bool IsRestart() const { return _isRestart; }
+    /// The restart's reload tells the new controller it came from a restart (before its map is loaded).
+    void MarkAsRestart() { _isRestart = true; }
+
     STATES State() const { return _state; }
     bool IsOnHome() const override { return _state == STATES::HOME; }
     bool GameRunning() const override { return _state == STATES::GAME; }
@@ -108,39 +101,30 @@ public:
     void NimbraGameEnd(int position, bool dead);
     void InterstitialEndGame(bool dead, std::function<void()> continuation = nullptr);
     void Reset();
-    void RewardedDoubleXP();
-    void RewardedAdditionalMinion();
-    void RewardedBiggerAdditionalMinion();
-    void GetLossMinions();
     void IncrementKillCount(int n);
-    void KilledBounty() { BountyKill = true; }
+    void KilledBounty() { _bountyKill = true; }
+    /// The start chain's "kill count" step: a match counts its own kills.
+    void ResetKillCount() { _killCount = 0; }
     void LaunchKatamari(float delayToHide);
     void CancelKatamari();
-    void SetFollowCamTarget(engine::Transform* target);
-    void SetCameraZoomInit(int playerMinionCount) { _zoom.SetCameraZoomInit(playerMinionCount); }
-    void SetCameraZoom() { _zoom.Request(); }
-    float GetZoomRatio() const { return _zoom.GetZoomRatio(); }
     float GetZoomCoef() const override { return _zoom.GetZoomCoef(); }
     float GetPlayerCheatSpeed() const override;
     std::vector<int> GetRandomRankForIA() const;
     int GetDeadRanking() const;
-    void Haptic() { _vibration.Haptic(); }
-    bool Vibrations() const { return _vibration.Vibrations(); }
-    void SetVibrations(bool on) { _vibration.SetVibrations(on); }
-    bool SetVibration() { return _vibration.SetVibration(); }
-    double CurrentPopulation() { return _population.CurrentPopulation(); }
-    void SetCurrentPopulation(double value) { _population.SetCurrentPopulation(value); }
-    double PopulationCurrency() { return _population.PopulationCurrency(); }
-    void SetPopulationCurrency(double value) { _population.SetPopulationCurrency(value); }
-    void ToggleMainCameraAndPhysicsEnabled(bool enabled);
-    void SetBackgroundColor(engine::Color color);
-    engine::Color GetBackgroundColor() const;
     /// Whether OnMapLoaded has run to its end in this scene load.
     bool MapLoaded() const { return _mapLoaded; }
     int KillStreak() const { return _killStreak; }
     int ExperienceEarned() const { return _experienceEarned; }
-    /// How many camera zoom tweens were started (one per frame at most, whatever the requests).
-    int CameraTweensStarted() const { return _zoom.TweensStarted(); }
+
+    // The services the match hosts for the rest of the game, for the life of this scene load.
+    CameraZoom& Zoom() { return _zoom; }
+    /// What the camera rig follows, the sky's colour, the camera switched off for another view.
+    MatchCamera& Camera() { return _camera; }
+    const CameraZoom& Zoom() const { return _zoom; }
+    /// CurrentPopulation and PopulationCurrency; setting the currency raises CurrencyChange.
+    PopulationStore& Population() { return _population; }
+    Vibration& Haptics() { return _vibration; }
+    const Vibration& Haptics() const { return _vibration; }
 
     /// RealGameStart runs this, from the home screen only.
     MatchChain<>& StartChain() { return _startChain; }
@@ -172,12 +156,12 @@ public:
 
     // What the crowd reads of the match (see MatchView).
     bool KatamariRunning() const override { return IsKatamariActive; }
-    bool ProgressiveOpponents() const override { return ProgressiveIA; }
-    bool SmoothTurns() const override { return SmoothRotation; }
-    bool CrownForcedOnPlayer() const override { return ForceCrownOnPlayer; }
-    bool CrownOff() const override { return CrownDisabled; }
-    int VelocityIterations() const override { return velocityIterations; }
-    int PositionIterations() const override { return positionIterations; }
+    bool ProgressiveOpponents() const override { return _debug.ProgressiveIA; }
+    bool SmoothTurns() const override { return _debug.SmoothRotation; }
+    bool CrownForcedOnPlayer() const override { return _debug.ForceCrownOnPlayer; }
+    bool CrownOff() const override { return _debug.CrownDisabled; }
+    int VelocityIterations() const override { return kVelocityIterations; }
+    int PositionIterations() const override { return kPositionIterations; }
     float OpponentNeutralConversionDelay() const override;
     float OpponentEnemyConversionDelay() const override;
     const engine::Camera* MainCamera() const override { return references.mainCamera.Get(); }
@@ -202,11 +186,18 @@ private:
     engine::Routine ResetRoutine();
 
     STATES _state = STATES::HOME;
+    DebugOptions _debug;
+    int _deathCount = 0;
+    int _killCount = 0;
+    bool _bountyKill = false;
+    bool _isRestart = false;
+    int _endPosition = 10;
     int _killStreak = 0;
     int _experienceEarned = 0;
     bool _resetting = false;
     bool _mapLoaded = false;
     CameraZoom _zoom;
+    MatchCamera _camera;
     PopulationStore _population{CurrencyChange};
     Vibration _vibration;
     MatchChain<> _startChain;

@@ -270,11 +270,11 @@ IncrementalManager::BuyResult IncrementalManager::TryBuy(Upgrade upgrade)
     }
     GameManager* match = GameManager::Instance();
     const double price = CurrentPrice(upgrade);
-    if (!match || match->PopulationCurrency() < price) {
+    if (!match || match->Population().PopulationCurrency() < price) {
         tooExpensive.Invoke(upgrade);
         return BuyResult::TooExpensive;
     }
-    match->SetPopulationCurrency(match->PopulationCurrency() - price);
+    match->Population().SetPopulationCurrency(match->Population().PopulationCurrency() - price);
     UpgradeBought(upgrade, price);
     return BuyResult::Bought;
 }
@@ -286,7 +286,7 @@ void IncrementalManager::UpgradeBought(Upgrade upgrade, double price)
     PlayerData& player = PlayerData::Instance();
     player.SetFollowersSpent(player.FollowersSpent() + price);
     GameManager* match = GameManager::Instance();
-    const double balance = match ? match->PopulationCurrency() : 0; // after payment
+    const double balance = match ? match->Population().PopulationCurrency() : 0; // after payment
     const auto bought = [upgrade](Upgrade u) { return upgrade == u ? 1 : 0; };
     Nimbra::TrackCustomEvent("upgrade_crowd_incremental", {{"current_follower", balance + price},
                                                            {"new_followers", balance},
@@ -317,7 +317,7 @@ void IncrementalManager::CollectOffline(double amount)
 {
     if (GameManager* match = GameManager::Instance())
         if (amount > 0)
-            match->SetPopulationCurrency(match->PopulationCurrency() + amount);
+            match->Population().SetPopulationCurrency(match->Population().PopulationCurrency() + amount);
     if (TimeController* time = TimeController::Instance())
         time->CollectRewards();
 }

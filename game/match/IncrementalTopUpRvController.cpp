@@ -47,7 +47,7 @@ void IncrementalTopUpRvController::Consume(bool rvUsed)
         // The video paid what the balance lacked: the balance is used up (the currency text follows the
         // change).
         if (GameManager* match = GameManager::Instance())
-            match->SetPopulationCurrency(0);
+            match->Population().SetPopulationCurrency(0);
         engine::Preferences::SetInt(kCooldownKey, Config<IncrementalTopUpRvConfig>().mainMenuShowInterval);
     }
     Consumed.Invoke();

@@ -180,7 +180,7 @@ engine::Routine LevelMapsManager::SelectMap(std::string id, bool play)
         co_return; // the scene was unloaded while the map was being built
 
     if (GameManager* match = GameManager::Instance())
-        match->SetBackgroundColor(info->data.clearColor);
+        match->Camera().SetBackgroundColor(info->data.clearColor);
     if (SpawnManager* spawner = SpawnManager::Instance())
         spawner->references.mapInfo = info;
 

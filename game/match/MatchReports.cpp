@@ -55,7 +55,7 @@ void MatchReports::Finished(GameManager& match, int position, int consecutiveWin
 
     NimbraProperties properties = nlohmann::json::object();
     properties["race_position"] = position;
-    properties["kills"] = match.KillCount;
+    properties["kills"] = match.KillCount();
     properties["unlocked_skins_count"] = Inventory::CurrentMaxIndex() + 1;
     properties["restart_count"] = engine::Preferences::GetInt(kRestartCount, 0);
     properties["best_score"] = PlayerData::Instance().BestScore();
@@ -65,7 +65,7 @@ void MatchReports::Finished(GameManager& match, int position, int consecutiveWin
     const StarsConfig& stars = Config<StarsConfig>();
     if (!stars.UseStarsForRank)
         properties["reward"] = StarsForPosition(stars, position);
-    properties["total_population_collected"] = match.CurrentPopulation() + score + 1;
+    properties["total_population_collected"] = match.Population().CurrentPopulation() + score + 1;
     properties["extra_time"] = timer && timer->ExtraTimesGiven() > 0;
     if (newMaps && levels)
         properties["current_map"] = levels->GetMapName();

@@ -28,12 +28,12 @@ void RestartManager::OnDestroy()
 
 void RestartManager::RestartGame()
 {
-    if (reloading)
+    if (_reloading)
         return; // a second press while the reload is under way would count a restart that never happens
     engine::Preferences::SetInt(kConsecutiveWin, 0);
     const int restarts = engine::Preferences::GetInt(kRestartCount, 0) + 1;
     engine::Preferences::SetInt(kRestartCount, restarts);
-    reloading = true;
+    _reloading = true;
 
     // The abandoned match is reported as finished, with every property a finished match has: position 0, no
     // consecutive win, not dead, and the restart count just stored.
@@ -46,11 +46,11 @@ void RestartManager::RestartGame()
 
 void RestartManager::OnSceneLoaded(engine::Scene& scene)
 {
-    if (scene.buildIndex() != kGameSceneIndex || !reloading)
+    if (scene.buildIndex() != kGameSceneIndex || !_reloading)
         return;
-    reloading = false;
+    _reloading = false;
     if (GameManager* match = GameManager::Instance())
-        match->IsRestart = true;
+        match->MarkAsRestart();
 }
 
 } // namespace game

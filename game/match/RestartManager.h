@@ -18,7 +18,7 @@ public:
     static constexpr const char* kConsecutiveWin = "ConsecutiveWin";
 
     /// A restart's scene load is under way.
-    bool reloading = false;
+    bool Reloading() const { return _reloading; }
 
     void RestartGame();
 
@@ -28,6 +28,7 @@ public:
 private:
     void OnSceneLoaded(engine::Scene& scene);
 
+    bool _reloading = false;
     engine::SubscriptionId _loaded = 0;
 };
 

@@ -338,7 +338,7 @@ void SpawnManager::SpawnLeaders()
             }
             registry->Player = &object;
             if (match)
-                match->SetFollowCamTarget(&object.transform());
+                match->Camera().SetFollowCamTarget(&object.transform());
             int direction = start->Direction;
             if (direction < 0 || direction > 3) {
                 engine::Log::Warning("[SpawnManager] start point Direction " + std::to_string(direction) +

@@ -142,7 +142,9 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options, const
     match.references.offscreenIndicatorCanvas = &offscreen;
     match.references.onscreenIndicatorCanvas = &onscreen;
     match.references.loadingScreen = &loading;
-    match.StartOnMapLoaded = options.headless || options.autopilot;
+    DebugOptions debug;
+    debug.StartOnMapLoaded = options.headless || options.autopilot;
+    match.UseDebugOptions(debug);
     steps::TeamRegistry(scene, pieces);
     // The pickups' placement reads the leaders and the player's crowd through the team registry.
     ObjectSpawnController& pickups = AddManager<ObjectSpawnController>(scene, pieces, "ObjectSpawnController");

@@ -75,7 +75,7 @@ void DeclareMatchChains(GameManager& match)
         // The game canvas comes on: the kill-streak panel follows the katamari level bought on the home screen.
         if (UIManager* screens = UIManager::Instance())
             screens->UpdateKatamariBar();
-        if (match.HideUI)
+        if (match.Debug().HideUI)
             if (engine::GameObject* canvas = refs.gameCanvas.Get())
                 for (engine::Transform* child : canvas->transform().children())
                     if (child->gameObject().name != "Joystick")
@@ -95,9 +95,9 @@ void DeclareMatchChains(GameManager& match)
         if (VictimDetector* victims = VictimDetector::Instance())
             victims->StartSchedule();
     });
-    start.Add("kill count", [&match] { match.KillCount = 0; });
+    start.Add("kill count", [&match] { match.ResetKillCount(); });
     start.Add("camera lock", [&match] {
-        if (match.LockCamera)
+        if (match.Debug().LockCamera)
             if (CameraFollow* follow = match.references.cameraFollow.Get())
                 follow->SetEnabled(false);
     });
@@ -150,7 +150,7 @@ void DeclareMatchChains(GameManager& match)
     results.Add(std::string(GameManager::kEndPosition));
     results.Add("adaptive difficulty", [&match](bool dead) {
         if (AdaptiveDifficultyController* difficulty = AdaptiveDifficultyController::Instance())
-            difficulty->OnPlayerFinish(match.EndPosition, dead);
+            difficulty->OnPlayerFinish(match.EndPosition(), dead);
     });
     results.Add(std::string(GameManager::kProgress));
     results.Add(std::string(GameManager::kResultsScreen));
@@ -174,12 +174,12 @@ void DeclareMatchChains(GameManager& match)
         }
     });
     progress.Add("history", [&match](bool) {
-        if (!match.ProgressiveIA)
+        if (!match.Debug().ProgressiveIA)
             return;
         for (int i = 5; i > 1; --i)
             engine::Preferences::SetInt("HistoryScore" + std::to_string(i),
                                         engine::Preferences::GetInt("HistoryScore" + std::to_string(i - 1), 0));
-        engine::Preferences::SetInt("HistoryScore1", match.EndPosition == 1 ? 1 : -1);
+        engine::Preferences::SetInt("HistoryScore1", match.EndPosition() == 1 ? 1 : -1);
     });
 }
 

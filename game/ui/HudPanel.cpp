@@ -153,7 +153,7 @@ void HudPanel::RefreshRanking()
             std::rotate(L.begin(), it, it + 1);
     }
     const GameManager* match = GameManager::Instance();
-    const bool crownOff = match && match->CrownDisabled;
+    const bool crownOff = match && match->Debug().CrownDisabled;
     const int crownTeam = crownOff ? 0 : registry->CurrentTeamIdWearingCrown;
     auto showCrown = [&](size_t row, int team) {
         if (row < references.rankingCrowns.size())
@@ -228,7 +228,7 @@ void HudPanel::FeedbackMinionEnrolled(MinionBase& minion, const std::string& tex
         feedback->SpawnFeedback(text, colour, size, {at.x, at.y, at.z - kFeedbackDepth});
     }
     if (GameManager* match = GameManager::Instance())
-        match->Haptic();
+        match->Haptics().Haptic();
 }
 
 void HudPanel::SetKillstreakBarColor()

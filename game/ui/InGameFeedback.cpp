@@ -15,7 +15,7 @@ namespace game {
 void InGameFeedback::SpawnFeedback(const std::string& text, engine::Color color, float size, engine::Vec3 position)
 {
     const GameManager* match = GameManager::Instance();
-    if (match && !match->EnableFeedbacks) {
+    if (match && !match->Debug().EnableFeedbacks) {
         gameObject().SetActive(false); // straight back to the pool
         return;
     }

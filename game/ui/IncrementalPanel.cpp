@@ -29,7 +29,7 @@ const engine::Color kBuyShort{0.55f, 0.58f, 0.66f}; // the balance cannot pay: s
 double Balance()
 {
     GameManager* match = GameManager::Instance();
-    return match ? match->PopulationCurrency() : 0;
+    return match ? match->Population().PopulationCurrency() : 0;
 }
 
 std::string WholeNumber(double value)
@@ -195,14 +195,14 @@ void IncrementalPanel::TryBuy()
         return;
     }
     GameManager* match = GameManager::Instance();
-    if (!match || match->PopulationCurrency() < _currentPrice) {
+    if (!match || match->Population().PopulationCurrency() < _currentPrice) {
         if (IncrementalManager* upgrades = IncrementalManager::Instance())
             upgrades->tooExpensive.Invoke(upgrade);
         if (engine::Image* button = references.BuyButtonImage.Get())
             engine::Tween::PunchPosition(button->transform(), {14, 0, 0}, 0.35f, 12, 0.6f);
         return;
     }
-    match->SetPopulationCurrency(match->PopulationCurrency() - _currentPrice);
+    match->Population().SetPopulationCurrency(match->Population().PopulationCurrency() - _currentPrice);
     if (onClickCallback)
         onClickCallback(_currentPrice);
     if (engine::GameObject* particle = references.UpgradeParticle.Get())

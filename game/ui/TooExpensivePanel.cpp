@@ -97,7 +97,8 @@ void TooExpensivePanel::TopUpWithRV()
         [self](bool watched) {
             GameManager* match = GameManager::Instance();
             if (watched && match)
-                match->SetPopulationCurrency(match->PopulationCurrency() + Config<IncrementalSettings>().TopUpAmount);
+                match->Population().SetPopulationCurrency(match->Population().PopulationCurrency() +
+                                                          Config<IncrementalSettings>().TopUpAmount);
             if (TooExpensivePanel* panel = self.Get())
                 panel->Hide();
         },

@@ -56,7 +56,7 @@ void UIArrowhead::SetColor(engine::Color c)
     Tint(references.OutsideArrowImage, c);
     Tint(references.OutsideCountBackground, c);
     const GameManager* match = GameManager::Instance();
-    if (match && match->HideCounter) {
+    if (match && match->Debug().HideCounter) {
         Enable(references.InsideArrowImage.Get(), false);
         Enable(references.InsideCountBackground.Get(), false);
         Enable(references.InsideMinionCount.Get(), false);
@@ -69,7 +69,7 @@ void UIArrowhead::SetPlayerName(const std::string& name)
     if (!text)
         return;
     const GameManager* match = GameManager::Instance();
-    if (match && match->HidePseudos) {
+    if (match && match->Debug().HidePseudos) {
         text->text.clear();
         return;
     }
@@ -84,7 +84,7 @@ void UIArrowhead::SetRankImage(int /*rank*/)
     const GameManager* match = GameManager::Instance();
     const StarsConfig* starConfig = LoadedConfig<StarsConfig>();
     const bool stars = starConfig && starConfig->UseStarsForRank;
-    if ((match && match->HidePseudos) || !stars)
+    if ((match && match->Debug().HidePseudos) || !stars)
         Enable(references.RankImage.Get(), false);
 }
 

@@ -43,7 +43,7 @@ void UIManager::LeaveWithoutResults(bool dead)
     // No results to show (no results screen, no leader left, or none of the player's): the match is still
     // recorded and left, or the scene would wait on a screen that never comes.
     if (GameManager* match = GameManager::Instance()) {
-        match->NimbraGameEnd(match->EndPosition, dead);
+        match->NimbraGameEnd(match->EndPosition(), dead);
         match->InterstitialEndGame(dead);
     }
 }

@@ -18,7 +18,7 @@ constexpr float kConfirmSeconds = 0.15f;
 void UISettings::Start()
 {
     const GameManager* match = GameManager::Instance();
-    ShowVibration(match && match->Vibrations());
+    ShowVibration(match && match->Haptics().Vibrations());
 }
 
 void UISettings::TriggerSettings() { ui::SetShown(references.SettingPopup.Get(), true); }
@@ -34,7 +34,7 @@ bool UISettings::IsOpen() const
 void UISettings::TriggerVibration()
 {
     GameManager* match = GameManager::Instance();
-    const bool on = match && match->SetVibration();
+    const bool on = match && match->Haptics().SetVibration();
     if (on)
         engine::Input::Rumble(kConfirmRumble, kConfirmSeconds);
     ShowVibration(on);

@@ -35,7 +35,7 @@ void UpgradeAutopilot::Shop()
             if (tab->RVActivated()) {
                 if (std::find(declined.begin(), declined.end(), tab) == declined.end())
                     videos.push_back(tab);
-            } else if (match->PopulationCurrency() >= tab->CurrentPrice()) {
+            } else if (match->Population().PopulationCurrency() >= tab->CurrentPrice()) {
                 affordable.push_back(tab);
             }
         }

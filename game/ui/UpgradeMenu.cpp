@@ -152,7 +152,7 @@ void CurrencyCounter::Start()
     GameManager* match = GameManager::Instance();
     if (!match)
         return;
-    SetCurrencyText(match->PopulationCurrency());
+    SetCurrencyText(match->Population().PopulationCurrency());
     _change = match->CurrencyChange.Add([this](double value) { CountTo(value); });
 }
 

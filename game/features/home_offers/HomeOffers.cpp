@@ -22,6 +22,7 @@
 #include "game/match/GameManager.h"
 #include "game/match/HomeReports.h"
 #include "game/match/IncrementalManager.h"
+#include "game/match/RewardedOffers.h"
 #include "game/progression/TimeController.h"
 #include "game/services/LocalNimbraSdk.h"
 #include "game/services/Nimbra.h"
@@ -293,7 +294,7 @@ void HomeOffers::OnHomeShown()
     });
     // The repeated start-bigger offers (MultipleStartBiggerConfig) are to take this offer's place once they
     // exist; until then the single offer shows whatever that record says.
-    if (!match->NoRV && !match->OnlyGameOverRV)
+    if (!match->Debug().NoRV && !match->Debug().OnlyGameOverRV)
         StartRoutine(CheckExtraMembers());
     const IncrementalSettings& settings = Config<IncrementalSettings>();
     if (settings.UseIncremental && settings.Offline)
@@ -308,7 +309,7 @@ engine::Routine HomeOffers::StartBigger()
     match->HoldAutoStart(); // a headless start waits for the members
     co_await engine::WaitForSecondsRealtime{kStartBiggerGrant};
     if (match)
-        match->GetLossMinions();
+        RewardedOffers::GetLossMinions();
     co_await engine::WaitForSecondsRealtime{kStartBiggerPlay};
     if (!match)
         co_return;
@@ -401,7 +402,7 @@ void HomeOffers::OnAdditionalClicked()
     if (!match || !match->IsOnHome())
         return;
     ui::SetShown(references.RVPanel.Get(), false);
-    match->RewardedAdditionalMinion();
+    RewardedOffers::RewardedAdditionalMinion();
 }
 
 void HomeOffers::OnBiggerAdditionalClicked()
@@ -410,7 +411,7 @@ void HomeOffers::OnBiggerAdditionalClicked()
     if (!match || !match->IsOnHome())
         return;
     ui::SetShown(references.BiggerPanel.Get(), false);
-    match->RewardedBiggerAdditionalMinion();
+    RewardedOffers::RewardedBiggerAdditionalMinion();
 }
 
 engine::Routine HomeOffers::PassiveIncome()
@@ -470,8 +471,8 @@ void HomeOffers::Collect(double amount, bool rvUsed)
 {
     GameManager* match = GameManager::Instance();
     if (match && amount > 0) {
-        const double balance = match->PopulationCurrency();
-        match->SetPopulationCurrency(balance + amount);
+        const double balance = match->Population().PopulationCurrency();
+        match->Population().SetPopulationCurrency(balance + amount);
         HomeReports::TrackCollectOffline(balance, balance + amount, amount, rvUsed);
         Play("Coin");
     }

@@ -29,6 +29,7 @@
 #include "game/features/results/SkinUnlockPanel.h"
 #include "game/features/results/UIGameOverRankingElement.h"
 #include "game/match/GameManager.h"
+#include "game/match/RewardedOffers.h"
 #include "game/services/Nimbra.h"
 #include "game/ui/ExtraTimeUIManager.h"
 #include "game/ui/GameOverScreenController.h"
@@ -107,7 +108,7 @@ void ResultsController::Reset()
 void ResultsController::TakeContinueButton()
 {
     const GameManager* match = GameManager::Instance();
-    if (match && match->EndGameFS)
+    if (match && match->Debug().EndGameFS)
         return;
     if (GameOverScreenController* classic = references.GameOver.Get()) {
         _gameOverButton = classic->gameObject().GetComponent<engine::Button>();
@@ -140,7 +141,8 @@ int ResultsController::GameOver(bool dead)
         banner = engine::Localization::Get("_KILLED");
     }
 
-    const bool noDouble = (match && (match->NoRV || match->OnlyStartBiggerRV)) || !Nimbra::IsRewardedVideoAvailable();
+    const bool noDouble =
+        (match && (match->Debug().NoRV || match->Debug().OnlyStartBiggerRV)) || !Nimbra::IsRewardedVideoAvailable();
     if (screen) {
         ui::SetShown(screen->RVButton ? &screen->RVButton->gameObject() : nullptr, !noDouble);
         ui::SetShown(screen->GameOverRewardSlot.Get(), !noDouble);
@@ -203,7 +205,7 @@ int ResultsController::FillRows(GameOverScreenController& screen, const std::vec
 {
     const MinionManager* registry = MinionManager::Instance();
     const GameManager* match = GameManager::Instance();
-    const bool fs = match && match->EndGameFS;
+    const bool fs = match && match->Debug().EndGameFS;
     const size_t teams = static_cast<size_t>(std::max(0, Constants().TeamCount));
     int playerPosition = -3;
     size_t row = 0;
@@ -326,7 +328,7 @@ void ResultsController::ActiveGameOverButton()
 {
     _continueActive = true;
     const GameManager* match = GameManager::Instance();
-    if (!(match && match->EndGameFS)) {
+    if (!(match && match->Debug().EndGameFS)) {
         if (GameOverScreenController* screen = CurrentScreen())
             if (engine::Text* touch = screen->TouchToContinue.Get()) {
                 engine::Ref<engine::Text> target(touch);
@@ -437,8 +439,8 @@ engine::Routine ResultsController::PopulationCounter(bool showInterstitial)
         co_return;
     }
     const double g = (registry ? registry->GetTeamSize(kPlayerTeam) : 0) + 1;
-    const double P = match->CurrentPopulation();
-    const double S = P - match->PopulationCurrency();
+    const double P = match->Population().CurrentPopulation();
+    const double S = P - match->Population().PopulationCurrency();
     const double E = P + g;
     BinaryPrefs::SetDouble(GameConstants::PopulationNotAdded, g);
     PopCounter = 0;
@@ -475,7 +477,7 @@ engine::Routine ResultsController::PopulationCounter(bool showInterstitial)
     UpdatePopulationCount(P - S, E - S, E - S);
     if (!(panel && panel->coinsVariant)) {
         BinaryPrefs::SetDouble(GameConstants::PopulationNotAdded, 0);
-        match->SetCurrentPopulation(E);
+        match->Population().SetCurrentPopulation(E);
     }
     co_await engine::WaitForSecondsRealtime{1};
     if (GameManager* m = GameManager::Instance()) {
@@ -507,7 +509,7 @@ engine::Routine ResultsController::PopPopulation()
                 audio->Play("SkinProgress");
             members.erase(members.begin() + static_cast<std::ptrdiff_t>(pick));
             if (GameManager* match = GameManager::Instance())
-                match->Haptic();
+                match->Haptics().Haptic();
         }
     }
 }
@@ -520,9 +522,9 @@ void ResultsController::DoubleXPVideo()
     GameManager* match = GameManager::Instance();
     if (!match)
         return;
-    if (match->EndGameFS)
+    if (match->Debug().EndGameFS)
         match->EndGameDataProcess(false);
-    match->RewardedDoubleXP();
+    RewardedOffers::RewardedDoubleXP();
 }
 
 void ResultsController::DoubleXPWatched()

@@ -74,7 +74,7 @@ TEST_P(HomeScreenshotTest, UpgradeTabsAndTheBalanceFitTheWindowWithNoOverlap)
         BinaryPrefs::SetInt(IncrementalManager::LevelKey(static_cast<Upgrade>(i)), levels[i]);
     sdk_->SetGameCount(1);
     Boot({{"SoundConfig", {{"isEnabled", true}}}, {"GeneralOptimisationConfig", {{"isCrowdSizeTabEnabled", true}}}});
-    Match().SetPopulationCurrency(450);
+    Match().Population().SetPopulationCurrency(450);
     UpgradeMenu& menu = *UpgradeMenu::Instance();
     Draw();
     engine_->RunFrames(20);
@@ -121,11 +121,11 @@ TEST_P(HomeScreenshotTest, EscapeOpensTheSettingsAndTheSwitchesToggle)
     escape();
     ASSERT_TRUE(settings.IsOpen());
 
-    const bool vibration = Match().Vibrations();
+    const bool vibration = Match().Haptics().Vibrations();
     home.references.VibrationButton->Press();
-    EXPECT_NE(Match().Vibrations(), vibration);
+    EXPECT_NE(Match().Haptics().Vibrations(), vibration);
     EXPECT_EQ(settings.references.VibrationText->text,
-              engine::Localization::Get(Match().Vibrations() ? "_VIBRATION_ON" : "_VIBRATION_OFF"));
+              engine::Localization::Get(Match().Haptics().Vibrations() ? "_VIBRATION_ON" : "_VIBRATION_OFF"));
 
     auto* toggle = settings.references.SettingPopup->GetComponentInChildren<SoundToggleButton>();
     ASSERT_NE(toggle, nullptr);

@@ -70,7 +70,7 @@ TEST_F(UpgradeMenuTest, TabsShowTheirLevelAndBuyAsTheirStateSays)
     EXPECT_FALSE(Shown(katamari.references.PriceText));
     katamari.references.BuyButton->Press();
     EXPECT_EQ(upgrades.KatamariLevel(), 10);
-    EXPECT_EQ(Match().PopulationCurrency(), 0);
+    EXPECT_EQ(Match().Population().PopulationCurrency(), 0);
     EXPECT_FALSE(Shown(katamari.references.RVIcon));
     EXPECT_EQ(katamari.references.CurrentLevelValues->text, "LVL 10");
 
@@ -94,13 +94,13 @@ TEST_F(UpgradeMenuTest, TabsShowTheirLevelAndBuyAsTheirStateSays)
     EXPECT_FALSE(popup.IsOpen());
 
     // Enough: paid, refilled, the pill counts down to the new balance, the magnet tab opens 1.5 s later.
-    Match().SetPopulationCurrency(1000);
+    Match().Population().SetPopulationCurrency(1000);
     engine_->RunFrames(30);
     CurrencyCounter& counter = *FindMenu()->references.Counter;
     EXPECT_EQ(counter.PopulationCurrency->text, "X 1000");
     crowd.references.BuyButton->Press();
     EXPECT_EQ(upgrades.CrowdLevel(), 2);
-    EXPECT_EQ(Match().PopulationCurrency(), 600);
+    EXPECT_EQ(Match().Population().PopulationCurrency(), 600);
     EXPECT_EQ(crowd.references.PriceText->text, "600");
     EXPECT_EQ(crowd.references.CurrentLevelValues->text, "LVL 2");
     engine_->RunFrames(2);
@@ -128,7 +128,7 @@ TEST_F(UpgradeMenuTest, TheTooExpensivePopupsTopUpAddsItsAmount)
     ASSERT_TRUE(popup.references.TopUpButton->gameObject().activeSelf());
     EXPECT_EQ(popup.references.TopUpText->text, "+ 150");
     popup.references.TopUpButton->Press();
-    EXPECT_EQ(Match().PopulationCurrency(), 150);
+    EXPECT_EQ(Match().Population().PopulationCurrency(), 150);
     EXPECT_FALSE(popup.IsOpen());
     EXPECT_EQ(IncrementalManager::Instance()->MagnetLevel(), 1) << "the top-up adds currency, it buys nothing";
 }
@@ -201,7 +201,7 @@ TEST_F(UpgradeMenuTest, TheSecondVersionWaitsForItsMatchesPlayed)
 TEST_F(UpgradeMenuTest, AfterATopUpTheBalanceIsSpentAndTheOfferStaysAway)
 {
     BootWith(kTopUp, {1, 2, 1, 1});
-    Match().SetPopulationCurrency(100);
+    Match().Population().SetPopulationCurrency(100);
     engine_->RunFrames(1);
     IncrementalTopUpRvController& topUp = *IncrementalTopUpRvController::Instance();
     EXPECT_TRUE(topUp.CanBeShown());
@@ -215,7 +215,7 @@ TEST_F(UpgradeMenuTest, AfterATopUpTheBalanceIsSpentAndTheOfferStaysAway)
     topUp.Consumed.Add([&] { ++consumed; });
     crowd.references.BuyButton->Press();
     EXPECT_EQ(IncrementalManager::Instance()->CrowdLevel(), 2);
-    EXPECT_EQ(Match().PopulationCurrency(), 0);
+    EXPECT_EQ(Match().Population().PopulationCurrency(), 0);
     EXPECT_EQ(consumed, 1);
     EXPECT_EQ(engine::Preferences::GetInt(IncrementalTopUpRvController::kCooldownKey, -99), 2);
     EXPECT_FALSE(topUp.CanBeShown());

@@ -89,7 +89,7 @@ TEST_P(HudScreenshotTest, TheHudShowsEveryWidgetInsideTheWindowWithNoOverlap)
         player.transform().SetPosition(to);
         if (auto* body = player.gameObject().GetComponent<engine::Rigidbody2D>())
             body->SetPosition(engine::ToPlane(to));
-        Match().SetFollowCamTarget(&player.transform()); // the camera snaps to the player
+        Match().Camera().SetFollowCamTarget(&player.transform()); // the camera snaps to the player
     };
     keepTargetOffRight();
     TimerManager::Instance()->SetBaseTime(4); // the clock shows 6, then 5 a few frames later

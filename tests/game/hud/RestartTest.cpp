@@ -47,8 +47,8 @@ protected:
         ASSERT_TRUE(engine_->RunUntil(
             [&] { return gameLoads_ > loads && GameManager::Instance() && GameManager::Instance()->GameRunning(); },
             kBootFrames));
-        EXPECT_TRUE(Match().IsRestart);
-        EXPECT_FALSE(RestartManager::Instance()->reloading);
+        EXPECT_TRUE(Match().IsRestart());
+        EXPECT_FALSE(RestartManager::Instance()->Reloading());
     }
 };
 

@@ -32,9 +32,9 @@ TEST_P(LeaderRewardTest, LoneLeaderDiesOnContactAndRewardsTheKiller)
     ASSERT_TRUE(engine->RunUntil([&] { return lone.IsDead; }, 60));
     EXPECT_EQ(lone.KillerId, 1);
     EXPECT_FALSE(player.IsDead);
-    EXPECT_EQ(match->KillCount, 1);
+    EXPECT_EQ(match->KillCount(), 1);
     EXPECT_EQ(registry->GetNbKill(1), 1);
-    EXPECT_EQ(match->BountyKill, c.bountyEnabled);
+    EXPECT_EQ(match->BountyKill(), c.bountyEnabled);
     Run(3); // the joins wait for the next routine pass
     EXPECT_EQ(registry->GetTeamSize(1), 3 + 1 + c.expectedReward);
     EXPECT_EQ(Body(lone.gameObject()).GetTeamID(), 1);
@@ -52,7 +52,7 @@ TEST_F(LeaderDeathTest, AKillByAnOpponentReleasesNobodyAndFeedsThatTeam)
     StartMatch();
     victim.Dead(3);
     EXPECT_TRUE(victim.IsDead);
-    EXPECT_EQ(match->KillCount, 0);
+    EXPECT_EQ(match->KillCount(), 0);
     Run(2);
     EXPECT_EQ(registry->GetTeamSize(3), 4 + 1 + 10);
     // Already dead: a second contact changes nothing.
@@ -60,7 +60,7 @@ TEST_F(LeaderDeathTest, AKillByAnOpponentReleasesNobodyAndFeedsThatTeam)
     Run(2);
     EXPECT_EQ(victim.KillerId, 3);
     EXPECT_EQ(registry->GetTeamSize(3), 15);
-    EXPECT_EQ(match->DeathCount, 1);
+    EXPECT_EQ(match->DeathCount(), 1);
 }
 
 TEST_F(LeaderDeathTest, PlayersDeathEndsTheMatchAndItsBodyJoinsTheKiller)
@@ -115,7 +115,7 @@ TEST_P(LoneLeadersTest, ThePlayersDeathEndsTheMatchWhicheverDeathIsHandledFirst)
     EXPECT_TRUE(opponent->IsDead);
     EXPECT_TRUE(match->IsGameOver());
     EXPECT_EQ(resultsShown, 2); // GameOver(true)
-    EXPECT_EQ(match->DeathCount, 2);
+    EXPECT_EQ(match->DeathCount(), 2);
     EXPECT_EQ(PersistenceController::Instance().GamesWon(), 0);
 }
 
@@ -130,11 +130,11 @@ TEST_F(LeaderDeathTest, ADeathAfterTimeOutDoesNotEndTheMatchAgain)
     match->GameOver(false);
     ASSERT_EQ(resultsShown, 1);
     ASSERT_EQ(PersistenceController::Instance().TotalGamesPlayed(), 1);
-    const int place = match->EndPosition;
+    const int place = match->EndPosition();
 
     player.Dead(2);
     EXPECT_EQ(resultsShown, 1);
-    EXPECT_EQ(match->EndPosition, place);
+    EXPECT_EQ(match->EndPosition(), place);
     EXPECT_EQ(PersistenceController::Instance().TotalGamesPlayed(), 1);
     EXPECT_EQ(PersistenceController::Instance().GamesWon(), 1);
 }

@@ -32,7 +32,7 @@ TEST_F(GameSceneViewTest, TheRigShowsTheCityAroundThePlayer)
     if (const char* shot = std::getenv("THRONG_MATCH_SCREENSHOT"))
         context->SavePng(shot);
 
-    const engine::Color sky = Match().GetBackgroundColor();
+    const engine::Color sky = Match().Camera().GetBackgroundColor();
     const std::vector<uint8_t> pixels = context->ReadPixels();
     ASSERT_EQ(pixels.size(), 320u * 240u * 4u);
     int skyPixels = 0, distinct = 0;
@@ -65,7 +65,7 @@ TEST_F(GameSceneViewTest, LowDetailLeavesTheDefaultViewAsItWas)
     game::MinionManager& registry = *game::MinionManager::Instance();
     for (game::MinionLeader* leader : registry.GetOrderedLeaderList())
         if (leader->GetTeamID() != 1) {
-            Match().SetFollowCamTarget(&leader->transform());
+            Match().Camera().SetFollowCamTarget(&leader->transform());
             break;
         }
     engine_->RunFrames(60);
@@ -96,17 +96,17 @@ TEST_F(GameSceneViewTest, LowDetailLeavesTheDefaultViewAsItWas)
                          : 0;
             return n;
         };
-        Match().SetCameraZoomInit(0);
+        Match().Zoom().SetCameraZoomInit(0);
         const Shot full = shoot(0), low = shoot(saved);
         EXPECT_GT(full.stats.visible, 15) << "a crowd and its street in view";
         EXPECT_EQ(low.stats.lowDetail, 0);
         EXPECT_EQ(differing(full, low), 0u);
 
-        Match().SetCameraZoomInit(1500); // the farthest the crowd's growth takes the camera
+        Match().Zoom().SetCameraZoomInit(1500); // the farthest the crowd's growth takes the camera
         const Shot farFull = shoot(0), farLow = shoot(saved);
         farLowDetail += farLow.stats.lowDetail; // the tall window's people may all stand near enough
         EXPECT_LT(differing(farFull, farLow), farFull.pixels.size() / 4 / 100) << "under 1% of the picture";
-        Match().SetCameraZoomInit(0);
+        Match().Zoom().SetCameraZoomInit(0);
     }
     EXPECT_GT(farLowDetail, 0) << "the far zoom draws some people in low detail";
     settings.lowDetailBelowPixels = saved;

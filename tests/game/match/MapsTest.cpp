@@ -89,7 +89,7 @@ TEST_P(RemoteMapSelectionTest, EveryMapLoadsAndIsHandedToTheSpawner)
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(&info->gameObject(), maps.CurrentMap());
     EXPECT_EQ(info->Spawners.size(), info->data.spawners.size());
-    EXPECT_EQ(Match().GetBackgroundColor().r, info->data.clearColor.r);
+    EXPECT_EQ(Match().Camera().GetBackgroundColor().r, info->data.clearColor.r);
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, RemoteMapSelectionTest,

@@ -116,7 +116,7 @@ TEST_F(MatchFlowTest, ThePlayersDeathPlacesItAndCountsAPlayedMatchOnly)
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(shownDead);
     EXPECT_EQ(Match().GetDeadRanking(), 8); // 10 teams, the third leader to die
-    EXPECT_EQ(Match().EndPosition, 8);
+    EXPECT_EQ(Match().EndPosition(), 8);
     EXPECT_EQ(PersistenceController::Instance().TotalGamesPlayed(), 1);
     EXPECT_EQ(PersistenceController::Instance().GamesWon(), 0);
 
@@ -143,7 +143,7 @@ TEST_P(MatchEndReportTest, MovesTheAdaptiveLevelAndCountsAFinishedGame)
     Boot({{"AdaptiveDifficultyConfig", {{"isEnabled", true}}}});
     ASSERT_EQ(Nimbra::GetGameCount(), 0);
     Match().GameStart();
-    Match().KillCount = 2;
+    Match().IncrementKillCount(2); // two kills in one step: the streak does not reach the katamari
     MinionManager& registry = *MinionManager::Instance();
     const int loads = gameLoads_;
     if (dead) {
@@ -151,7 +151,7 @@ TEST_P(MatchEndReportTest, MovesTheAdaptiveLevelAndCountsAFinishedGame)
     } else {
         Match().GameOver(false);
     }
-    const int place = Match().EndPosition;
+    const int place = Match().EndPosition();
     const int size = registry.GetTeamSize(1);
     engine_->RunFrames(30);
     Match().InterstitialEndGame(dead); // the results screen's way out, as its continue button takes it
@@ -218,29 +218,29 @@ TEST_F(MatchFlowTest, ZoomRequestsStartOneCameraTweenPerFrameOnlyDuringTheMatch)
     Boot();
     for (int frame = 0; frame < 5; ++frame) {
         for (int i = 0; i < 10; ++i)
-            Match().SetCameraZoom();
+            Match().Zoom().Request();
         engine_->Step();
     }
-    EXPECT_EQ(Match().CameraTweensStarted(), 0) << "no zoom animation on the home screen";
+    EXPECT_EQ(Match().Zoom().TweensStarted(), 0) << "no zoom animation on the home screen";
 
     Match().GameStart();
     for (int frame = 0; frame < 10; ++frame) {
-        const int before = Match().CameraTweensStarted();
+        const int before = Match().Zoom().TweensStarted();
         for (int i = 0; i < 10; ++i)
-            Match().SetCameraZoom();
+            Match().Zoom().Request();
         engine_->Step();
-        EXPECT_EQ(Match().CameraTweensStarted(), before + 1) << "frame " << frame;
+        EXPECT_EQ(Match().Zoom().TweensStarted(), before + 1) << "frame " << frame;
     }
 
     Match().showGameOverScreens.Add([](bool) {}); // stay on the results
     Match().GameOver(true);
     engine_->Step(); // the frame that consumes a request made during the match
-    const int after = Match().CameraTweensStarted();
+    const int after = Match().Zoom().TweensStarted();
     for (int frame = 0; frame < 5; ++frame) {
-        Match().SetCameraZoom();
+        Match().Zoom().Request();
         engine_->Step();
     }
-    EXPECT_EQ(Match().CameraTweensStarted(), after);
+    EXPECT_EQ(Match().Zoom().TweensStarted(), after);
 }
 
 // The bar takes a step until it starts emptying, one second after a launch; kills while it empties neither
@@ -271,7 +271,7 @@ TEST_F(MatchFlowTest, EveryThirdAcceptedKillStepLaunchesTheKatamari)
     ASSERT_TRUE(bar.Emptying());
     for (int kill = 0; kill < 6; ++kill)
         Match().IncrementKillCount(1);
-    EXPECT_EQ(Match().KillCount, 13);
+    EXPECT_EQ(Match().KillCount(), 13);
     EXPECT_EQ(Match().KillStreak(), 4) << "the emptying bar refuses steps";
     EXPECT_EQ(Match().InvincibleModeCount, 1);
 
@@ -299,7 +299,7 @@ TEST_F(MatchFlowTest, KillsDoNotChargeTheKatamariWhenTheStreakIsOff)
     Match().IncrementKillCount(3);
     Match().IncrementKillCount(3);
     Match().IncrementKillCount(3);
-    EXPECT_EQ(Match().KillCount, 9);
+    EXPECT_EQ(Match().KillCount(), 9);
     EXPECT_EQ(Match().InvincibleModeCount, 0);
 }
 
@@ -391,8 +391,8 @@ TEST_F(MatchFlowTest, PopulationCountsIntoTheCurrencyAndIsStored)
     std::vector<double> changes;
     Match().CurrencyChange.Add([&](double value) { changes.push_back(value); });
 
-    Match().SetCurrentPopulation(130); // 30 more collected: 30 more to spend
-    EXPECT_DOUBLE_EQ(Match().PopulationCurrency(), 70);
+    Match().Population().SetCurrentPopulation(130); // 30 more collected: 30 more to spend
+    EXPECT_DOUBLE_EQ(Match().Population().PopulationCurrency(), 70);
     EXPECT_EQ(changes, std::vector<double>{70});
     EXPECT_DOUBLE_EQ(BinaryPrefs::GetDouble(GameConstants::PopulationSave, 0), 130);
     EXPECT_DOUBLE_EQ(BinaryPrefs::GetDouble(GameConstants::PopulationCurrency, 0), 70);

@@ -17,7 +17,7 @@ TEST_F(UpgradePurchaseTest, APurchaseReportsEveryFieldOfTheUpgradeEvent)
 {
     BinaryPrefs::SetInt(GameConstants::MagnetIncrement, 9); // level 9 is bought with a video
     Boot();
-    Match().SetPopulationCurrency(1000);
+    Match().Population().SetPopulationCurrency(1000);
     IncrementalManager& upgrades = *IncrementalManager::Instance();
     ASSERT_EQ(upgrades.TryBuy(Upgrade::Crowd), IncrementalManager::BuyResult::Bought);
     ASSERT_EQ(upgrades.TryBuy(Upgrade::Magnet), IncrementalManager::BuyResult::Video);

@@ -55,7 +55,7 @@ TEST_F(WindowQuitTest, TheCloseButtonMidMatchSavesBothStores)
     Match().GameStart();
     ASSERT_TRUE(RunFor([] { return Match().GameRunning(); }));
     ASSERT_TRUE(Match().GameRunning());
-    Match().SetPopulationCurrency(1234);
+    Match().Population().SetPopulationCurrency(1234);
     PlayerData::Instance().SetPlayerName("Quitter");
 
     SDL_Event quit{};

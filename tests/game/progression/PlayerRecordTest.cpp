@@ -352,7 +352,7 @@ TEST_F(StoresTest, WhatAMatchPaysSurvivesAKillRightAfterThePayOut)
         if (!engine.RunUntil(
                 [] {
                     GameManager* match = GameManager::Instance();
-                    return match && match->IsGameOver() && match->PopulationCurrency() > 0;
+                    return match && match->IsGameOver() && match->Population().PopulationCurrency() > 0;
                 },
                 30 * 120))
             return 2;

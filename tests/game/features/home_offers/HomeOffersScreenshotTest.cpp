@@ -66,7 +66,7 @@ TEST_P(HomeOffersScreenshotTest, EverythingAtOnceFitsTheWindowWithNoOverlap)
     BinaryPrefs::SetInt(GameConstants::OfflineIncrement, 3);
     sdk_->SetGameCount(1);
     Boot({{"SoundConfig", {{"isEnabled", true}}}, {"GeneralOptimisationConfig", {{"isCrowdSizeTabEnabled", true}}}});
-    Match().SetPopulationCurrency(450);
+    Match().Population().SetPopulationCurrency(450);
     HomeOffers& offers = *HomeOffers::Instance();
     UpgradeMenu& menu = *UpgradeMenu::Instance();
     HomeManager& home = *HomeManager::Instance();

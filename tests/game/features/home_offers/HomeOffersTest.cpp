@@ -158,7 +158,7 @@ TEST_P(OfflineEarningsTest, PaidOnceWithOrWithoutTheVideo)
     if (answer == "refused")
         sdk_->SetWatchRewardedVideos(false);
     RunSeconds(1);
-    const double balance = Match().PopulationCurrency();
+    const double balance = Match().Population().PopulationCurrency();
     ASSERT_EQ(Shown(offers.references.OfflinePanel.Get()), !answer.empty());
     if (answer.empty()) {
         EXPECT_FALSE(offers.WaitingForInput());
@@ -183,7 +183,7 @@ TEST_P(OfflineEarningsTest, PaidOnceWithOrWithoutTheVideo)
             EXPECT_FALSE(Shown(still->references.OfflinePanel.Get()));
         }
     }
-    EXPECT_DOUBLE_EQ(Match().PopulationCurrency() - balance, c.gained);
+    EXPECT_DOUBLE_EQ(Match().Population().PopulationCurrency() - balance, c.gained);
     const std::vector<nlohmann::json> events = Events("offline_crowd_incremental");
     ASSERT_EQ(events.size(), c.gained > 0 ? 1u : 0u);
     if (!events.empty()) {
