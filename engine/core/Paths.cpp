@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,6 +153,33 @@ bool WriteFileAtomically(const fs::path& target, const void* data, size_t size)
         return fail(-1);
     // The rename is in the folder's entries; without this a power cut can bring back the old file, or none.
     return SyncFolder(target.parent_path());
+}
+
+std::optional<std::string> LeftoverTemporaryTarget(std::string_view name)
+{
+    constexpr std::string_view kTmp = ".tmp";
+    if (name.size() < kTmp.size() || name.substr(name.size() - kTmp.size()) != kTmp)
+        return std::nullopt;
+    name.remove_suffix(kTmp.size());
+    long numbers[2] = {0, 0}; // the counter, then the pid
+    for (long& number : numbers) {
+        const size_t dot = name.rfind('.');
+        if (dot == std::string_view::npos || dot + 1 == name.size() || name.size() - dot > 12)
+            return std::nullopt;
+        for (char c : name.substr(dot + 1)) {
+            if (c < '0' || c > '9')
+                return std::nullopt;
+            number = number * 10 + (c - '0');
+        }
+        name = name.substr(0, dot);
+    }
+    const long pid = numbers[1];
+    if (name.empty() || pid <= 0 || pid == static_cast<long>(::getpid()))
+        return std::nullopt;
+    // No such process: its write can never finish. EPERM means it runs as someone else.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+        return std::nullopt;
+    return std::string(name);
 }
 
 bool ReadWholeFile(const fs::path& file, std::string& out, size_t maxBytes)

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -25,6 +27,10 @@ public:
 /// errno set when something fails; the target then holds its old bytes, or the new ones when only the last
 /// flush of the folder failed.
 bool WriteFileAtomically(const std::filesystem::path& target, const void* data, size_t size);
+/// When name is a temporary of WriteFileAtomically ("NAME.<pid>.<n>.tmp") whose writing process is gone (a save
+/// killed before its rename), the NAME it was written for; nothing for any other name, and for a temporary of a
+/// live process (a write in progress, this process's own included). A NAME cut short to fit is not recognised.
+std::optional<std::string> LeftoverTemporaryTarget(std::string_view name);
 /// Reads a whole regular file, refusing ones larger than maxBytes. Returns false when it cannot; ReadFileCapped
 /// (FileRead.h) says why.
 bool ReadWholeFile(const std::filesystem::path& file, std::string& out, size_t maxBytes = 64u << 20);

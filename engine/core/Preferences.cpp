@@ -124,6 +124,22 @@ nlohmann::json WithChanges(const Store& s, nlohmann::json base)
     return base;
 }
 
+// A save killed before its rename leaves its temporary beside the file; it holds nothing the file lacks.
+void RemoveLeftoverTemporaries(const fs::path& file)
+{
+    std::error_code ec;
+    const std::string ours = file.filename().string();
+    for (fs::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeEc;
+        if (engine::LeftoverTemporaryTarget(it->path().filename().string()) != ours || it->is_symlink(typeEc) ||
+            !it->is_regular_file(typeEc))
+            continue;
+        std::error_code removeEc;
+        if (fs::remove(it->path(), removeEc))
+            Log::Info("[Preferences] Removed " + it->path().string() + ", left by a save that was cut short");
+    }
+}
+
 void LoadLocked(Store& s)
 {
     if (s.loaded)
@@ -134,6 +150,7 @@ void LoadLocked(Store& s)
     s.wiped = false;
     s.values = nlohmann::json::object();
     s.file = Preferences::FilePath();
+    RemoveLeftoverTemporaries(s.file);
     s.stamp = StampOf(s.file);
 
     std::string problem;

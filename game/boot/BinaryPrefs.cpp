@@ -5,9 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
-#include <signal.h>
 #include <span>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -148,40 +146,6 @@ std::optional<fs::path> ExistingFileOfKey(std::string_view key)
             return dir / name;
     }
     return std::nullopt;
-}
-
-/// The writer's pid when the name is one of this store's write temporaries ("KEY.marluxsave.<pid>.<n>.tmp",
-/// see engine::WriteFileAtomically).
-std::optional<long> TemporaryWriter(std::string_view name)
-{
-    constexpr std::string_view kTmp = ".tmp";
-    if (!EndsWith(name, kTmp))
-        return std::nullopt;
-    name.remove_suffix(kTmp.size());
-    long numbers[2] = {0, 0}; // the counter, then the pid
-    for (long& number : numbers) {
-        const size_t dot = name.rfind('.');
-        if (dot == std::string_view::npos || dot + 1 == name.size() || name.size() - dot > 12)
-            return std::nullopt;
-        for (char c : name.substr(dot + 1)) {
-            if (c < '0' || c > '9')
-                return std::nullopt;
-            number = number * 10 + (c - '0');
-        }
-        name = name.substr(0, dot);
-    }
-    if (!EndsWith(name, BinaryPrefs::kExtension) || numbers[1] <= 0)
-        return std::nullopt;
-    return numbers[1];
-}
-
-/// A temporary whose writer is gone was left by a save that was killed before its rename; a live writer's
-/// (this process's, or another copy of the game's) is its write in progress.
-bool WriterIsGone(long pid)
-{
-    if (pid == static_cast<long>(::getpid()))
-        return false;
-    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 enum class FileState { Missing, Whole, Damaged };
@@ -327,7 +291,8 @@ BinaryPrefs::Listing BinaryPrefs::ReadAll()
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::string name = it->path().filename().string();
         std::error_code typeEc;
-        if (std::optional<long> writer = TemporaryWriter(name); writer && WriterIsGone(*writer)) {
+        if (std::optional<std::string> target = engine::LeftoverTemporaryTarget(name);
+            target && EndsWith(*target, kExtension)) {
             if (it->is_regular_file(typeEc) && !it->is_symlink(typeEc)) {
                 std::error_code removeEc;
                 fs::remove(it->path(), removeEc);

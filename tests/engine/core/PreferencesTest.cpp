@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -163,6 +165,30 @@ TEST_F(PreferencesTest, TwoProcessesOnOneFolderKeepEachOthersChanges)
     EXPECT_EQ(Preferences::GetString("FIRST_ONLY"), "a");
     EXPECT_EQ(Preferences::GetString("SECOND_ONLY"), "b");
     EXPECT_FALSE(Preferences::HasKey("DELETED"));
+}
+
+// A save killed between writing its temporary and renaming it leaves the temporary; the next load removes it,
+// and nothing else: not a live writer's, not another file's.
+TEST_F(PreferencesTest, TemporariesOfKilledSavesAreRemovedWhenTheStoreLoads)
+{
+    pid_t dead = ::fork();
+    ASSERT_GE(dead, 0);
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string gone = std::to_string(dead), alive = std::to_string(::getppid());
+    for (const std::string& name :
+         std::vector<std::string>{"preferences.json." + gone + ".0.tmp", "preferences.json." + alive + ".1.tmp",
+                                  "crash_keys.json." + gone + ".0.tmp", "preferences.json.tmp"})
+        std::ofstream(dir / name) << "{";
+    WriteRaw(R"({"A": 1})");
+    EXPECT_EQ(Preferences::GetInt("A"), 1);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"crash_keys.json." + gone + ".0.tmp", "preferences.json",
+                                              "preferences.json." + alive + ".1.tmp", "preferences.json.tmp"}));
 }
 
 TEST_F(PreferencesTest, ADamagedFileGivesDefaultsAndIsKeptUntilAValueIsSaved)
