@@ -42,9 +42,9 @@
 #include "engine/physics/PhysicsWorld2DImpl.h" // the game world's b2World, to copy it
 #include "engine/platform/NullWindow.h"
 #include "engine/scene/Engine.h"
-#include "game/arena/TransparencyManager.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/crowd/MinionManager.h"
+#include "game/features/see_through/TransparencyManager.h"
 #include "game/host/GameHost.h"
 #include "game/match/GameManager.h"
 #include "game/match/TimerManager.h"

@@ -35,8 +35,8 @@
 #include "game/arena/MapData.h"
 #include "game/arena/MapInfo.h"
 #include "game/arena/Obstacle.h"
-#include "game/arena/TransparencyManager.h"
 #include "game/config/GameLayers.h"
+#include "game/features/see_through/TransparencyManager.h"
 #include "game/match/CameraFollow.h"
 
 namespace {

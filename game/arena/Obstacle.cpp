@@ -5,7 +5,6 @@
 #include "engine/core/Time.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/arena/TransparencyManager.h"
 
 namespace game {
 
@@ -29,7 +28,7 @@ void Obstacle::RecordMaterials()
     }
 }
 
-void Obstacle::SetTransparent(bool value)
+void Obstacle::SetTransparent(bool value, std::shared_ptr<engine::Material> seeThrough)
 {
     if (value == isTransparent)
         return;
@@ -39,11 +38,7 @@ void Obstacle::SetTransparent(bool value)
                                          [](const BaseMaterial& b) { return b.renderer.Get() != nullptr; });
     if (!hasRenderer)
         return;
-    std::shared_ptr<engine::Material> seeThrough;
     if (value) {
-        const TransparencyManager* manager = TransparencyManager::Instance();
-        if (manager)
-            seeThrough = useSuperTransparency ? manager->SuperTransparentMaterial() : manager->TransparentMaterial();
         if (!seeThrough)
             return; // nothing to see through with: the building stays as it is
         _seeThroughAlpha = seeThrough->color.a;

@@ -1,7 +1,7 @@
 #pragma once
 // A building (or any solid part of a map) that turns see-through while it stands between the camera and the
-// player's leader. The transparency manager decides when; the obstacle swaps its renderers' materials for the
-// manager's see-through ones and back, on state changes only.
+// player's leader. The see-through feature decides when and with which material; the obstacle swaps its
+// renderers' materials for it and back, on state changes only.
 //
 // The swap is the state: `IsTransparent`, and which materials the renderers hold, change in the frame the
 // manager decides. What the eye sees follows over kFadeSeconds of real time: the renderers' tint alpha is
@@ -34,8 +34,9 @@ public:
     bool useSuperTransparency = false; // the stronger see-through material
 
     /// Nothing when value is the current state or the building has no renderer. Otherwise every renderer takes
-    /// the manager's see-through material (the super one with useSuperTransparency), or gets its own back.
-    void SetTransparent(bool value);
+    /// the see-through material (the caller's choice: the stronger one for useSuperTransparency; none leaves
+    /// the building as it is), or gets its own back.
+    void SetTransparent(bool value, std::shared_ptr<engine::Material> seeThrough = nullptr);
     bool IsTransparent() const { return isTransparent; }
     /// 0 while the building looks as authored, 1 once it looks fully see-through; in between while fading.
     float FadeAmount() const { return _fade; }

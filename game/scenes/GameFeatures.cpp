@@ -3,6 +3,7 @@
 #include "game/features/home_offers/HomeOffersFeature.h"
 #include "game/features/katamari/KatamariFeature.h"
 #include "game/features/results/ResultsFeature.h"
+#include "game/features/see_through/SeeThroughFeature.h"
 #include "game/features/start_magnet/StartMagnetFeature.h"
 #include "game/match/GameManager.h"
 
@@ -15,6 +16,7 @@ std::vector<std::unique_ptr<Feature>> MakeGameFeatures()
     std::vector<std::unique_ptr<Feature>> features;
     features.push_back(MakeStartMagnetFeature());
     features.push_back(MakeKatamariFeature());
+    features.push_back(MakeSeeThroughFeature());
     features.push_back(MakeHomeOffersFeature());
     features.push_back(MakeResultsFeature());
     return features;

@@ -1,9 +1,6 @@
 #include "game/scenes/GameScene.h"
 
-#include <memory>
-
 #include "engine/input/Input.h"
-#include "engine/render/Material.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneManager.h"
@@ -13,7 +10,6 @@
 #include "engine/ui/Text.h"
 #include "game/ai/AdaptiveDifficultyController.h"
 #include "game/arena/ObjectSpawnController.h"
-#include "game/arena/TransparencyManager.h"
 #include "game/crowd/Autopilot.h"
 #include "game/crowd/BountyUIManager.h"
 #include "game/crowd/JoystickView.h"
@@ -40,10 +36,6 @@
 namespace game {
 namespace {
 
-// Buildings in the way of the player's crowd: the share of their colour left over the crowd behind them.
-constexpr float kSeeThroughAlpha = 0.4f;
-constexpr float kSuperSeeThroughAlpha = 0.25f; // the towers
-
 engine::GameObject& MakeCanvas(engine::Scene& scene, const char* name, int sortingOrder)
 {
     engine::GameObject& go = scene.CreateGameObject(name);
@@ -69,15 +61,6 @@ engine::Text& MakeText(engine::Scene& scene, engine::GameObject& canvas, const c
     label.fontStyle = engine::FontStyle::Bold;
     label.alignment = engine::TextAnchor::MiddleCenter;
     return label;
-}
-
-// White like the map's scenery material: the buildings' colours are tints and stay theirs.
-std::shared_ptr<engine::Material> SeeThroughMaterial(float alpha, const char* name)
-{
-    auto material = std::make_shared<engine::Material>(engine::Color(1, 1, 1, alpha), name);
-    material->transparent = true;
-    material->renderQueue = engine::Material::kQueueTransparent;
-    return material;
 }
 
 // An empty parent a feature's widgets go under, stretched over its share of the canvas.
@@ -128,9 +111,6 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options, const
     steps::CrowdServices(scene, pieces);
     AddManager<AdaptiveDifficultyController>(scene, pieces, "AdaptiveDifficultyController");
     steps::NavigationService(scene, pieces);
-    TransparencyManager& seeThrough = AddManager<TransparencyManager>(scene, pieces, "TransparencyManager");
-    seeThrough.references.transparentMaterial = SeeThroughMaterial(kSeeThroughAlpha, "see-through");
-    seeThrough.references.superTransparentMaterial = SeeThroughMaterial(kSuperSeeThroughAlpha, "super see-through");
     steps::Clock(scene, pieces);
     steps::Bounty(scene, pieces);
     AddManager<BountyUIManager>(scene, pieces, "BountyUIManager").CreatePopUp(gameCanvas.transform());

@@ -22,7 +22,7 @@
 #include "game/arena/MapBuilder.h"
 #include "game/arena/MapInfo.h"
 #include "game/arena/Obstacle.h"
-#include "game/arena/TransparencyManager.h"
+#include "game/features/see_through/TransparencyManager.h"
 #include "game/match/CameraFollow.h"
 #include "tests/game/support/ScenarioFixture.h"
 

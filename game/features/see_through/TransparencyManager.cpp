@@ -1,4 +1,4 @@
-#include "game/arena/TransparencyManager.h"
+#include "game/features/see_through/TransparencyManager.h"
 
 #include <algorithm>
 
@@ -87,7 +87,8 @@ void TransparencyManager::LateUpdate()
             continue;
         _frameHits.emplace_back(obstacle);
         if (!IsCurrent(*obstacle))
-            obstacle->SetTransparent(true);
+            obstacle->SetTransparent(true, obstacle->useSuperTransparency ? SuperTransparentMaterial()
+                                                                          : TransparentMaterial());
     }
     auto inFrame = [&](const Obstacle* obstacle) {
         return std::any_of(_frameHits.begin(), _frameHits.end(),
