@@ -165,7 +165,10 @@ int KatamariBall::PlayerTeamSize() const
 void KatamariBall::Launched()
 {
     StartMoveSound();
-    SetScale(ScaleForCrowd(PlayerTeamSize()));
+    // A big crowd's ball starts big; a smaller one grows out of the leader from the scale Init (or the last
+    // Hide) left it at.
+    if (const int members = PlayerTeamSize(); members > kFullCrowdFrom)
+        SetScale(ScaleForCrowd(members));
     Show();
 }
 

@@ -23,22 +23,13 @@ void SetDefaultIterations()
 void KatamariSolver::Awake()
 {
     MatchEvents& events = MatchView::Events();
-    _launched = events.katamariLaunched.Add([this] { Launched(); });
     _ended = events.katamariEnded.Add([this] { Ended(); });
 }
 
 void KatamariSolver::OnDestroy()
 {
     MatchEvents& events = MatchView::Events();
-    events.katamariLaunched.Remove(_launched);
     events.katamariEnded.Remove(_ended);
-}
-
-void KatamariSolver::Launched()
-{
-    // The ball pushes through the crowds: the solver runs the higher pair while it rolls and for a while after.
-    _sequence.Stop();
-    SetIterations(kVelocityIterations, kPositionIterations);
 }
 
 void KatamariSolver::Ended()

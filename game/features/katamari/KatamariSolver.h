@@ -1,8 +1,8 @@
 #pragma once
-// The 2D solver while the katamari rolls: the crowd's colliders come back after the ball in batches, inside
-// each other, and the higher iteration pair separates them. The match's own pair is the default
-// (IMatchState::VelocityIterations and PositionIterations); this component raises and restores it on the
-// match's katamari events. Main thread only.
+// The 2D solver after the katamari: the crowd's colliders come back after the ball in batches, inside each
+// other, and a higher iteration pair separates them. It holds from the ball's end for kReturnSeconds, then the
+// match's own pair (IMatchState::VelocityIterations and PositionIterations) comes back; the ball itself rolls
+// with the match's pair. Main thread only.
 
 #include "engine/core/Event.h"
 #include "engine/scene/Component.h"
@@ -20,12 +20,10 @@ public:
     void OnDestroy() override;
 
 private:
-    void Launched();
     void Ended();
     engine::Routine ReturnIterations();
 
     engine::RoutineHandle _sequence; // the pending return to the default pair
-    engine::SubscriptionId _launched = 0;
     engine::SubscriptionId _ended = 0;
 };
 

@@ -262,8 +262,8 @@ TEST_F(MatchFlowTest, EveryThirdAcceptedKillStepLaunchesTheKatamari)
     EXPECT_TRUE(Match().IsKatamariActive);
     ASSERT_TRUE(MinionManager::Instance()->GetLeader(1)->KatamariMode);
     engine::PhysicsWorld2D& world = *engine::PhysicsWorld2D::Current();
-    EXPECT_EQ(world.velocityIterations(), 6) << "raised while the ball rolls";
-    EXPECT_EQ(world.positionIterations(), 4);
+    EXPECT_EQ(world.velocityIterations(), 3) << "the ball rolls with the match's own pair";
+    EXPECT_EQ(world.positionIterations(), 2);
     Match().IncrementKillCount(1); // during the blink: the full bar still takes it
     EXPECT_EQ(Match().KillStreak(), 4);
 

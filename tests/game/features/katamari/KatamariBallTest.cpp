@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -157,6 +158,38 @@ TEST_F(KatamariBallTest, TheCrowdRollsUpOnTheBallAndComesBackInBatches)
     EXPECT_EQ(world.positionIterations(), 2);
     engine_->RunFrames(10);
     EXPECT_NEAR(ball.transform().localScale().x, 0, 1e-4f);
+}
+
+// However small the crowd, the ball grows out of the leader: from nothing to its size in 0.3 s.
+TEST_F(KatamariBallTest, ASmallCrowdsBallGrowsFromNothing)
+{
+    LaunchWithCrowdOf(50);
+    const KatamariBall& ball = *KatamariBall::Instance();
+    EXPECT_NEAR(ball.transform().localScale().x, 0, 1e-3f) << "the launch leaves a crowd of 50 at scale 0";
+    engine_->RunFrames(1); // a ninth of the way (the ease overshoots past the middle)
+    const float growing = ball.transform().localScale().x;
+    EXPECT_GT(growing, 0.05f);
+    EXPECT_LT(growing, 0.95f) << "under way, not there yet";
+    engine_->RunFrames(9); // past 0.3 s
+    EXPECT_NEAR(ball.transform().localScale().x, 1, 1e-3f);
+}
+
+// The higher solver pair is for the crowd coming back out of the ball: it holds for the 3 s after the ball
+// ends, and the ball rolls with the match's own pair.
+TEST_F(KatamariBallTest, TheSolverRaisesItsIterationsOnlyForThreeSecondsAfterTheEnd)
+{
+    LaunchWithCrowdOf(20);
+    const engine::PhysicsWorld2D& world = *engine::PhysicsWorld2D::Current();
+    auto iterations = [&world] { return std::pair{world.velocityIterations(), world.positionIterations()}; };
+    EXPECT_EQ(iterations(), std::pair(3, 2)) << "at launch";
+    engine_->RunFrames(30);
+    EXPECT_EQ(iterations(), std::pair(3, 2)) << "while the ball rolls";
+    Match().CancelKatamari();
+    EXPECT_EQ(iterations(), std::pair(6, 4)) << "as the ball ends";
+    engine_->RunFrames(85); // 2.83 s
+    EXPECT_EQ(iterations(), std::pair(6, 4));
+    engine_->RunFrames(10); // 3.17 s
+    EXPECT_EQ(iterations(), std::pair(3, 2)) << "3 s after the end";
 }
 
 TEST_F(KatamariBallTest, TheEndOfTheMatchEndsTheBall)
