@@ -27,8 +27,9 @@ public:
     virtual bool GameRunning() const = 0;
     /// Camera zoom factor that scales how far the crowd spreads (1 at the closest zoom).
     virtual float GetZoomCoef() const = 0;
-    /// The player leader's speed in units per second.
-    virtual float GetPlayerCheatSpeed() const = 0;
+    /// The player leader's speed in units per second, for a leader in katamari mode or not: the crowd knows
+    /// which, the match knows the rest.
+    virtual float GetPlayerCheatSpeed(bool katamariMode) const = 0;
     virtual bool KatamariRunning() const = 0;
     virtual bool ProgressiveOpponents() const = 0;
     virtual bool SmoothTurns() const = 0;

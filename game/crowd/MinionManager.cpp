@@ -491,7 +491,8 @@ void MinionManager::SteerMembers(float dt)
         const MinionLeader* leader = _leaders[i].Get();
         if (!leader || leader->IsDead)
             continue;
-        float speed = i == 0 ? (match ? match->GetPlayerCheatSpeed() : constants.BasePlayerSpeed) : constants.BaseSpeed;
+        float speed = i == 0 ? (match ? match->GetPlayerCheatSpeed(leader->KatamariMode) : constants.BasePlayerSpeed)
+                             : constants.BaseSpeed;
         if (leader->KatamariMode)
             speed *= 2;
         const engine::Vec2 at = leader->PositionCached;

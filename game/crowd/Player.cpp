@@ -11,6 +11,7 @@
 #include "game/boot/GameConstants.h"
 #include "game/crowd/MatchView.h"
 #include "game/crowd/MinionBase.h"
+#include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
 
 namespace game {
@@ -128,7 +129,11 @@ void Player::Update()
         rb->SetRotation(HeadingOf(transform()));
     }
 
-    const float speed = match ? match->GetPlayerCheatSpeed() : Constants().BasePlayerSpeed;
+    if (!_leader)
+        _leader = engine::Ref<MinionLeader>(gameObject().GetComponent<MinionLeader>());
+    const MinionLeader* leader = _leader.Get();
+    const float speed =
+        match ? match->GetPlayerCheatSpeed(leader && leader->KatamariMode) : Constants().BasePlayerSpeed;
     const engine::Vec2 velocity = engine::ToPlane(transform().forward()) * speed;
     oldVelocity = velocity;
     rb->SetVelocity(velocity);

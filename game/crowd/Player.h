@@ -16,6 +16,7 @@ class InputState;
 namespace game {
 
 class MinionBase;
+class MinionLeader;
 
 class Player : public engine::Component {
 public:
@@ -46,6 +47,7 @@ private:
     void StartRunning();
 
     engine::Ref<MinionBase> _body;
+    engine::Ref<MinionLeader> _leader; // beside it on the leader's node, taken on first use: its katamari mode
     const engine::InputState* _input = nullptr;
 };
 

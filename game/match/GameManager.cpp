@@ -389,15 +389,13 @@ void GameManager::RecordPlayerProgress(int score)
     MatchRecord::Record(_experienceEarned, score, map);
 }
 
-float GameManager::GetPlayerCheatSpeed() const
+float GameManager::GetPlayerCheatSpeed(bool katamariMode) const
 {
     const GameConstants& constants = Constants();
     const float s = constants.AdaptSpeed && constants.GameTimerDuration > 0
                         ? 120.0f / static_cast<float>(constants.GameTimerDuration)
                         : 1.0f;
-    MinionManager* registry = MinionManager::Instance();
-    const MinionLeader* player = registry ? registry->GetLeader(1) : nullptr;
-    const float k = player && player->KatamariMode ? kKatamariSpeedFactor : 1.0f;
+    const float k = katamariMode ? kKatamariSpeedFactor : 1.0f;
     return s * k * constants.BasePlayerSpeed * (1 + _zoom.GetZoomRatio() * constants.PlayerSpeedZoomCoeff);
 }
 

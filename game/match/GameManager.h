@@ -108,7 +108,7 @@ public:
     void LaunchKatamari(float delayToHide);
     void CancelKatamari();
     float GetZoomCoef() const override { return _zoom.GetZoomCoef(); }
-    float GetPlayerCheatSpeed() const override;
+    float GetPlayerCheatSpeed(bool katamariMode) const override;
     std::vector<int> GetRandomRankForIA() const;
     int GetDeadRanking() const;
     /// Whether OnMapLoaded has run to its end in this scene load.

@@ -39,7 +39,7 @@ public:
     bool IsOnHome() const override { return false; }
     bool GameRunning() const override { return true; }
     float GetZoomCoef() const override { return 1; }
-    float GetPlayerCheatSpeed() const override { return 10; }
+    float GetPlayerCheatSpeed(bool) const override { return 10; }
     bool KatamariRunning() const override { return false; }
     bool ProgressiveOpponents() const override { return false; }
     bool SmoothTurns() const override { return false; }

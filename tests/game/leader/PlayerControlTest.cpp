@@ -39,7 +39,7 @@ TEST_F(PlayerControlTest, IdleUntilTheFirstTouchThenRunsTowardTheStick)
     Player& player = *leader.gameObject().GetComponent<Player>();
     EXPECT_TRUE(player.started);
     EXPECT_NEAR(Rb(body).rotation(), 270, 0.5f);
-    const float speed = match->GetPlayerCheatSpeed();
+    const float speed = match->GetPlayerCheatSpeed(false);
     EXPECT_NEAR(Rb(body).velocity().x, speed, 0.05f * speed);
     EXPECT_NEAR(Rb(body).velocity().y, 0, 0.05f * speed);
     for (const MinionDatas& e : registry->GetMinionsDatas(1))
@@ -48,7 +48,7 @@ TEST_F(PlayerControlTest, IdleUntilTheFirstTouchThenRunsTowardTheStick)
     // Released: it keeps running the way it faces.
     input.SetAxes({0, 0});
     Run(10);
-    EXPECT_NEAR(Rb(body).velocity().x, match->GetPlayerCheatSpeed(), 0.05f * speed);
+    EXPECT_NEAR(Rb(body).velocity().x, match->GetPlayerCheatSpeed(false), 0.05f * speed);
 }
 
 TEST_F(PlayerControlTest, PauseFreezesTheLeaderAndResumeRestoresItsVelocity)

@@ -34,7 +34,7 @@ TEST_F(WallSlideTest, ALeaderSteeredDiagonallyIntoAWallSlidesAlongIt)
         const engine::Vec2 from = PlanePosition(leader);
         Run(30);
         const engine::Vec2 to = PlanePosition(leader);
-        const float along = match->GetPlayerCheatSpeed() * std::sqrt(0.5f); // one second's along-wall run
+        const float along = match->GetPlayerCheatSpeed(false) * std::sqrt(0.5f); // one second's along-wall run
         EXPECT_NEAR(to.x, from.x, 0.2f) << c.wall << ": pressed against it, it does not go through";
         EXPECT_GT(to.y - from.y, 0.9f * along) << c.wall << ": it slides along instead of sticking";
     }

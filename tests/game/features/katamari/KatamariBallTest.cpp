@@ -12,6 +12,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld2D.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
 #include "game/config/GameLayers.h"
 #include "game/crowd/MinionBase.h"
@@ -190,6 +191,21 @@ TEST_F(KatamariBallTest, TheSolverRaisesItsIterationsOnlyForThreeSecondsAfterThe
     EXPECT_EQ(iterations(), std::pair(6, 4));
     engine_->RunFrames(10); // 3.17 s
     EXPECT_EQ(iterations(), std::pair(3, 2)) << "3 s after the end";
+}
+
+// The crowd tells the match's speed rule whether its leader is in katamari mode: 1.2 times faster while it is.
+TEST_F(KatamariBallTest, ThePlayersLeaderRunsFasterWhileTheBallRolls)
+{
+    LaunchWithCrowdOf(20);
+    engine::Input::SetSource(&input);
+    input.SetAxes({0, 1});
+    engine_->RunFrames(5);
+    const MinionLeader& leader = *MinionManager::Instance()->GetLeader(1);
+    auto run = [&leader] { return leader.Body().references.rigidbody->velocity().Magnitude(); };
+    EXPECT_NEAR(run(), 1.2f * Match().GetPlayerCheatSpeed(false), 0.02f * run());
+    Match().CancelKatamari();
+    engine_->RunFrames(2);
+    EXPECT_NEAR(run(), Match().GetPlayerCheatSpeed(false), 0.02f * run());
 }
 
 TEST_F(KatamariBallTest, TheEndOfTheMatchEndsTheBall)
