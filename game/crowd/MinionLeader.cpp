@@ -174,9 +174,11 @@ void MinionLeader::Dead(int killerId)
 
     MinionBase& body = Body();
     // Two lone leaders can kill each other in one contact. Nothing joins a dead leader's team, so the body
-    // would belong to no crowd at all: it goes back to the pedestrians instead.
+    // would belong to no crowd at all: it goes back to the pedestrians instead. So does the body of a leader
+    // killed by its own team (the katamari ball without the improvements), which grants nobody anything.
+    const bool byItsOwnTeam = killerId == _teamID;
     MinionLeader* killer = registry ? registry->GetLeader(killerId) : nullptr;
-    if (killer && killer->IsDead && killer != this)
+    if (byItsOwnTeam || (killer && killer->IsDead))
         body.MinionLost();
     else
         body.EnrollInTeam(killerId, 0, -1, "", false, 1.7f, true, true);
@@ -184,9 +186,11 @@ void MinionLeader::Dead(int killerId)
     if (engine::GameObject* arrow = Arrowhead.Get())
         arrow->SetActive(false);
     arrowHidden.Invoke();
-    SpawnReward(killerId, Constants().KillRewardMinions);
-    if (registry)
-        registry->RegisterKill(killerId);
+    if (!byItsOwnTeam) {
+        SpawnReward(killerId, Constants().KillRewardMinions);
+        if (registry)
+            registry->RegisterKill(killerId);
+    }
     SetRepulseActive(false);
 
     if (Config<GeneralConfig>().FsAtKill && killerId == 1 && !otherOnScreen) {

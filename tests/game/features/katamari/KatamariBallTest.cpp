@@ -14,6 +14,7 @@
 #include "engine/physics/PhysicsWorld2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/scene/GameObject.h"
+#include "game/boot/Config.h"
 #include "game/config/GameLayers.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
@@ -206,6 +207,34 @@ TEST_F(KatamariBallTest, ThePlayersLeaderRunsFasterWhileTheBallRolls)
     Match().CancelKatamari();
     engine_->RunFrames(2);
     EXPECT_NEAR(run(), Match().GetPlayerCheatSpeed(false), 0.02f * run());
+}
+
+// Without the katamari improvements an abandoned leader the ball touches dies by its own team's hand, which
+// grants nobody anything: no kill, and its body goes back to the pedestrians like a crowd's member.
+TEST_F(KatamariBallTest, AnAbandonedLeaderTheBallTakesWithoutTheImprovementsGrantsNothing)
+{
+    LaunchWithCrowdOf(20);
+    ASSERT_FALSE(IsKatamariImprovementsEnabled());
+    MinionManager& registry = *MinionManager::Instance();
+    MinionLeader& lone = *registry.GetLeader(2);
+    for (const MinionDatas& e : std::vector<MinionDatas>(registry.GetMinionsDatas(2)))
+        if (MinionBase* m = e.minion.Get())
+            m->MinionLost();
+    engine_->RunFrames(1);
+    ASSERT_EQ(registry.GetTeamSize(2), 0);
+
+    const engine::Vec2 beside = registry.GetLeader(1)->PositionCached + engine::Vec2{1.5f, 0};
+    lone.Body().references.rigidbody->SetPosition(beside);
+    lone.transform().SetPosition(engine::ToWorld(beside));
+    ASSERT_TRUE(engine_->RunUntil([&] { return lone.IsDead; }, 30)) << "the ball takes the abandoned leader";
+    engine_->RunFrames(60);
+    EXPECT_EQ(lone.KillerId, 2);
+    EXPECT_EQ(registry.GetNbKill(2), 0) << "no kill for a team by its own hand";
+    EXPECT_EQ(registry.GetNbKill(1), 0);
+    const int bodyTeam = lone.Body().GetTeamID();
+    EXPECT_TRUE(bodyTeam == 0 || bodyTeam == 1)
+        << "a pedestrian again (which the ball may take), not team " << bodyTeam;
+    EXPECT_EQ(registry.GetTeamSize(2), 0);
 }
 
 TEST_F(KatamariBallTest, TheEndOfTheMatchEndsTheBall)
