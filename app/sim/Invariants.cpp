@@ -118,7 +118,7 @@ std::optional<InvariantFailure> InvariantChecker::Check(engine::Scene& scene, in
     game::MinionManager* registry = game::MinionManager::Instance();
     game::SpawnManager* spawner = game::SpawnManager::Instance();
     game::GameManager* match = game::GameManager::Instance();
-    if (!registry || !spawner || !spawner->IsInitialized)
+    if (!registry || !spawner || !spawner->IsInitialized())
         return std::nullopt;
     if (!full) {
         _sinceFull += dt;

@@ -17,7 +17,7 @@ void CameraFollow::SetTarget(engine::GameObject* target, bool snap)
 void CameraFollow::LateUpdate()
 {
     const float dt = engine::Time::DeltaTime();
-    MoveToTarget(smoothing > 0 ? 1 - std::exp(-smoothing * dt) : 1);
+    MoveToTarget(_settings.smoothing > 0 ? 1 - std::exp(-_settings.smoothing * dt) : 1);
 }
 
 void CameraFollow::MoveToTarget(float share)
@@ -26,9 +26,9 @@ void CameraFollow::MoveToTarget(float share)
     if (!target)
         return;
     engine::Transform& self = transform();
-    const engine::Vec3 goal = target->transform().position() + offset;
+    const engine::Vec3 goal = target->transform().position() + _settings.offset;
     self.SetPosition(engine::Vec3::Lerp(self.position(), goal, share));
-    if (followRotation)
+    if (_settings.followRotation)
         self.SetRotation(target->transform().rotation());
 }
 

@@ -12,9 +12,13 @@ namespace game {
 
 class CameraFollow : public engine::Component, public IFollowTarget {
 public:
-    engine::Vec3 offset; // world offset from the target's position
-    float smoothing = 0; // 1/s; 0 snaps to the target every frame
-    bool followRotation = false;
+    struct Settings {
+        engine::Vec3 offset;         // world offset from the target's position
+        float smoothing = 0;         // 1/s; 0 snaps to the target every frame
+        bool followRotation = false; // turn with the target as well
+    };
+    /// Set by whoever builds the object (the camera rig, a crown); authored, not changed during play.
+    void Configure(const Settings& settings) { _settings = settings; }
 
     /// snap moves the object onto the target at once (a new target, a teleport).
     void SetTarget(engine::GameObject* target, bool snap = false);
@@ -26,6 +30,7 @@ private:
     void MoveToTarget(float share);
 
     engine::Ref<engine::GameObject> _target;
+    Settings _settings;
 };
 
 } // namespace game

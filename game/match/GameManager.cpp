@@ -8,8 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Preferences.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -30,7 +28,6 @@
 #include "game/match/IncrementalManager.h"
 #include "game/match/KillStreakBar.h"
 #include "game/match/LevelMapsManager.h"
-#include "game/match/MatchCamera.h"
 #include "game/match/MatchReports.h"
 #include "game/match/SceneLoad.h"
 #include "game/match/SpawnManager.h"
@@ -363,8 +360,8 @@ void GameManager::LaunchKatamari(float delayToHide)
 {
     PlaySound("KatamariActivate");
     MatchView::Events().katamariLaunched.Invoke(); // the ball: its sound, its size, its show
-    ++InvincibleModeCount;
-    IsKatamariActive = true;
+    ++_invincibleModeCount;
+    _isKatamariActive = true;
     if (MinionManager* registry = MinionManager::Instance())
         if (MinionLeader* player = registry->GetLeader(1))
             player->LaunchKatamariMode(delayToHide);
@@ -373,10 +370,10 @@ void GameManager::LaunchKatamari(float delayToHide)
 void GameManager::CancelKatamari()
 {
     _katamariCancel.Stop();
-    if (!IsKatamariActive)
+    if (!_isKatamariActive)
         return;
     MatchView::Events().katamariEnded.Invoke(); // the ball: its sound stops, it hides, the solver's sequence
-    IsKatamariActive = false;
+    _isKatamariActive = false;
     if (MinionManager* registry = MinionManager::Instance())
         if (MinionLeader* player = registry->GetLeader(1))
             player->StopKatamariMode();

@@ -53,10 +53,6 @@ public:
     static constexpr int kVelocityIterations = 3;
     static constexpr int kPositionIterations = 2;
 
-    // Match record (the katamari's part stays with the katamari until it moves out).
-    int InvincibleModeCount = 0;
-    bool IsKatamariActive = false;
-
     /// Scene references, wired by the game scene's builder.
     struct EditorReferences {
         engine::Ref<engine::Camera> mainCamera;
@@ -80,6 +76,9 @@ public:
     int DeathCount() const { return _deathCount; }
     int KillCount() const { return _killCount; }
     bool BountyKill() const { return _bountyKill; }
+    /// Katamari launches this match, and whether one rolls now.
+    int InvincibleModeCount() const { return _invincibleModeCount; }
+    bool IsKatamariActive() const { return _isKatamariActive; }
     /// The player's place, once the results chain has set it (10 until then).
     int EndPosition() const { return _endPosition; }
     /// This controller's scene was loaded by a restart: the match starts as soon as the map is in place.
@@ -155,7 +154,7 @@ public:
     engine::Event<> showSecondRVButton;
 
     // What the crowd reads of the match (see MatchView).
-    bool KatamariRunning() const override { return IsKatamariActive; }
+    bool KatamariRunning() const override { return _isKatamariActive; }
     bool ProgressiveOpponents() const override { return _debug.ProgressiveIA; }
     bool SmoothTurns() const override { return _debug.SmoothRotation; }
     bool CrownForcedOnPlayer() const override { return _debug.ForceCrownOnPlayer; }
@@ -192,6 +191,8 @@ private:
     bool _bountyKill = false;
     bool _isRestart = false;
     int _endPosition = 10;
+    int _invincibleModeCount = 0;
+    bool _isKatamariActive = false;
     int _killStreak = 0;
     int _experienceEarned = 0;
     bool _resetting = false;

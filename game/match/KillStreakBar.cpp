@@ -8,18 +8,13 @@ namespace game {
 
 void KillStreakBar::Awake() { RegisterInstance(); }
 
-void KillStreakBar::SetFillAmount(float amount)
-{
-    if (segments <= 0)
-        return;
-    _fill = std::clamp(amount, 0.0f, 1.0f);
-}
+void KillStreakBar::SetFillAmount(float amount) { _fill = std::clamp(amount, 0.0f, 1.0f); }
 
 bool KillStreakBar::AddTier()
 {
-    if (segments <= 0 || _emptying)
+    if (_emptying)
         return false;
-    SetFillAmount(_fill + 1.0f / static_cast<float>(segments));
+    SetFillAmount(_fill + 1.0f / static_cast<float>(kSegments));
     return true;
 }
 

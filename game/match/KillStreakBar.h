@@ -11,15 +11,15 @@ namespace game {
 class KillStreakBar : public engine::Singleton<KillStreakBar> {
 public:
     /// Segments of the bar; the katamari launches on every third accepted step, so three fill it.
-    int segments = 3;
+    static constexpr int kSegments = 3;
 
     float FillAmount() const { return _fill; }
     bool Emptying() const { return _emptying; }
     bool Blinking() const { return _blinking; }
 
-    /// Clamped to 0..1; nothing without segments.
+    /// Clamped to 0..1.
     void SetFillAmount(float amount);
-    /// False without segments or while emptying; otherwise one segment more, and true.
+    /// False while emptying; otherwise one segment more, and true.
     bool AddTier();
     /// Blinks for blinkSeconds, then empties linearly over emptySeconds, refusing steps meanwhile.
     void BlinkAndEmpty(float blinkSeconds, float emptySeconds);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -41,13 +42,12 @@ class LevelMapsManager : public engine::Singleton<LevelMapsManager> {
 public:
     static inline const std::string PLAYER_PREFS_LAST_SELECTED_MAP_ID = "PLAYER_PREFS_LAST_SELECTED_MAP_ID";
     static constexpr int kPiecesPerFrame = 48; // map pieces the loader builds per frame
-    /// A map chosen from outside the game (the headless runner's --map); empty lets the game choose.
-    static inline std::string ForcedMapName;
+    /// A map chosen from outside the game (the headless runner's --map) for the next map choices; empty lets
+    /// the game choose. The scene builder sets it at every load of the game scene.
+    static void ForceMap(std::string name) { ForcedMapName = std::move(name); }
 
     explicit LevelMapsManager(MapParameter parameter = MapParameter::Default());
     ~LevelMapsManager() override;
-
-    MapParameter mapParameter;
 
     /// Orders maps by position numbers (MapConfig.MapOrder): each number appends the maps at that position;
     /// unknown numbers add nothing, repeated ones add the map again; an empty order keeps the list.
@@ -80,6 +80,8 @@ public:
     void OnDestroy() override;
 
 private:
+    static inline std::string ForcedMapName;
+    MapParameter mapParameter;
     const MapAsset* FindAsset(const std::string& id) const;
 
     std::vector<MapAsset> _mapAssets;

@@ -226,8 +226,8 @@ engine::Routine SpawnManager::Initialisation()
         }
     }
 
-    const int initCount = ScaledCount(nbMinionInitSpawn, populationScale);
-    const int maxCount = ScaledCount(nbMinionMax, populationScale);
+    const int initCount = ScaledCount(_nbMinionInitSpawn, _populationScale);
+    const int maxCount = ScaledCount(_nbMinionMax, _populationScale);
     if (!_botSpawns.empty()) {
         for (int n = 0; n < initCount; ++n) {
             for (int attempt = 0; attempt < kNeutralTries; ++attempt) {
@@ -278,7 +278,7 @@ engine::Routine SpawnManager::Initialisation()
     engine::OptimisationHelper::Forget(this);
 
     engine::Physics2D::SyncTransforms();
-    IsInitialized = true;
+    _isInitialized = true;
     Initialize.Invoke();
 }
 

@@ -44,12 +44,12 @@ public:
         LeaderFactory powerCollector; // the power-up collector of the player's leader (optional)
     } references;
 
-    int nbMinionInitSpawn = 100;
-    int nbMinionMax = 1500;
-    /// Scales the neutral counts (headless stress runs); 1 in normal play.
-    float populationScale = 1;
-
-    bool IsInitialized = false;
+    /// The neutrals placed at Init and the most ever on the map (100 and 1500 as authored); set before Init.
+    void SetNeutralCounts(int initial, int max) { _nbMinionInitSpawn = initial, _nbMinionMax = max; }
+    /// Scales the neutral counts (headless stress runs); 1 in normal play. Set before Init.
+    void SetPopulationScale(float scale) { _populationScale = scale; }
+    /// Init has run: the leaders and the first neutrals are in place.
+    bool IsInitialized() const { return _isInitialized; }
     engine::Event<> Initialize;
     /// A leader was placed and registered; the HUD gives it its arrowhead.
     engine::Event<MinionLeader&> leaderSpawned;
@@ -115,6 +115,10 @@ private:
     MinionBase* InstantiateMinion();
     void OfferToBiggerFollowers(MinionBase& minion, int cap) { minionOffered.Invoke(minion, cap); }
 
+    int _nbMinionInitSpawn = 100;
+    int _nbMinionMax = 1500;
+    float _populationScale = 1;
+    bool _isInitialized = false;
     int _extraMinions = 0;
     int _randomIndex = 0;
     float _spawnTime = 0;

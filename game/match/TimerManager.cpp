@@ -109,12 +109,12 @@ void TimerManager::EndOfTime()
     PauseGame();
     const MultipleExtraTimeConfig& perMatch = Config<MultipleExtraTimeConfig>();
     if (perMatch.isEnabled && PersistenceController::Instance().TotalGamesPlayed() >= perMatch.firstTimeAppearance) {
-        if (ConsecutiveExtraTimesGiven < perMatch.maxTotalShowCount) {
-            ++ConsecutiveExtraTimesGiven;
-            OptimisationAnalyticsController::TrackExtraTimeShow(ConsecutiveExtraTimesGiven);
+        if (_consecutiveExtraTimesGiven < perMatch.maxTotalShowCount) {
+            ++_consecutiveExtraTimesGiven;
+            OptimisationAnalyticsController::TrackExtraTimeShow(_consecutiveExtraTimesGiven);
             OfferExtraTime();
         } else {
-            ConsecutiveExtraTimesGiven = 0;
+            _consecutiveExtraTimesGiven = 0;
             if (match)
                 match->GameOver(false);
         }
@@ -124,7 +124,7 @@ void TimerManager::EndOfTime()
     const ExtraTimeTriggerConfig& trigger = Config<ExtraTimeTriggerConfig>();
     if (triggers && triggers->ShouldTrigger(trigger, 0)) {
         triggers->TriggerEvent(trigger);
-        OptimisationAnalyticsController::TrackExtraTimeShow(ConsecutiveExtraTimesGiven);
+        OptimisationAnalyticsController::TrackExtraTimeShow(_consecutiveExtraTimesGiven);
         OfferExtraTime();
     } else if (match) {
         match->GameOver(false);

@@ -10,9 +10,6 @@ namespace game {
 
 class TimerManager : public engine::Singleton<TimerManager>, public IMatchClock {
 public:
-    bool isWaitingForPitstop = false;
-    int ConsecutiveExtraTimesGiven = 0;
-
     /// The clock stands at a whole match of the constants' length until Init.
     TimerManager();
     void Init();
@@ -22,7 +19,11 @@ public:
     void SetBaseTime(int duration);
     float GetPlayedTime() const override;
     /// Leaders, pedestrians and joins stand still while this holds.
-    bool IsPaused() const override { return _paused || isWaitingForPitstop; }
+    bool IsPaused() const override { return _paused || _waitingForPitstop; }
+    /// The pitstop holds the match while it is open, besides the clock's own pause.
+    void SetWaitingForPitstop(bool waiting) { _waitingForPitstop = waiting; }
+    /// Extra-time offers shown in a row, across matches; a match ended without one starts the count again.
+    int ConsecutiveExtraTimesGiven() const { return _consecutiveExtraTimesGiven; }
     /// Whether the clock's own pause flag is set (half time, extra-time offer).
     bool IsClockPaused() const { return _paused; }
     float RemainingTime() const { return _remaining; }
@@ -49,6 +50,8 @@ private:
     void OfferExtraTime();
 
     float _remaining; // real seconds
+    bool _waitingForPitstop = false;
+    int _consecutiveExtraTimesGiven = 0;
     int _shownSeconds = 0;
     int _lastCountdown = 0;
     bool _halfTimeDone = false;

@@ -101,7 +101,7 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options, const
     engine::GameObject& onscreen = MakeCanvas(scene, "OnscreenIndicatorCanvas", 3);
 
     // The maps manager lives for the process: the first load keeps it, later loads' copies destroy themselves.
-    LevelMapsManager::ForcedMapName = options.mapOverride;
+    LevelMapsManager::ForceMap(options.mapOverride);
     scene.CreateGameObject("LevelMapsManager").AddComponent<LevelMapsManager>();
 
     steps::Managers(scene, pieces);

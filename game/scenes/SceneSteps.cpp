@@ -98,7 +98,9 @@ void CameraRig(engine::Scene& scene, ScenePieces& pieces)
 {
     engine::GameObject& rig = scene.CreateGameObject("CamParent");
     CameraFollow& follow = rig.AddComponent<CameraFollow>();
-    follow.smoothing = kCameraSmoothing;
+    CameraFollow::Settings following;
+    following.smoothing = kCameraSmoothing;
+    follow.Configure(following);
     engine::GameObject& cameraObject = scene.CreateGameObject("Main Camera", &rig.transform());
     cameraObject.tag = "MainCamera";
     cameraObject.transform().SetLocalPosition(kCameraLocalPosition);
@@ -168,7 +170,7 @@ void Spawner(engine::Scene& scene, ScenePieces& pieces, float populationScale)
     };
     spawner.references.crownPrefab = [](engine::Scene& s) -> engine::GameObject& { return MakeCrown(s); };
     spawner.references.camParent = pieces.camParent;
-    spawner.populationScale = populationScale;
+    spawner.SetPopulationScale(populationScale);
     pieces.spawner = &spawner;
 }
 

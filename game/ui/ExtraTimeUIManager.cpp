@@ -239,7 +239,7 @@ void ExtraTimeUIManager::TakeExtraTimeClick()
     StopAllRoutines();
     _countdown = {};
     if (const TimerManager* timer = TimerManager::Instance())
-        OptimisationAnalyticsController::TrackExtraTimeUse(timer->ConsecutiveExtraTimesGiven);
+        OptimisationAnalyticsController::TrackExtraTimeUse(timer->ConsecutiveExtraTimesGiven());
     engine::Ref<ExtraTimeUIManager> self(this);
     if (Config<ExtraTimeConfig>().UseRV) {
         Nimbra::ShowRewardedVideo(

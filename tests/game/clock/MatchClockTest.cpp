@@ -116,7 +116,7 @@ TEST_P(PerMatchRuleTest, OffersExtraTimeUntilTheCountIsSpentThenEndsTheMatch)
     std::vector<int> offered;
     timer.extraTimeOffered.Add([&] {
         EXPECT_TRUE(timer.IsClockPaused());
-        offered.push_back(timer.ConsecutiveExtraTimesGiven);
+        offered.push_back(timer.ConsecutiveExtraTimesGiven());
         timer.GiveExtraTime(1);
         timer.ResumeGame();
     });
@@ -132,7 +132,7 @@ TEST_P(PerMatchRuleTest, OffersExtraTimeUntilTheCountIsSpentThenEndsTheMatch)
     ASSERT_TRUE(engine_->RunUntil([] { return GameManager::Instance()->IsGameOver(); }, 30 * 10));
     EXPECT_EQ(offered, GetParam().offeredCounts);
     EXPECT_EQ(ended, 0);
-    EXPECT_EQ(timer.ConsecutiveExtraTimesGiven, 0) << "the end of the match resets the count";
+    EXPECT_EQ(timer.ConsecutiveExtraTimesGiven(), 0) << "the end of the match resets the count";
 
     std::vector<int> reported;
     for (const auto& event : AnalyticsLog::Read(sdk_->Analytics().File()))
@@ -284,7 +284,7 @@ TEST_F(ClockTest, ThePitstopWaitStopsTheCrowdsButNotTheCountdown)
     auto moved = [this](const engine::Component& c, engine::Vec2 from) {
         return engine::Vec2::Distance(PlanePosition(c), from);
     };
-    timer->isWaitingForPitstop = true;
+    timer->SetWaitingForPitstop(true);
     Run(1); // velocities dropped
     const float remaining = timer->RemainingTime();
     const engine::Vec2 leaderAt = PlanePosition(leader);
@@ -296,7 +296,7 @@ TEST_F(ClockTest, ThePitstopWaitStopsTheCrowdsButNotTheCountdown)
     EXPECT_LT(moved(leader, leaderAt), 1e-3f);
     EXPECT_LT(moved(walker, walkerAt), 1e-3f);
 
-    timer->isWaitingForPitstop = false;
+    timer->SetWaitingForPitstop(false);
     Run(15);
     EXPECT_GT(moved(leader, leaderAt), 1.0f);
     EXPECT_GT(moved(walker, walkerAt), 1.0f);

@@ -45,7 +45,7 @@ protected:
         // Crowds worth ranking: more pedestrians than the match tests use (this runs after their setting).
         engine_->scenes().sceneLoaded.Add([](engine::Scene&) {
             if (game::SpawnManager* spawner = game::SpawnManager::Instance())
-                spawner->populationScale = 0.5f;
+                spawner->SetPopulationScale(0.5f);
         });
         context_ = engine::GraphicsContext::CreateOffscreen(width, height);
         if (!context_)

@@ -56,7 +56,7 @@ TEST_F(GameSceneViewTest, LowDetailLeavesTheDefaultViewAsItWas)
 {
     engine_->scenes().sceneLoaded.Add([](engine::Scene&) {
         if (game::SpawnManager* spawner = game::SpawnManager::Instance())
-            spawner->populationScale = 1; // the real crowd: the view is full of people
+            spawner->SetPopulationScale(1); // the real crowd: the view is full of people
     });
     Boot();
     Match().GameStart();

@@ -118,7 +118,7 @@ protected:
         MatchFixture::SetUp();
         engine_->scenes().sceneLoaded.Add([](engine::Scene&) {
             if (game::SpawnManager* spawner = game::SpawnManager::Instance())
-                spawner->populationScale = 1; // enough pedestrians on the home screen to gather a big crowd
+                spawner->SetPopulationScale(1); // enough pedestrians on the home screen to gather a big crowd
         });
     }
 };

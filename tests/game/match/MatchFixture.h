@@ -53,7 +53,7 @@ protected:
             if (scene.buildIndex() == game::kGameSceneIndex)
                 ++gameLoads_;
             if (game::SpawnManager* spawner = game::SpawnManager::Instance())
-                spawner->populationScale = 0.05f;
+                spawner->SetPopulationScale(0.05f);
         });
     }
 

@@ -253,13 +253,13 @@ TEST_F(MatchFlowTest, EveryThirdAcceptedKillStepLaunchesTheKatamari)
     for (int kill = 1; kill <= 3; ++kill)
         Match().IncrementKillCount(1);
     EXPECT_EQ(Match().KillStreak(), 0) << "katamari upgrade level 1 lasts 0 s: no streak at all";
-    EXPECT_EQ(Match().InvincibleModeCount, 0);
+    EXPECT_EQ(Match().InvincibleModeCount(), 0);
 
     ABTestLoader::Instance()->IncremetalConfig.Katamari = false; // the length is BonusTime (10 s)
     for (int kill = 1; kill <= 3; ++kill)
         Match().IncrementKillCount(1);
-    EXPECT_EQ(Match().InvincibleModeCount, 1);
-    EXPECT_TRUE(Match().IsKatamariActive);
+    EXPECT_EQ(Match().InvincibleModeCount(), 1);
+    EXPECT_TRUE(Match().IsKatamariActive());
     ASSERT_TRUE(MinionManager::Instance()->GetLeader(1)->KatamariMode);
     engine::PhysicsWorld2D& world = *engine::PhysicsWorld2D::Current();
     EXPECT_EQ(world.velocityIterations(), 3) << "the ball rolls with the match's own pair";
@@ -273,11 +273,11 @@ TEST_F(MatchFlowTest, EveryThirdAcceptedKillStepLaunchesTheKatamari)
         Match().IncrementKillCount(1);
     EXPECT_EQ(Match().KillCount(), 13);
     EXPECT_EQ(Match().KillStreak(), 4) << "the emptying bar refuses steps";
-    EXPECT_EQ(Match().InvincibleModeCount, 1);
+    EXPECT_EQ(Match().InvincibleModeCount(), 1);
 
     // The end stays BonusTime (10 s) after the launch.
     engine_->RunFrames(8 * 30 + 15);
-    EXPECT_FALSE(Match().IsKatamariActive);
+    EXPECT_FALSE(Match().IsKatamariActive());
     EXPECT_FALSE(MinionManager::Instance()->GetLeader(1)->KatamariMode);
 
     EXPECT_EQ(world.velocityIterations(), 6) << "kept for 3 s after the end";
@@ -288,7 +288,7 @@ TEST_F(MatchFlowTest, EveryThirdAcceptedKillStepLaunchesTheKatamari)
     Match().IncrementKillCount(1);
     Match().IncrementKillCount(1);
     EXPECT_EQ(Match().KillStreak(), 6);
-    EXPECT_EQ(Match().InvincibleModeCount, 2) << "the sixth accepted step launches again";
+    EXPECT_EQ(Match().InvincibleModeCount(), 2) << "the sixth accepted step launches again";
 }
 
 TEST_F(MatchFlowTest, KillsDoNotChargeTheKatamariWhenTheStreakIsOff)
@@ -300,7 +300,7 @@ TEST_F(MatchFlowTest, KillsDoNotChargeTheKatamariWhenTheStreakIsOff)
     Match().IncrementKillCount(3);
     Match().IncrementKillCount(3);
     EXPECT_EQ(Match().KillCount(), 9);
-    EXPECT_EQ(Match().InvincibleModeCount, 0);
+    EXPECT_EQ(Match().InvincibleModeCount(), 0);
 }
 
 // The panel shows only when a full bar would launch something: with the upgrade economy's katamari upgrade,

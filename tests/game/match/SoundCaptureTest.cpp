@@ -48,7 +48,7 @@ TEST(SoundCaptureTest, AMatchIsHeardNeverClipsAndPlaysOnlyKnownEvents)
         engine::Engine& engine = host->GetEngine();
         engine.scenes().sceneLoaded.Add([](engine::Scene&) {
             if (SpawnManager* spawner = SpawnManager::Instance())
-                spawner->populationScale = 0.2f;
+                spawner->SetPopulationScale(0.2f);
         });
         host->Boot();
         // An eight-second match, so that its countdown ticks and its end are heard too.

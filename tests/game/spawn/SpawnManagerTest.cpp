@@ -39,8 +39,7 @@ TEST_F(Spawning, GrantFillsTheNearestPointsOfItsGrid)
                   (candidates[i] - engine::Vec3{10, 0, 20}).SqrMagnitude());
 
     BuildMap({{{10, 20}, 0}}, {{0, 0}}, {});
-    spawner->nbMinionInitSpawn = 0;
-    spawner->nbMinionMax = 0;
+    spawner->SetNeutralCounts(0, 0);
     Initialise();
     ASSERT_EQ(registry->GetNbTeam(), 1);
     ASSERT_EQ(registry->GetTeamSize(1), 0) << "a fresh install starts without members";
@@ -99,8 +98,7 @@ TEST_F(Spawning, AGrantNearTheMapsEdgeStaysOnOpenGround)
 TEST_F(Spawning, GrantWithAdditionalMembersOffersTheExtraPart)
 {
     BuildMap({{{0, 0}, 0}}, {{0, 0}}, {});
-    spawner->nbMinionInitSpawn = 0;
-    spawner->nbMinionMax = 0;
+    spawner->SetNeutralCounts(0, 0);
     Initialise();
     std::vector<int> caps;
     spawner->minionOffered.Add([&caps](MinionBase&, int cap) { caps.push_back(cap); });
@@ -136,8 +134,7 @@ TEST_F(Spawning, TeamCountFollowsTheStartPoints)
         TearDown();
         SetUp();
         MapInfo& map = BuildMap(Ring(c.spawners), {{0, 0}}, {});
-        spawner->nbMinionInitSpawn = 0;
-        spawner->nbMinionMax = 0;
+        spawner->SetNeutralCounts(0, 0);
         Initialise();
         ASSERT_EQ(registry->GetNbTeam(), c.teams);
         ASSERT_EQ(spawner->ShuffledSpawners().size(), map.Spawners.size());
@@ -170,8 +167,7 @@ TEST_F(Spawning, ShuffleReplaysWithTheSeed)
         TearDown();
         SetUp();
         BuildMap(Ring(12), {{0, 0}}, {});
-        spawner->nbMinionInitSpawn = 0;
-        spawner->nbMinionMax = 0;
+        spawner->SetNeutralCounts(0, 0);
         Initialise();
         firsts.push_back(engine::ToPlane(spawner->ShuffledSpawners()[0]->transform().position()));
     }
@@ -182,8 +178,7 @@ TEST_F(Spawning, ShuffleReplaysWithTheSeed)
 TEST_F(Spawning, StartDirectionTurnsTheCameraRig)
 {
     BuildMap(Ring(3, 2), {{0, 0}}, {});
-    spawner->nbMinionInitSpawn = 0;
-    spawner->nbMinionMax = 0;
+    spawner->SetNeutralCounts(0, 0);
     Initialise();
     EXPECT_FLOAT_EQ(spawner->CamRotation(), 270);
     EXPECT_NEAR(Heading(*camParent), 270, 1e-3f);
@@ -196,8 +191,7 @@ TEST_F(Spawning, StartDirectionTurnsTheCameraRig)
 TEST_F(Spawning, FirstNeutralsAvoidObstaclesAndStartPoints)
 {
     MapInfo& map = BuildMap({{{0, 0}, 0}}, {{0, 0}}, {{{30, 0}, 12}, {{0, 4}, 10}});
-    spawner->nbMinionInitSpawn = 40;
-    spawner->nbMinionMax = 40;
+    spawner->SetNeutralCounts(40, 40);
     std::vector<engine::Vec2> placed; // where each stood when placed (they wander off afterwards)
     spawner->minionOffered.Add([&placed, &map](MinionBase& m, int cap) {
         EXPECT_EQ(cap, INT_MAX);
@@ -220,8 +214,7 @@ TEST_F(Spawning, FirstNeutralsAvoidObstaclesAndStartPoints)
     SetUp();
     BuildMap({{{0, 0}, 0}}, {{0, 0}}, {{{30, 0}, 12}});
     Obstacle({30, 0}, {20, 20});
-    spawner->nbMinionInitSpawn = 10;
-    spawner->nbMinionMax = 10;
+    spawner->SetNeutralCounts(10, 10);
     Initialise();
     EXPECT_EQ(ActiveNeutrals(), 0);
     EXPECT_TRUE(spawner->AllNeutralsCreated().empty());
@@ -259,7 +252,7 @@ TEST_F(Spawning, ReserveIsReleasedAtItsPace)
     TearDown();
     SetUp();
     BuildMap({{{0, 0}, 0}}, {{20, 20}}, {{{30, 30}, 10}});
-    spawner->populationScale = 0.1f;
+    spawner->SetPopulationScale(0.1f);
     Initialise();
     EXPECT_EQ(spawner->ReserveCount(), 140);
     EXPECT_LE(ActiveNeutrals(), 10);
@@ -271,7 +264,7 @@ TEST_F(Spawning, ReserveIsReleasedAtItsPace)
     SetUp();
     BuildMap({{{0, 0}, 0}}, {{20, 20}, {-20, 20}}, {{{30, 30}, 10}});
     GameManager& crowded = scene->CreateGameObject("GameManager").AddComponent<GameManager>();
-    spawner->populationScale = 4;
+    spawner->SetPopulationScale(4);
     Initialise();
     EXPECT_EQ(spawner->ReserveCount(), 5600);
     EXPECT_EQ(spawner->BuiltReserveCount(), SpawnManager::kReserveBuiltAhead);
@@ -289,8 +282,7 @@ TEST_F(Spawning, ReserveIsReleasedAtItsPace)
 TEST_F(Spawning, CrowdUpgradeTopsUpToTheUpgradePlusOffers)
 {
     BuildMap({{{0, 0}, 0}}, {{0, 0}}, {});
-    spawner->nbMinionInitSpawn = 0;
-    spawner->nbMinionMax = 0;
+    spawner->SetNeutralCounts(0, 0);
     Initialise();
     spawner->SpawnPlayerAdditionalFromRV(10);
     spawner->SpawnPlayerAdditionalFromRV(10);
@@ -317,8 +309,7 @@ TEST_F(Spawning, SpawnAtPositionAndInterestPoints)
     for (int i = 0; i < 30; ++i)
         points.push_back({static_cast<float>(i), 0});
     BuildMap({{{0, -50}, 0}}, points, {});
-    spawner->nbMinionInitSpawn = 0;
-    spawner->nbMinionMax = 1;
+    spawner->SetNeutralCounts(0, 1);
     int initialised = 0;
     spawner->Initialize.Add([&initialised] { ++initialised; });
     Initialise();

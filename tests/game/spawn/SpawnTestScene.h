@@ -110,7 +110,7 @@ protected:
     {
         spawnerObject->SetActive(true);
         spawner->Init();
-        const bool done = engine->RunUntil([this] { return spawner->IsInitialized; }, maxFrames);
+        const bool done = engine->RunUntil([this] { return spawner->IsInitialized(); }, maxFrames);
         ASSERT_TRUE(done) << "initialisation did not finish within " << maxFrames << " frames";
     }
 

@@ -66,7 +66,7 @@ protected:
         ASSERT_TRUE(engine_->RunUntil([&] { return registry.GetTeamSize(1) >= members; }, 300));
         for (int kill = 0; kill < 3; ++kill)
             Match().IncrementKillCount(1);
-        ASSERT_TRUE(Match().IsKatamariActive);
+        ASSERT_TRUE(Match().IsKatamariActive());
     }
 
     engine::ScriptedInput input;
@@ -243,7 +243,7 @@ TEST_F(KatamariBallTest, TheEndOfTheMatchEndsTheBall)
     Match().showGameOverScreens.Add([](bool) {}); // stay on the results
     Match().GameOver(false);
     engine_->RunFrames(2);
-    EXPECT_FALSE(Match().IsKatamariActive);
+    EXPECT_FALSE(Match().IsKatamariActive());
     EXPECT_FALSE(KatamariBall::Instance()->Shown());
     EXPECT_EQ(KatamariBall::Instance()->RolledUpCount(), 0);
 }

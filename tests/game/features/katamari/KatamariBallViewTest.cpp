@@ -56,7 +56,7 @@ TEST_F(KatamariBallViewTest, TheBallIsDrawnAsABallOfPeople)
     engine_->RunFrames(60);
     for (int kill = 0; kill < 3; ++kill)
         Match().IncrementKillCount(1);
-    ASSERT_TRUE(Match().IsKatamariActive);
+    ASSERT_TRUE(Match().IsKatamariActive());
     engine_->RunFrames(20);
 
     engine::Time::SetTimeScale(0);
