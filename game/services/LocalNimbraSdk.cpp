@@ -1,5 +1,6 @@
 #include "game/services/LocalNimbraSdk.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -218,6 +219,8 @@ const nlohmann::json* LocalNimbraSdk::RemoteConfigSection(std::string_view typeN
 void LocalNimbraSdk::OnGameStarted(const std::string& levelNumber, const NimbraProperties& properties,
                                    const NimbraProperties& contextProperties)
 {
+    _gamesBeforeThisOne = GetGameCount();
+    _interstitialsThisGame = 0;
     nlohmann::json extra = {{"level", levelNumber}};
     if (!contextProperties.is_null())
         extra["context"] = contextProperties;
@@ -258,19 +261,32 @@ void LocalNimbraSdk::TrackCustomEvent(const std::string& eventName, const Nimbra
 
 int LocalNimbraSdk::GetGameCount() const
 {
+    LoadStorage();
+    return *_gameCount;
+}
+
+double LocalNimbraSdk::PlaySeconds() const
+{
+    LoadStorage();
+    return _savedPlaySeconds + _clock;
+}
+
+void LocalNimbraSdk::LoadStorage() const
+{
     if (_gameCount)
-        return *_gameCount;
+        return;
     _gameCount = 0;
     const fs::path file = engine::Paths::DataDir() / kStorageFileName;
     std::string text;
     const engine::FileProblem unread = engine::ReadFileCapped(file, 1u << 16, text);
     if (unread.fault == engine::FileFault::Missing)
-        return 0;
+        return;
     std::string problem;
     std::optional<nlohmann::json> j;
     if (!unread)
         j = engine::ParseJson(text, problem);
-    const nlohmann::json* count = j && j->is_object() && j->contains("gameCount") ? &(*j)["gameCount"] : nullptr;
+    const bool object = j && j->is_object();
+    const nlohmann::json* count = object && j->contains("gameCount") ? &(*j)["gameCount"] : nullptr;
     if (count && count->is_number_integer() && *count >= 0 && *count <= std::numeric_limits<int>::max())
         _gameCount = count->get<int>();
     else
@@ -279,18 +295,30 @@ int LocalNimbraSdk::GetGameCount() const
                             : problem.empty() ? " has no whole \"gameCount\""
                                               : " is not valid JSON (" + problem + ")") +
                            "; the game count starts again at 0.");
-    return *_gameCount;
+    // The play clock only spaces ads: a missing or odd value starts it again, which at worst shows one sooner.
+    auto seconds = [&](const char* key) {
+        const nlohmann::json* v = object && j->contains(key) ? &(*j)[key] : nullptr;
+        return v && v->is_number() && v->get<double>() >= 0 && v->get<double>() < 1e12 ? v->get<double>() : -1.0;
+    };
+    _savedPlaySeconds = std::max(0.0, seconds("playSeconds"));
+    const double closedAt = seconds("interstitialClosedAt");
+    _lastInterstitialClosed = closedAt <= _savedPlaySeconds ? closedAt : -1;
 }
 
 void LocalNimbraSdk::SetGameCount(int count)
 {
+    LoadStorage();
     _gameCount = count < 0 ? 0 : count;
     WriteStorage();
 }
 
 void LocalNimbraSdk::WriteStorage() const
 {
-    WriteJson(engine::Paths::DataDir() / kStorageFileName, nlohmann::json{{"gameCount", _gameCount.value_or(0)}});
+    LoadStorage();
+    nlohmann::json j{{"gameCount", *_gameCount}, {"playSeconds", PlaySeconds()}};
+    if (_lastInterstitialClosed >= 0)
+        j["interstitialClosedAt"] = _lastInterstitialClosed;
+    WriteJson(engine::Paths::DataDir() / kStorageFileName, j);
 }
 
 void LocalNimbraSdk::SetCrashlyticsKey(const std::string& key, const std::string& value)
@@ -324,10 +352,23 @@ bool LocalNimbraSdk::IsRewardedVideoAvailable() const
     return CanShow(_lastRewardedClosed, _ads.rewardedVideo, false);
 }
 
-bool LocalNimbraSdk::IsInterstitialAvailable() const
+bool LocalNimbraSdk::CanShowInterstitial(bool ignoreConditions) const
 {
-    return CanShow(_lastInterstitialClosed, _ads.interstitial, false);
+    if (!_initialized || !_presenter || _currentAd)
+        return false;
+    // Inventory: nothing is loaded in a player's first games, and a shown ad takes a while to replace.
+    const int gamesBefore = _gamesBeforeThisOne ? *_gamesBeforeThisOne : GetGameCount();
+    if (gamesBefore < _ads.interstitialAfterGames)
+        return false;
+    const double sinceLast = _lastInterstitialClosed < 0 ? -1.0 : PlaySeconds() - _lastInterstitialClosed;
+    if (sinceLast >= 0 && sinceLast < _ads.interstitialReloadSeconds)
+        return false;
+    if (!ignoreConditions && _ads.interstitialsPerMatch > 0 && _interstitialsThisGame >= _ads.interstitialsPerMatch)
+        return false;
+    return _ads.interstitial.Allows(sinceLast, ignoreConditions);
 }
+
+bool LocalNimbraSdk::IsInterstitialAvailable() const { return CanShowInterstitial(false); }
 
 void LocalNimbraSdk::ShowRewardedVideo(std::function<void(bool)> onClosed, const std::string& rewardedType)
 {
@@ -350,13 +391,18 @@ void LocalNimbraSdk::ShowRewardedVideo(std::function<void(bool)> onClosed, const
 void LocalNimbraSdk::ShowInterstitial(std::function<void()> onClosed, bool ignoreConditions,
                                       const std::string& interstitialType)
 {
-    if (!CanShow(_lastInterstitialClosed, _ads.interstitial, ignoreConditions)) {
+    if (!CanShowInterstitial(ignoreConditions)) {
         // Nothing to show: the flow behind the interstitial goes on at once.
         if (onClosed)
             onClosed();
         return;
     }
-    _analytics.Append("interstitial_shown", nullptr, {{"placement", interstitialType}});
+    ++_interstitialsThisGame;
+    _analytics.Append("interstitial_shown", nullptr,
+                      {{"placement", interstitialType},
+                       {"ignoreConditions", ignoreConditions},
+                       {"gameCount", GetGameCount()},
+                       {"playSeconds", PlaySeconds()}});
     OpenAd(std::make_shared<HouseAd>(HouseAdKind::Interstitial, interstitialType, _ads.interstitialSeconds,
                                      _ads.interstitialSkipSeconds,
                                      [this, interstitialType, onClosed = std::move(onClosed)](bool watched) {
@@ -382,8 +428,9 @@ void LocalNimbraSdk::OnAdFinished(HouseAdKind kind, const std::string& placement
         _lastRewardedClosed = _clock;
         _analytics.Append("rewarded_video_closed", nullptr, {{"placement", placement}, {"watched", watched}});
     } else {
-        _lastInterstitialClosed = _clock;
-        _analytics.Append("interstitial_closed", nullptr, {{"placement", placement}});
+        _lastInterstitialClosed = PlaySeconds();
+        WriteStorage(); // the wait for the next one survives a restart
+        _analytics.Append("interstitial_closed", nullptr, {{"placement", placement}, {"playSeconds", PlaySeconds()}});
     }
 }
 

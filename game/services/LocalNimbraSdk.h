@@ -5,7 +5,12 @@
 // Data folder files: remote_config.json (the cached payload: one object per record type name; without it the
 // game's own assets/remote_config.json is served),
 // analytics.jsonl (events, capped), crash_keys.json (the crash reporter's keys), nimbra_storage.json
-// (the analytics game count).
+// (the analytics game count, and the play clock that spaces interstitials across starts).
+//
+// Interstitials wait for the player: none is loaded before NimbraAdsConfig::interstitialAfterGames finished
+// games (counted from the start of the current game, so its own end screens have none either), and the next
+// takes interstitialReloadSeconds of play to load after one closes. Placements shown with their conditions
+// ignored skip the pacing (the interval and the per-match cap), never the inventory.
 
 #include <filesystem>
 #include <map>
@@ -54,6 +59,8 @@ public:
     const std::map<std::string, std::string>& CrashKeys() const { return _crashKeys; }
     AnalyticsLog& Analytics() { return _analytics; }
     void SetGameCount(int count);
+    /// Real seconds of Ticks over every run that saved its storage: the clock interstitials are spaced by.
+    double PlaySeconds() const;
 
     void Tick(float realDelta) override;
     bool IsInitialized() const override { return _initialized; }
@@ -102,6 +109,8 @@ private:
     void LoadPayload();
     void ApplyPayload(nlohmann::json payload, const std::string& source);
     bool CanShow(double lastClosed, const AdAvailability& availability, bool ignorePacing) const;
+    bool CanShowInterstitial(bool ignoreConditions) const;
+    void LoadStorage() const;
     void OpenAd(std::shared_ptr<HouseAd> ad);
     void OnAdFinished(HouseAdKind kind, const std::string& placement, bool watched);
     void RefreshRewardedLoaded();
@@ -124,13 +133,18 @@ private:
     std::shared_ptr<IAdPresenter> _presenter;
     std::shared_ptr<HouseAd> _currentAd;
     double _lastRewardedClosed = -1;
-    double _lastInterstitialClosed = -1;
+    int _interstitialsThisGame = 0;         // shown since the last OnGameStarted
+    std::optional<int> _gamesBeforeThisOne; // the game count at the last OnGameStarted
     bool _rewardedLoaded = false;
     engine::Event<bool> _rewardedLoadedEvent;
 
     AnalyticsLog _analytics;
     std::map<std::string, std::string> _crashKeys;
-    mutable std::optional<int> _gameCount; // read from storage on first use
+    // Read from storage on first use, with the play clock's saved seconds and the play second the last
+    // interstitial closed at (negative: none yet).
+    mutable std::optional<int> _gameCount;
+    mutable double _savedPlaySeconds = 0;
+    mutable double _lastInterstitialClosed = -1;
 };
 
 } // namespace game

@@ -62,7 +62,8 @@ TEST_F(RestartTest, WithoutTheSwitchThereIsNoButton)
 
 TEST_F(RestartTest, RestartsCountUpUntilAMatchFinishesAndClearTheWinStreak)
 {
-    Boot(nlohmann::json::object(), [](ABTestLoader& loader) { loader.RestartButtonConfig.ShowRestartButton = true; });
+    Boot({{"NimbraAds", {{"interstitialAfterGames", 0}}}},
+         [](ABTestLoader& loader) { loader.RestartButtonConfig.ShowRestartButton = true; });
     engine::Preferences::SetInt(RestartManager::kConsecutiveWin, 3); // a run of first places
     Match().GameStart();
     engine_->RunFrames(30);

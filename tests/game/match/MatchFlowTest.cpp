@@ -194,7 +194,12 @@ class TimeOutInterstitialTest : public MatchFixture, public ::testing::WithParam
 
 TEST_P(TimeOutInterstitialTest, ShowsTheAfterGameOverInterstitialOnlyWhenOneIsReady)
 {
-    Boot({{"NimbraAds", {{"interstitial", GetParam().availability}}}});
+    // As many as the game asks for: the SDK's own inventory and cap are its tests' business.
+    Boot({{"NimbraAds",
+           {{"interstitial", GetParam().availability},
+            {"interstitialAfterGames", 0},
+            {"interstitialsPerMatch", 0},
+            {"interstitialReloadSeconds", 0}}}});
     Match().GameStart();
     const int loads = gameLoads_;
     Match().GameOver(false);

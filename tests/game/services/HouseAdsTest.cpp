@@ -82,7 +82,8 @@ TEST_F(HouseAdsTest, RewardedVideoClosedEarlyIsNotWatchedAndWaitedOutIs)
 
 TEST_F(HouseAdsTest, InterstitialIsSkippableAfterAMomentAndPaced)
 {
-    Initialise({{"NimbraAds", {{"interstitial", 30}}}});
+    Initialise(
+        {{"NimbraAds", {{"interstitial", 30}, {"interstitialAfterGames", 0}, {"interstitialReloadSeconds", 0}}}});
     int closed = 0;
     Nimbra::ShowInterstitial([&] { ++closed; }, false, "AfterScoreBoard_TimesUp");
     ASSERT_TRUE(presenter_->current);
@@ -101,6 +102,68 @@ TEST_F(HouseAdsTest, InterstitialIsSkippableAfterAMomentAndPaced)
     EXPECT_EQ(presenter_->shown.size(), 2u);
     RunSeconds(3.1f);
     EXPECT_FALSE(presenter_->current) << "the card closes by itself";
+}
+
+TEST_F(HouseAdsTest, NoInterstitialIsLoadedInAPlayersFirstThreeGames)
+{
+    Initialise();
+    int closed = 0;
+    for (int game = 1; game <= 3; ++game) {
+        Nimbra::OnGameStarted(std::to_string(game), nullptr);
+        for (bool ignoreConditions : {false, true}) {
+            EXPECT_FALSE(Nimbra::IsInterstitialAvailable()) << game;
+            Nimbra::ShowInterstitial([&] { ++closed; }, ignoreConditions, "Half Time");
+        }
+        EXPECT_TRUE(Nimbra::IsRewardedVideoAvailable()) << "videos are opt-in and never held back";
+        Nimbra::OnGameFinished(true, 10, std::to_string(game), nullptr);
+        // The finished game's own results come next: still none.
+        Nimbra::ShowInterstitial([&] { ++closed; }, false, "AfterScoreBoard_TimesUp");
+    }
+    EXPECT_EQ(closed, 9) << "every flow goes on at once";
+    EXPECT_TRUE(presenter_->shown.empty());
+
+    Nimbra::OnGameStarted("4", nullptr);
+    EXPECT_TRUE(Nimbra::IsInterstitialAvailable());
+    Nimbra::ShowInterstitial(nullptr, true, "Half Time");
+    EXPECT_EQ(presenter_->shown, std::vector<std::string>{"Half Time"});
+}
+
+TEST_F(HouseAdsTest, AfterTheFirstGamesOnePerGameAndTwoMinutesApartEvenIgnoringConditions)
+{
+    sdk_->SetGameCount(3);
+    Initialise();
+    auto showAndClose = [&](bool ignoreConditions, const char* placement) {
+        const size_t before = presenter_->shown.size();
+        Nimbra::ShowInterstitial(nullptr, ignoreConditions, placement);
+        if (presenter_->shown.size() == before)
+            return false;
+        RunSeconds(1.1f);
+        presenter_->current->RequestClose();
+        return true;
+    };
+    Nimbra::OnGameStarted("4", nullptr);
+    EXPECT_TRUE(showAndClose(true, "Half Time"));
+    RunSeconds(119);
+    EXPECT_FALSE(showAndClose(true, "Pitstop")) << "the next one is still loading";
+    RunSeconds(1);
+    EXPECT_FALSE(showAndClose(false, "AfterScoreBoard_TimesUp")) << "one a game";
+    EXPECT_TRUE(showAndClose(true, "Pitstop")) << "the flag skips the cap";
+    Nimbra::OnGameFinished(true, 10, "4", nullptr);
+
+    // Quitting and starting again does not bring the next one sooner.
+    Nimbra::Install(nullptr);
+    auto again = std::make_unique<DesktopNimbraSdk>();
+    sdk_ = again.get();
+    Nimbra::Install(std::move(again));
+    Nimbra::Sdk().SetAdPresenter(presenter_);
+    Initialise();
+    Nimbra::OnGameStarted("5", nullptr);
+    RunSeconds(100);
+    EXPECT_FALSE(Nimbra::IsInterstitialAvailable());
+    RunSeconds(20);
+    EXPECT_TRUE(showAndClose(false, "AfterGameOver_TimesUp"));
+    EXPECT_EQ(sdk_->GetGameCount(), 4);
+    EXPECT_EQ(presenter_->shown, (std::vector<std::string>{"Half Time", "Pitstop", "AfterGameOver_TimesUp"}));
 }
 
 TEST_F(HouseAdsTest, AdsSwitchedOffCallBackAtOnce)
