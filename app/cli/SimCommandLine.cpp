@@ -8,7 +8,10 @@ namespace {
 const char* const kUsage =
     "usage: throng-sim [--matches N] [--seed S] [--map NAME[,NAME...]] [--config FILE] [--population K]\n"
     "                  [--json] [--data-dir DIR] [--fps F] [--match-seconds S] [--check-every N]\n"
-    "                  [--away MINUTES] [--offline-level L] [--draw] [--quiet] [--trace]\n"
+    "                  [--away MINUTES] [--offline-level L] [--pilot autopilot|novice] [--draw] [--quiet]\n"
+    "                  [--trace]\n"
+    "--pilot novice steers the player's leader as a first-time player would: from what the camera shows, a\n"
+    "human reaction time late, a little off the heading it means (default: the autopilot).\n"
     "--map takes one name or a comma-separated list that the matches take in turn.\n"
     "--away starts every match as if the game had been closed MINUTES before, and --offline-level raises the\n"
     "offline-earnings upgrade to at least L, so that the home screen's offline earnings have something to pay.\n"
@@ -44,6 +47,12 @@ SimCommandLine ParseSimCommandLine(const std::vector<std::string>& args)
         } else if (a == "--config") {
             if (auto file = line.Text())
                 o.configFile = *file;
+        } else if (a == "--pilot") {
+            if (auto pilot = line.Text()) {
+                if (*pilot != "autopilot" && *pilot != "novice")
+                    line.Fail("--pilot: \"" + *pilot + "\" is neither autopilot nor novice");
+                o.pilot = *pilot;
+            }
         } else if (a == "--population") {
             if (auto k = line.Number(SimOptions::kMinPopulation, SimOptions::kMaxPopulation,
                                      "(times the map's pedestrians)"))

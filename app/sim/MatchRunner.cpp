@@ -30,12 +30,14 @@
 #include "game/boot/GameConstants.h"
 #include "game/config/ConfigReflection.h"
 #include "game/config/HalfTimeConfig.h"
+#include "game/config/IncrementalSettings.h"
 #include "game/config/RemoteAIConfig.h"
 #include "game/crowd/MatchView.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
 #include "game/host/GameHost.h"
 #include "game/match/GameManager.h"
+#include "game/match/IncrementalManager.h"
 #include "game/match/LevelMapsManager.h"
 #include "game/match/SpawnManager.h"
 #include "game/match/TimerManager.h"
@@ -161,6 +163,25 @@ private:
     std::shared_ptr<State> _state;
 };
 
+/// The balance and the cheapest level the currency can buy, as the home screen would show them now.
+void ReadPurse(game::GameManager& match, MatchResult& result)
+{
+    result.balance = match.Population().PopulationCurrency();
+    result.cheapestUpgrade = 0;
+    game::IncrementalManager* upgrades = game::IncrementalManager::Instance();
+    if (!upgrades)
+        return;
+    const game::IncrementalSettings& settings = game::Config<game::IncrementalSettings>();
+    for (game::Upgrade u :
+         {game::Upgrade::Crowd, game::Upgrade::Magnet, game::Upgrade::Katamari, game::Upgrade::Offline}) {
+        if (upgrades->IsMaxed(u) || game::IncrementalManager::IsForced(settings, u, upgrades->Level(u)))
+            continue;
+        const double price = upgrades->CurrentPrice(u);
+        if (result.cheapestUpgrade == 0 || price < result.cheapestUpgrade)
+            result.cheapestUpgrade = price;
+    }
+}
+
 } // namespace
 
 MatchRunner::MatchRunner(SimOptions options) : _options(std::move(options))
@@ -255,6 +276,8 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
     hostSettings.platform.draw = _options.draw;
     hostSettings.scene.headless = true;
     hostSettings.scene.autopilot = true;
+    hostSettings.scene.novicePilot = _options.pilot == "novice";
+    result.pilot = _options.pilot;
     hostSettings.scene.populationScale = _options.population;
     hostSettings.scene.mapOverride = MapForMatch(_options.map, _played++);
     hostSettings.overrides.matchSeconds = _options.matchSeconds;
@@ -320,6 +343,8 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
             // The results screens, their offers and the leave run as in a window; the reload ends the match.
             if (!match || !match->IsGameOver() || ++resultsFrames >= maxResultsFrames)
                 over = true;
+            else
+                ReadPurse(*match, result);
             continue;
         }
         if (!match)
@@ -439,6 +464,9 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         if (r.magnetSeconds > 0)
             j["start_magnet"] = {{"seconds", r.magnetSeconds}, {"grabbed", r.magnetGrabs}};
         j["player_place"] = r.playerPlace;
+        j["pilot"] = r.pilot;
+        j["balance"] = r.balance;
+        j["cheapest_upgrade"] = r.cheapestUpgrade;
         j["ranking"] = nlohmann::json::array();
         for (const TeamResult& t : r.ranking)
             j["ranking"].push_back(

@@ -33,7 +33,8 @@ struct SimOptions {
     std::string configFile; // remote-configuration payload for the SDK stand-in; read once, refused when unusable
     float population = 1;   // scales the spawner's neutral counts
     bool json = false;
-    std::string dataDir; // empty: the user's data folder
+    std::string pilot = "autopilot"; // who steers the player's leader: "autopilot" or "novice" (NovicePilot)
+    std::string dataDir;             // empty: the user's data folder
     double fps = 30;
     bool checkInvariants = true;
     bool draw = false;         // true: every frame also builds the draw list and the HUD's meshes, as a window would
@@ -91,6 +92,9 @@ struct MatchResult {
     double magnetSeconds = 0;            // the start magnet's seconds, 0 when the match had none
     int magnetGrabs = 0;                 // pedestrians it grabbed
     int playerPlace = 0;
+    std::string pilot;          // who steered the player's leader
+    double balance = 0;         // the population currency once the match paid out
+    double cheapestUpgrade = 0; // the cheapest upgrade level bought with currency at that moment; 0: none left
     bool playerDead = false;
     std::vector<TeamResult> ranking; // biggest first
     HeadingCounts headings;

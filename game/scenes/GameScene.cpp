@@ -15,6 +15,7 @@
 #include "game/crowd/JoystickView.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
+#include "game/crowd/NovicePilot.h"
 #include "game/crowd/VictimDetector.h"
 #include "game/match/GameManager.h"
 #include "game/match/IncrementalManager.h"
@@ -150,7 +151,10 @@ void BuildGameScene(engine::Scene& scene, const GameSceneOptions& options, const
     BreakScreens::BuildHalfTime(scene);
     BreakScreens::BuildExtraTime(scene);
     if (options.autopilot) {
-        AddManager<Autopilot>(scene, pieces, "Autopilot");
+        if (options.novicePilot)
+            AddManager<NovicePilot>(scene, pieces, "NovicePilot");
+        else
+            AddManager<Autopilot>(scene, pieces, "Autopilot");
         AddManager<OfferAutopilot>(scene, pieces, "OfferAutopilot");
         AddManager<UpgradeAutopilot>(scene, pieces, "UpgradeAutopilot");
     }

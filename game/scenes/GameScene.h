@@ -21,6 +21,8 @@ struct GameSceneOptions {
     bool headless = false;
     /// The player's leader steers itself (headless runs, ./play without a display).
     bool autopilot = false;
+    /// With autopilot: steered as a first-time player would, from what the camera shows (balance runs).
+    bool novicePilot = false;
     /// Scales the spawner's neutral counts, for stress runs.
     float populationScale = 1;
     /// A map name (or legacy id) that replaces the configured choice; empty keeps it.
