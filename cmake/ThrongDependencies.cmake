@@ -6,6 +6,8 @@ find_package(Freetype REQUIRED)
 find_package(CURL REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest CONFIG REQUIRED)
+# Models (skins) are glTF 2.0; Debian ships tinygltf as a shared library.
+find_package(TinyGLTF CONFIG REQUIRED)
 include(GoogleTest)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)

@@ -7,7 +7,7 @@ THRONG_PACKAGES=(
     cmake ninja-build g++ pkg-config ccache clang-format python3
     libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl1-mesa-dri libegl-dev libegl1-mesa
     libbox2d-dev librecast-dev nlohmann-json3-dev libcurl4-openssl-dev
-    libfreetype-dev fonts-dejavu-core libstb-dev librsvg2-dev
+    libfreetype-dev fonts-dejavu-core libstb-dev librsvg2-dev libtinygltf-dev
     libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -184,7 +184,7 @@ void MinionBase::MinionLost()
     StopAllRoutines();
     _joinRoutine = {};
 
-    // No skin models are loaded yet, so the default skin is always the one on show.
+    ReleaseModel();
     if (references.defaultSkin)
         references.defaultSkin->SetActive(true);
 
@@ -235,10 +235,9 @@ void MinionBase::SetTeamID(int teamID, const Skin& skin)
     const IMatchState* match = MatchView::State();
     const bool idle = teamID == 1 && (!match || match->IsOnHome());
     _runningState = idle ? IdleState : RunState;
-    // Skins with models of their own are not built yet: every skin shows as the recoloured default body.
     if (references.defaultSkin)
         references.defaultSkin->SetActive(true);
-    SetColor(skin.MeshColor);
+    Wear(skin);
     ApplyDefaultAnimation();
     if (engine::CircleCollider2D* collider = references.circleCollider.Get())
         collider->SetIsTrigger(false);
@@ -248,7 +247,58 @@ void MinionBase::SetTeamID(int teamID, const Skin& skin)
         PlayRunAnim();
 }
 
-void MinionBase::SetSkin(const Skin& skin) { SetColor(skin.MeshColor); }
+void MinionBase::SetSkin(const Skin& skin)
+{
+    Wear(skin);
+    SyncModelAnimation();
+}
+
+void MinionBase::Wear(const Skin& skin)
+{
+    ReleaseModel();
+    Inventory* inventory = Inventory::Instance();
+    engine::GameObject* model = !skin.IsBaseMesh && inventory ? inventory->LoadSkinPrefab(_teamID) : nullptr;
+    if (!model) {
+        SetColor(skin.MeshColor);
+        SetSkinVisible(_skinVisible);
+        return;
+    }
+    model->transform().SetParent(&GetAvatar(), false);
+    model->transform().SetLocalPosition({});
+    model->transform().SetLocalRotation(engine::Quat::Identity());
+    _model = engine::Ref<engine::GameObject>(model);
+    _modelRenderer = engine::Ref<engine::MeshRenderer>(model->GetComponent<engine::MeshRenderer>());
+    _modelTeam = _teamID;
+    if (engine::MeshAnimationPlayer* player = model->GetComponent<engine::MeshAnimationPlayer>())
+        if (engine::MeshAnimationPlayer* own = references.animator.Get())
+            player->SetClocks(own->clocks());
+    SetSkinVisible(_skinVisible);
+}
+
+void MinionBase::ReleaseModel()
+{
+    engine::GameObject* model = _model.Get();
+    _model.Reset();
+    _modelRenderer.Reset();
+    if (!model)
+        return;
+    if (engine::MeshRenderer* renderer = references.meshRenderer.Get())
+        renderer->SetEnabled(_skinVisible); // the generic body shows again
+    if (Inventory* inventory = Inventory::Instance())
+        inventory->UnloadSkinPrefab(_modelTeam, *model);
+    else
+        model->Destroy();
+}
+
+void MinionBase::SyncModelAnimation()
+{
+    engine::GameObject* model = _model.Get();
+    engine::MeshAnimationPlayer* own = references.animator.Get();
+    if (!model || !own)
+        return;
+    if (engine::MeshAnimationPlayer* player = model->GetComponent<engine::MeshAnimationPlayer>())
+        player->Play(own->animationIndex());
+}
 
 void MinionBase::SetColor(engine::Color color)
 {
@@ -293,8 +343,11 @@ void MinionBase::PlayEnrollFX(engine::Color color)
 
 void MinionBase::SetSkinVisible(bool visible)
 {
+    _skinVisible = visible;
     if (engine::MeshRenderer* renderer = references.meshRenderer.Get())
-        renderer->SetEnabled(visible);
+        renderer->SetEnabled(visible && !_model);
+    if (engine::MeshRenderer* model = _modelRenderer.Get())
+        model->SetEnabled(visible);
     if (references.shadow)
         references.shadow->SetActive(visible);
 }
@@ -358,6 +411,7 @@ void MinionBase::PlayAnimation(int index)
 {
     if (engine::MeshAnimationPlayer* animator = references.animator.Get())
         animator->Play(index);
+    SyncModelAnimation();
 }
 
 void MinionBase::PlayIdleAnim()
@@ -401,6 +455,7 @@ void MinionBase::ApplyDefaultAnimation()
         animator->Play(kIdleAnim);
         break;
     }
+    SyncModelAnimation();
 }
 
 void MinionBase::SetAgentActive(bool active)

@@ -112,6 +112,11 @@ private:
     void ApplyDefaultAnimation();
     void PlayAnimation(int index);
     void SetSkinVisible(bool visible);
+    /// Puts on the team's look: a model copy from the team's pool for a model skin, else the generic body
+    /// tinted. The previous copy goes back to its team's pool first.
+    void Wear(const Skin& skin);
+    void ReleaseModel();
+    void SyncModelAnimation();
     void SetAgentActive(bool active);
     /// Katamari ball contact (layer 30), from every trigger and collision handler.
     void KatamariContact(const engine::Collider2D& other);
@@ -130,6 +135,12 @@ private:
     int _poolId = 0;
     std::vector<std::shared_ptr<AnimationPool>> _pools;
     std::shared_ptr<engine::Material> _baseMaterial; // the default skin's own material, copied per colour
+    // The model copy worn for a model skin (a child of the avatar, lent by the pool of _modelTeam); null while
+    // the generic body shows.
+    engine::Ref<engine::GameObject> _model;
+    engine::Ref<engine::MeshRenderer> _modelRenderer;
+    int _modelTeam = 0;
+    bool _skinVisible = true;
 };
 
 } // namespace game

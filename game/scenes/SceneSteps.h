@@ -24,7 +24,7 @@ class BountyManager;
 class CameraFollow;
 class GameConstants;
 class GameManager;
-class Inventory;
+class InventoryManager;
 class MinionManager;
 class Navigation;
 class SpawnManager;
@@ -40,7 +40,7 @@ struct ScenePieces {
     GameConstants* constants = nullptr;
     MinionManager* registry = nullptr;
     BakedAnimationManager* baked = nullptr;
-    Inventory* inventory = nullptr;
+    InventoryManager* inventory = nullptr;
     Navigation* navigation = nullptr;
     TimerManager* timer = nullptr;
     BountyManager* bounty = nullptr;

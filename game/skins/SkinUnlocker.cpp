@@ -2,33 +2,27 @@
 
 namespace game {
 
-std::vector<Skin>& SkinUnlocker::Waiting()
+SkinUnlocker& SkinUnlocker::Instance()
 {
-    static std::vector<Skin> waiting;
-    return waiting;
-}
-
-SkinUnlocker::Receiver& SkinUnlocker::Receiver_()
-{
-    static Receiver receiver;
-    return receiver;
+    static SkinUnlocker unlocker;
+    return unlocker;
 }
 
 void SkinUnlocker::SkinUnlocked(const Skin& skin, bool forcePopup)
 {
     // A receiver is set exactly while the home screen shows; forced or not, without one the skin waits.
     (void)forcePopup;
-    if (Receiver_()) {
-        Receiver_()(skin);
+    if (_receiver) {
+        _receiver(skin);
         return;
     }
-    Waiting().push_back(skin);
+    _skinsToUnlock.push_back(skin);
 }
 
 std::vector<Skin> SkinUnlocker::GetSkinsToUnlock()
 {
     std::vector<Skin> out;
-    out.swap(Waiting());
+    out.swap(Instance()._skinsToUnlock);
     return out;
 }
 

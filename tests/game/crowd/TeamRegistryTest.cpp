@@ -3,13 +3,29 @@
 
 #include "CrowdTestScene.h"
 #include "engine/core/Log.h"
+#include "engine/scene/SceneManager.h"
+#include "game/skins/SkinParameter.h"
 
 using namespace game;
 using game::test::CrowdScene;
 
 namespace {
 
-class TeamRegistryTest : public CrowdScene {};
+class TeamRegistryTest : public CrowdScene {
+protected:
+    /// A player who owns ten skins: the name generator makes a name per owned skin. The scene is built again, so
+    /// that its inventory counts them.
+    void OwnTenSkins()
+    {
+        const std::vector<Skin>& skins = SkinParameter::Default().Skins;
+        for (size_t i = 0; i < 10 && i < skins.size(); ++i)
+            engine::Preferences::SetInt(InventoryManager::UNLOCKED_SKIN + skins[i].Id, 1);
+        engine->scenes().LoadSceneImmediately(1);
+        scene = engine->scenes().ActiveScene();
+        registry = pieces.registry;
+        ASSERT_EQ(Inventory::CurrentMaxIndex(), 9);
+    }
+};
 
 } // namespace
 
@@ -140,6 +156,7 @@ TEST_F(TeamRegistryTest, KillsAreCountedPerTeam)
 TEST_F(TeamRegistryTest, NamesComeFromTheBuiltInListAndEveryTeamKeepsItsName)
 {
     engine::Paths::SetAssetsDir(THRONG_ASSETS_DIR);
+    OwnTenSkins();
     engine::Preferences::SetString("PLAYER_PREFS_PLAYER_NAME", "Captain Zorg");
     registry->GenerateNames();
     const auto& names = registry->TeamNames();
@@ -170,6 +187,7 @@ TEST_F(TeamRegistryTest, ABadNameFileIsNamedInTheLogAndGeneratedNamesAreUsed)
         {"{\"language\": \"Default\", \"names\": \"Bob,Eve\"}", "\"names\" array"},
         {"{\"language\": \"Default\", \"names\": [1, \"\", null]}", "no usable name"},
     };
+    OwnTenSkins();
     const auto assets = dataDir / "assets";
     std::filesystem::create_directories(assets / "names");
     engine::Paths::SetAssetsDir(assets);

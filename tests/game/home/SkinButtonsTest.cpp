@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/skins/Inventory.h"
+#include "game/skins/SkinParameter.h"
 #include "game/ui/HomeManager.h"
 #include "tests/game/match/MatchFixture.h"
 
@@ -28,6 +30,8 @@ using SkinButtonsTest = MatchFixture;
 TEST_F(SkinButtonsTest, ButtonsWalkTheSkinsAndStoreTheIndex)
 {
     BinaryPrefs::SetInt(HomeManager::kSkinIndexKey, 99);
+    for (const Skin& s : SkinParameter::Default().Skins) // a player who owns every skin
+        engine::Preferences::SetInt(InventoryManager::UNLOCKED_SKIN + s.Id, 1);
     Boot();
     HomeManager& home = *HomeManager::Instance();
     const int maxIndex = Inventory::CurrentMaxIndex();

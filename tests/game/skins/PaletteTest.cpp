@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "game/arena/MapData.h"
 #include "game/skins/Inventory.h"
+#include "game/skins/SkinParameter.h"
 
 namespace game::test {
 namespace {
@@ -113,12 +114,14 @@ struct Surface {
     engine::Color color;
 };
 
-/// The built-in palette (no scene, so no inventory of a scene's own), team 1 first.
+/// The catalogue's base-body skins: the tints a crowd of the generic body wears.
 std::vector<Skin> Palette()
 {
     std::vector<Skin> out;
-    for (int team = 1; team <= Inventory::kSkinCount; ++team)
-        out.push_back(Inventory::ForTeam(team));
+    for (const Skin& s : SkinParameter::Default().Skins)
+        if (s.Activated && s.IsBaseMesh)
+            out.push_back(s);
+    EXPECT_GE(out.size(), 8u);
     return out;
 }
 

@@ -46,7 +46,7 @@ TEST_P(HomeOffersScreenshotTest, OffersAndSkinToastFitTheWindowWithNoOverlap)
     Shoot("home_offers");
     CheckLayout(nullptr, 10);
 
-    SkinUnlocker::SkinUnlocked(Inventory::ForTeam(4));
+    SkinUnlocker::Instance().SkinUnlocked(Inventory::ForTeam(4));
     engine_->RunFrames(30);
     ASSERT_EQ(offers.ShownSkin(), Inventory::ForTeam(4).Id);
     Shoot("home_skin_toast");
@@ -72,7 +72,7 @@ TEST_P(HomeOffersScreenshotTest, EverythingAtOnceFitsTheWindowWithNoOverlap)
     HomeManager& home = *HomeManager::Instance();
     Draw();
     engine_->RunFrames(60);
-    SkinUnlocker::SkinUnlocked(Inventory::ForTeam(4));
+    SkinUnlocker::Instance().SkinUnlocked(Inventory::ForTeam(4));
     engine_->RunFrames(30);
     ASSERT_EQ(offers.ShownSkin(), Inventory::ForTeam(4).Id);
     ASSERT_TRUE(offers.references.RVPanel->activeInHierarchy());

@@ -240,15 +240,15 @@ using SkinToastTest = HomeOffersFixture;
 TEST_F(SkinToastTest, UnlocksAreAnnouncedOneAtATime)
 {
     const std::vector<Skin> skins{Inventory::ForTeam(2), Inventory::ForTeam(3), Inventory::ForTeam(4)};
-    SkinUnlocker::SkinUnlocked(skins[0]);
-    SkinUnlocker::SkinUnlocked(skins[1]);
+    SkinUnlocker::Instance().SkinUnlocked(skins[0]);
+    SkinUnlocker::Instance().SkinUnlocked(skins[1]);
     EXPECT_EQ(SkinUnlocker::UnlockedSkinCount(), 2) << "no home screen yet: they wait";
     Boot();
     HomeOffers& offers = Offers();
     EXPECT_EQ(SkinUnlocker::UnlockedSkinCount(), 0);
     EXPECT_TRUE(offers.IsUnlockingSkin());
     EXPECT_EQ(offers.ShownSkin(), skins[0].Id);
-    SkinUnlocker::SkinUnlocked(skins[2]);
+    SkinUnlocker::Instance().SkinUnlocked(skins[2]);
     EXPECT_EQ(offers.SkinsWaiting(), 2u) << "on the home screen the new one queues behind the one showing";
 
     RunSeconds(0.5f); // grown in, the tap now closes it
