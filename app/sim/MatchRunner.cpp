@@ -45,6 +45,7 @@
 #include "game/services/HeadlessNimbraSdk.h"
 #include "game/services/LocalNimbraSdk.h"
 #include "game/services/Nimbra.h"
+#include "game/skins/Inventory.h"
 #include "game/ui/OfferAutopilot.h"
 #include "game/ui/UpgradeAutopilot.h"
 
@@ -369,6 +370,8 @@ MatchResult MatchRunner::PlayMatch(uint64_t seed)
             for (game::MinionLeader* leader : registry->GetOrderedLeaderList())
                 result.ranking.push_back({leader->GetTeamID(), leader->PlayerName, leader->GetTeamSize(),
                                           registry->GetNbKill(leader->GetTeamID()), !leader->IsDead});
+            for (int team = 1; team <= registry->GetNbTeam(); ++team)
+                result.skins.push_back(game::Inventory::ForTeam(team).Id);
             game::HeadingDecisions headings;
             for (game::MinionLeader* leader : registry->GetOrderedLeaderList())
                 if (const game::IA* ai = leader->gameObject().GetComponent<game::IA>())
@@ -471,6 +474,7 @@ void MatchRunner::Print(const MatchResult& r, std::ostream& out, bool json)
         for (const TeamResult& t : r.ranking)
             j["ranking"].push_back(
                 {{"team", t.team}, {"name", t.name}, {"size", t.size + 1}, {"kills", t.kills}, {"alive", t.alive}});
+        j["features"]["skins"] = r.skins;
         j["frame_ms"] = {
             {"mean", r.frameMs.mean}, {"p50", r.frameMs.p50}, {"p99", r.frameMs.p99}, {"max", r.frameMs.max}};
         j["bodies"] = r.bodies;

@@ -97,6 +97,7 @@ struct MatchResult {
     double cheapestUpgrade = 0; // the cheapest upgrade level bought with currency at that moment; 0: none left
     bool playerDead = false;
     std::vector<TeamResult> ranking; // biggest first
+    std::vector<std::string> skins;  // the skin id each team wore, team 1 first
     HeadingCounts headings;
     FrameStats frameMs;
     int frames = 0;

@@ -50,7 +50,7 @@ ItemsRef Items()
     if (ItemsConfig* record = ConfigState<ItemsConfig>())
         return {record};
     // No loader: a fresh record each time, so nothing is cached across hosts.
-    thread_local ItemsConfig defaults;
+    static ItemsConfig defaults;
     defaults = ItemsConfig{};
     return {&defaults};
 }

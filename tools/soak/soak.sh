@@ -92,7 +92,7 @@ release_pid=$!
 
 echo "soak: $asan_matches matches under ASan+UBSan (seeds $seed..$((seed + asan_matches - 1))), $matches in Release, $tsan_matches under TSan in $tsan_jobs processes"
 asan_rc=0
-ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0" \
     "$asan_build/app/sim/throng-sim" --matches "$asan_matches" --seed "$seed" --map "$maps" --config "$payload" --check-every 1 $away \
     --data-dir "$out/asan-data" --json --quiet >"$out/asan.jsonl" 2>"$out/asan.log" || asan_rc=$?
 tsan_rc=0

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -192,6 +193,21 @@ TEST_F(MatchRunnerTest, AMatchIsDrawnOnlyWhenAsked)
     for (size_t i = 0; i < simulated.ranking.size(); ++i) {
         EXPECT_EQ(simulated.ranking[i].team, watched.ranking[i].team);
         EXPECT_EQ(simulated.ranking[i].size, watched.ranking[i].size);
+    }
+}
+
+// Ten teams, ten skins: the opponents' draw never repeats a skin nor dresses an opponent as the player, on a
+// first launch (one skin owned) and on every seed.
+TEST_F(MatchRunnerTest, EveryTeamWearsASkinOfItsOwn)
+{
+    for (uint64_t seed : {1, 7, 42}) {
+        sim::SimOptions options = Options();
+        options.dataDir = (_dir / ("seed" + std::to_string(seed))).string();
+        const sim::MatchResult r = sim::MatchRunner(options).PlayMatch(seed);
+        ASSERT_EQ(r.error, "");
+        ASSERT_EQ(r.skins.size(), 10u) << seed;
+        EXPECT_EQ(r.skins[0], "DEFAULT_1") << "a first launch owns the default skin only";
+        EXPECT_EQ(std::set<std::string>(r.skins.begin(), r.skins.end()).size(), 10u) << seed;
     }
 }
 
