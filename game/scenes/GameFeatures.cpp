@@ -4,6 +4,7 @@
 #include "game/features/katamari/KatamariFeature.h"
 #include "game/features/results/ResultsFeature.h"
 #include "game/features/see_through/SeeThroughFeature.h"
+#include "game/features/skins/SkinsFeature.h"
 #include "game/features/start_magnet/StartMagnetFeature.h"
 #include "game/match/GameManager.h"
 
@@ -19,6 +20,7 @@ std::vector<std::unique_ptr<Feature>> MakeGameFeatures()
     features.push_back(MakeSeeThroughFeature());
     features.push_back(MakeHomeOffersFeature());
     features.push_back(MakeResultsFeature());
+    features.push_back(MakeSkinsFeature());
     return features;
 }
 

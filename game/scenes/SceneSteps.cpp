@@ -141,14 +141,6 @@ void CrowdServices(engine::Scene& scene, ScenePieces& pieces)
 void TeamRegistry(engine::Scene& scene, ScenePieces& pieces)
 {
     pieces.registry = &AddManager<MinionManager>(scene, pieces, "MinionManager");
-    if (pieces.inventory) {
-        // An opponent re-dressed because the player took its skin at home.
-        engine::Ref<MinionManager> registry(pieces.registry);
-        pieces.inventory->teamRedressed += [registry](int team, const Skin& skin) {
-            if (MinionManager* r = registry.Get())
-                r->ChangeLeaderSkin(team, skin);
-        };
-    }
 }
 
 void NavigationService(engine::Scene& scene, ScenePieces& pieces)
@@ -189,16 +181,6 @@ void MatchController(engine::Scene& scene, ScenePieces& pieces)
     match.references.cameraFollow = pieces.cameraFollow;
     DeclareMatchChains(match);
     pieces.match = &match;
-    if (pieces.inventory) {
-        engine::Ref<GameManager> ref(&match);
-        InventoryMatchFace& face = pieces.inventory->match;
-        face.currentPopulation = [ref] { return ref ? ref->CurrentPopulation() : 0.0; };
-        face.setCurrentPopulation = [ref](double value) {
-            if (GameManager* m = ref.Get())
-                m->SetCurrentPopulation(value);
-        };
-        face.populationCurrency = [ref] { return ref ? ref->PopulationCurrency() : 0.0; };
-    }
 }
 
 void WakeManagers(ScenePieces& pieces)

@@ -2,17 +2,25 @@
 
 namespace game {
 
+namespace {
+// Per thread: hosts that run on threads of their own (the soak's) each have their process's unlocker.
+thread_local SkinUnlocker* installed = nullptr;
+} // namespace
+
 SkinUnlocker& SkinUnlocker::Instance()
 {
-    static SkinUnlocker unlocker;
-    return unlocker;
+    thread_local SkinUnlocker own;
+    return installed ? *installed : own;
 }
+
+void SkinUnlocker::Install(SkinUnlocker* unlocker) { installed = unlocker; }
 
 void SkinUnlocker::SkinUnlocked(const Skin& skin, bool forcePopup)
 {
-    // A receiver is set exactly while the home screen shows; forced or not, without one the skin waits.
+    // Forced or not, without a home screen to show it on the skin waits; the home screen's receiver outlives
+    // the home screen showing (it goes with the scene), so the match says whether it still shows.
     (void)forcePopup;
-    if (_receiver) {
+    if (_receiver && (!_onHome || _onHome())) {
         _receiver(skin);
         return;
     }

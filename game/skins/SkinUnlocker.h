@@ -20,13 +20,19 @@ public:
 
 class SkinUnlocker : public InventoryUnlock {
 public:
-    /// The process's unlocker.
+    /// The process's unlocker: the one the skins feature installs for the host's lifetime, else (tools, tests
+    /// without a host) one of the program's own.
     static SkinUnlocker& Instance();
+    /// Makes `unlocker` the process's (null: back to the program's own).
+    static void Install(SkinUnlocker* unlocker);
 
     /// Where announcements go while the home screen shows: set by the home screen once it shows, cleared when
     /// it goes (the match starts).
     using Receiver = std::function<void(const Skin&)>;
     static void SetHomeReceiver(Receiver receiver) { Instance()._receiver = std::move(receiver); }
+    /// Whether the match is on its home screen (the skins feature hands it over from the match); a receiver
+    /// gets announcements only while this holds. Unset: whenever a receiver is set.
+    static void SetOnHome(std::function<bool()> onHome) { Instance()._onHome = std::move(onHome); }
 
     /// A skin was unlocked: to the home screen at once when it shows, else queued. forcePopup asks for the
     /// popup at once wherever the player is; with no home screen to show it on, it waits like the others.
@@ -41,6 +47,7 @@ public:
 private:
     std::vector<Skin> _skinsToUnlock;
     Receiver _receiver;
+    std::function<bool()> _onHome;
 };
 
 } // namespace game
