@@ -8,6 +8,7 @@
 #include "engine/ui/Localization.h"
 #include "engine/ui/Text.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/crowd/MinionManager.h"
 #include "game/match/GameManager.h"
 #include "game/progression/PlayerData.h"
 #include "game/skins/Inventory.h"
@@ -106,17 +107,47 @@ int HomeManager::SkinIndex() const
     return index < 0 || index > maxIndex ? 0 : index; // a stored index past the catalogue gives the first skin
 }
 
-void HomeManager::OnNextSkinClicked() { SetSkin(NextSkinIndex(SkinIndex(), Inventory::CurrentMaxIndex())); }
+namespace {
 
-void HomeManager::OnPreviousSkinClicked() { SetSkin(PreviousSkinIndex(SkinIndex(), Inventory::CurrentMaxIndex())); }
+// The buttons step through the skins the player owns; the one picked dresses the player's leader and crowd at
+// once and is kept by id.
+void Wear(int index)
+{
+    Inventory* inventory = Inventory::Instance();
+    if (!inventory || index < 0 || index >= static_cast<int>(inventory->PlayerSkins().size()))
+        return;
+    const std::string id = inventory->PlayerSkins()[static_cast<size_t>(index)]->Id;
+    if (id == inventory->GetSkinForTeam(1).Id)
+        return;
+    PlayerData::Instance().SetPlayerSkinId(id);
+    inventory->SetPlayerSkin(id);
+    if (MinionManager* registry = MinionManager::Instance())
+        registry->ChangeLeaderSkin(1, inventory->GetSkinForTeam(1));
+}
+
+} // namespace
+
+void HomeManager::OnNextSkinClicked()
+{
+    const int index = NextSkinIndex(SkinIndex(), Inventory::CurrentMaxIndex());
+    Wear(index);
+    SetSkin(index);
+}
+
+void HomeManager::OnPreviousSkinClicked()
+{
+    const int index = PreviousSkinIndex(SkinIndex(), Inventory::CurrentMaxIndex());
+    Wear(index);
+    SetSkin(index);
+}
 
 void HomeManager::SetSkin(int index)
 {
     if (BinaryPrefs::GetInt(kSkinIndexKey, 0) != index)
         BinaryPrefs::SetInt(kSkinIndexKey, index);
-    // The skin's interface colour shows on the counter between the buttons (the play button stays white on
-    // green: a dark team colour would not read there).
-    const Skin& skin = Inventory::ForTeam(index + 1);
+    // The player's skin's interface colour shows on the counter between the buttons (the play button stays
+    // white on green: a dark team colour would not read there).
+    const Skin& skin = Inventory::ForTeam(1);
     ui::SetText(references.SkinButtonText.Get(),
                 std::to_string(index + 1) + " / " + std::to_string(Inventory::CurrentMaxIndex() + 1));
     ui::SetTextColor(references.SkinButtonText.Get(), skin.UITextColor);

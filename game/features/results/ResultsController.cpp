@@ -31,6 +31,8 @@
 #include "game/match/GameManager.h"
 #include "game/match/RewardedOffers.h"
 #include "game/services/Nimbra.h"
+#include "game/skins/Inventory.h"
+#include "game/skins/SkinPrices.h"
 #include "game/ui/ExtraTimeUIManager.h"
 #include "game/ui/GameOverScreenController.h"
 #include "game/ui/OfferAutopilot.h"
@@ -460,9 +462,39 @@ engine::Routine ResultsController::PopulationCounter(bool showInterstitial)
     inputDetected = false;
     _pulse = true;
     _pulseStart = engine::Time::RealtimeSinceStartup();
+    // Skin progress: at or above a threshold the next skin of the unlock order is unlocked there, and the count
+    // goes on from the threshold half a second later.
+    ItemsConfig& items = SkinPrices::Items();
+    const bool skinProgress = items.AutoBuySkins;
+    auto target = [skinProgress]() -> const Skin* {
+        const Inventory* inventory = Inventory::Instance();
+        return skinProgress && inventory ? inventory->GetNextSkin() : nullptr;
+    };
     while (c < E) {
         c = std::min(E, c + r);
         PopCounter += r;
+        if (const Skin* next = target(); next && c >= SkinPrices::GetPrice(items)) {
+            const double threshold = SkinPrices::GetPrice(items);
+            c = std::max(c - r, threshold);
+            Inventory::Instance()->UnlockSkin(next->Id, "POPULATION_AUTO_UNLOCK", threshold, false);
+            SkinPrices::SetSkinCounter(items, SkinPrices::SkinCounter(items) + 1);
+            if (engine::IAudio* audio = engine::IAudio::Current())
+                audio->Play("UnlockSkin");
+            if (panel) {
+                ui::SetShown(panel->UnlockedBackground ? &panel->UnlockedBackground->gameObject() : nullptr, true);
+                ui::SetShown(panel->UnlockedForeground ? &panel->UnlockedForeground->gameObject() : nullptr, true);
+                if (game::FilledImage* bar = panel->FilledImage.Get())
+                    bar->fillAmount = 1;
+            }
+            UpdatePopulationCount(P - S, c - S, E - S);
+            co_await engine::WaitForSecondsRealtime{0.5f};
+            continue;
+        }
+        if (panel && target())
+            if (game::FilledImage* bar = panel->FilledImage.Get()) {
+                const double from = SkinPrices::GetPreviousPrice(items), to = SkinPrices::GetPrice(items);
+                bar->fillAmount = to > from ? static_cast<float>(std::clamp((c - from) / (to - from), 0.0, 1.0)) : 1;
+            }
         UpdatePopulationCount(P - S, c - S, E - S);
         if (inputDetected)
             break;

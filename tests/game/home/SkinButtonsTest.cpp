@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/boot/BinaryPrefs.h"
+#include "game/progression/PlayerData.h"
 #include "game/skins/Inventory.h"
 #include "game/skins/SkinParameter.h"
 #include "game/ui/HomeManager.h"
@@ -43,6 +44,9 @@ TEST_F(SkinButtonsTest, ButtonsWalkTheSkinsAndStoreTheIndex)
     EXPECT_EQ(home.SkinIndex(), 1);
     EXPECT_EQ(BinaryPrefs::GetInt(HomeManager::kSkinIndexKey, -1), 1);
     EXPECT_EQ(home.references.SkinButtonText->text, "2 / " + std::to_string(maxIndex + 1));
+    const std::string second = Inventory::Instance()->PlayerSkins()[1]->Id;
+    EXPECT_EQ(Inventory::ForTeam(1).Id, second) << "the second owned skin dresses the player";
+    EXPECT_EQ(PlayerData::Instance().PlayerColorId(), second);
 }
 
 } // namespace

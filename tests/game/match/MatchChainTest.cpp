@@ -53,7 +53,7 @@ TEST_F(MatchChainSceneTest, TheGameSceneDeclaresItsChainsInOrder)
               (Names{"upgrade autopilot", "cross promotion", "offline earnings", "canvases", "team colours",
                      "state GAME", "start report", "opponent crowds", "victim detection", "kill count", "camera lock",
                      "bounty", "start magnet", "katamari ball", "pickups", "opponent leaders"}));
-    EXPECT_EQ(Match().HomeChain().Names(), (Names{"home offers"}));
+    EXPECT_EQ(Match().HomeChain().Names(), (Names{"skin population", "home offers"}));
     EXPECT_EQ(Match().EndChain().Names(),
               (Names{"clock", "final scores", "state GAMEOVER", "results", "indicator canvases", "matches played"}));
     EXPECT_EQ(Match().ResultsChain().Names(),

@@ -10,6 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
+#include "game/boot/ABTestLoader.h"
 #include "game/boot/BinaryPrefs.h"
 #include "game/boot/GameConstants.h"
 #include "game/crowd/MinionBase.h"
@@ -19,6 +20,8 @@
 #include "game/skins/InventoryManager.h"
 #include "game/skins/SkinParameter.h"
 #include "game/skins/SkinUnlocker.h"
+#include "game/ui/HalfTimeUIManager.h"
+#include "game/ui/UIManager.h"
 #include "tests/game/match/MatchFixture.h"
 
 namespace game {
@@ -73,6 +76,35 @@ TEST_F(SkinsFeatureTest, AnUnlockDuringAMatchIsAnnouncedOnTheNextHomeScreen)
     engine_->RunFrames(2);
     EXPECT_EQ(HomeOffers::Instance()->ShownSkin(), "COWBOY");
     EXPECT_EQ(SkinUnlocker::UnlockedSkinCount(), 0);
+}
+
+// A total of exactly 250 unlocks nothing when the scene starts (strictly above is required) but the results'
+// count-up unlocks at the threshold itself; the skin is announced on the next home screen.
+TEST_F(SkinsFeatureTest, TheResultsCountUpUnlocksAtTheThresholdItself)
+{
+    BinaryPrefs::SetDouble(GameConstants::PopulationSave, 250);
+    Boot({}, [](ABTestLoader& loader) {
+        loader.ShorterGameConfig.IsGametimeDifferent = true; // a four-second match
+        loader.ShorterGameConfig.NewGameTime = 4;
+        loader.ShorterGameConfig.NewTimeDisplay = 4;
+    });
+    EXPECT_FALSE(InventoryManager::Instance()->IsOwned("TOP_HAT"));
+    const int loads = gameLoads_;
+    Match().GameStart();
+    ASSERT_TRUE(engine_->RunUntil(
+        [&] {
+            if (HalfTimeUIManager* halfTime = HalfTimeUIManager::Instance(); halfTime && halfTime->ContinueShown())
+                halfTime->CALLBACK_BUTTON_HalfTimeClick();
+            UIManager* screens = UIManager::Instance();
+            if (screens && screens->GameOverButtonActive() && !screens->Leaving())
+                screens->CALLBACK_BUTTON_QUIT();
+            return HomeAgain(loads);
+        },
+        60 * 30));
+    EXPECT_TRUE(InventoryManager::Instance()->IsOwned("TOP_HAT"));
+    EXPECT_EQ(BinaryPrefs::GetInt(GameConstants::AutoSkinCounter, -1), 1);
+    engine_->RunFrames(2);
+    EXPECT_EQ(HomeOffers::Instance()->ShownSkin(), "TOP_HAT");
 }
 
 // A first launch owns one skin (MaxIndex 0), which is also how many names the generator is asked for: every
