@@ -89,7 +89,8 @@ void BM_HudFrame(benchmark::State& state)
                 state.SkipWithError("the match never reached 10 s");
                 break;
             }
-            const int refreshesBefore = game::UIManager::Instance()->RankingRefreshes();
+            const game::HudPanel* panel = game::UIManager::Instance()->references.Hud.Get();
+            const int refreshesBefore = panel ? panel->RankingRefreshes() : 0;
             int n = 0;
             while (played() < 40 && n < 2000) {
                 const auto t0 = Clock::now();
@@ -106,8 +107,8 @@ void BM_HudFrame(benchmark::State& state)
                 ++n;
             }
             frames += n;
-            if (game::UIManager* hud = game::UIManager::Instance())
-                refreshes += hud->RankingRefreshes() - refreshesBefore;
+            if (game::UIManager* hud = game::UIManager::Instance(); hud && hud->references.Hud)
+                refreshes += hud->references.Hud->RankingRefreshes() - refreshesBefore;
             window.Detach();
         }
         ui.reset();

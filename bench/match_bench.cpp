@@ -14,8 +14,11 @@
 //                       the frame the first match ends in, and the live world from 60 s of play on (bodies,
 //                       crowd bodies, contacts) with the mean frame there: the frame follows that world, not
 //                       the reserve created.
-//   BM_Floor/K          K = 1, 2, 8, 32, the matches of BM_Scaling: BM_Population's bare world stepped after every
-//                       frame of play, whole matches; floor_mean_ms follows an ideal game's physics across K.
+//   BM_Floor/K          K = 1, 2, 8, 32, the matches of BM_Scaling, each played twice: once for the game's frames
+//                       alone, once for BM_Population's bare world stepped after every frame of play (the game's
+//                       frames untimed); frame ÷ floor across K, in CPU and wall time.
+//   Every benchmark that plays matches reports the main thread's CPU time per frame (the counters named _cpu)
+//   beside the runner's wall time: on a shared machine a frame that waited for a core is not a slow frame.
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTHRONG_BENCHMARKS=ON -DTHRONG_TESTS=OFF
 //   cmake --build build/bench --target match_bench && build/bench/bench/match_bench
@@ -99,6 +102,61 @@ engine::PhysicsWorld2D* WorldInPlay()
     return engine::PhysicsWorld2D::Current();
 }
 
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+/// The main thread's CPU time per frame of play, beside the runner's wall time: on a shared machine a frame
+/// that waited for a core is long in wall time, not in CPU time. Take() at the top of onFrame gives the CPU
+/// time since the last Mark() (the frame, and the runner's next to nothing between frames), or a negative
+/// value when frames went by unseen (boot, the home screen); Mark() at the end of onFrame keeps the
+/// benchmark's own work out of the next frame.
+class FrameCpu {
+public:
+    double Take(engine::Engine& engine)
+    {
+        const double now = ThreadCpuMs();
+        const int64_t frame = engine.clock().frameCount;
+        const double ms = frame == _frame + 1 ? now - _cpu : -1;
+        _frame = frame;
+        return ms;
+    }
+    void Mark() { _cpu = ThreadCpuMs(); }
+    /// Take and Mark together, for a frame the benchmark does nothing after; returns the sample as Take does.
+    double Sample(engine::Engine& engine)
+    {
+        const double ms = Take(engine);
+        Mark();
+        return ms;
+    }
+
+private:
+    int64_t _frame = -2;
+    double _cpu = 0;
+};
+
+/// Mean and p99 of a list of per-frame milliseconds.
+struct Spread {
+    double mean = 0, p99 = 0;
+};
+Spread Summary(std::vector<double> ms)
+{
+    Spread s;
+    if (ms.empty())
+        return s;
+    for (double m : ms)
+        s.mean += m;
+    s.mean /= static_cast<double>(ms.size());
+    // The runner's own rank for p99, so the wall and CPU figures compare.
+    const size_t at = std::min(ms.size() - 1, static_cast<size_t>(0.99 * static_cast<double>(ms.size() - 1) + 0.5));
+    std::nth_element(ms.begin(), ms.begin() + static_cast<std::ptrdiff_t>(at), ms.end());
+    s.p99 = ms[at];
+    return s;
+}
+
 void BM_BootToHome(benchmark::State& state)
 {
     DataDir dir("boot");
@@ -141,12 +199,24 @@ void BM_FullMatch(benchmark::State& state)
 {
     DataDir dir("match");
     sim::SimOptions options = MatchOptions(dir);
+    FrameCpu frameCpu;
+    std::vector<double> cpuMs;
+    options.onFrame = [&](engine::Engine& engine, double) {
+        if (const double cpu = frameCpu.Sample(engine); cpu >= 0)
+            cpuMs.push_back(cpu);
+    };
     sim::MatchRunner runner(options);
     uint64_t seed = 1;
     double wall = 0, played = 0, simMs = 0, mean = 0, p50 = 0, p99 = 0, worstP99 = 0, max = 0, frames = 0, bodies = 0;
+    double cpuMean = 0, cpuP99 = 0, cpuSum = 0;
     for (auto _ : state) {
         dir.Renew();
+        cpuMs.clear();
         sim::MatchResult r = runner.PlayMatch(seed++);
+        const Spread cpu = Summary(cpuMs);
+        cpuMean += cpu.mean;
+        cpuP99 += cpu.p99;
+        cpuSum += cpu.mean * r.frames;
         if (!r.failure.empty())
             state.SkipWithError(r.failure.c_str());
         wall += r.wallSeconds;
@@ -163,14 +233,17 @@ void BM_FullMatch(benchmark::State& state)
     }
     const double it = static_cast<double>(state.iterations());
     state.counters["frame_mean_ms"] = mean / it;
+    state.counters["frame_cpu_mean_ms"] = cpuMean / it; // main-thread CPU time, beside the wall time above
     state.counters["frame_p50_ms"] = p50 / it;
     state.counters["frame_p99_ms"] = p99 / it;
+    state.counters["frame_cpu_p99_ms"] = cpuP99 / it;
     state.counters["frame_p99_worst_ms"] = worstP99;
     state.counters["frame_max_ms"] = max;
     state.counters["frames"] = frames / it;
     state.counters["bodies_end"] = bodies / it;
     state.counters["x_realtime"] = played / wall;                  // the whole run, boot and map load included
     state.counters["x_realtime_frames"] = played / (simMs / 1000); // the frames of play alone
+    state.counters["x_realtime_frames_cpu"] = played / (cpuSum / 1000);
 }
 BENCHMARK(BM_FullMatch)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -181,17 +254,24 @@ void BM_SeeThroughInMatch(benchmark::State& state)
 {
     DataDir dir("seethrough");
     sim::SimOptions options = MatchOptions(dir);
-    double searchUs = 0, frameMs = 0, frames = 0;
-    options.onFrame = [&](engine::Engine&, double ms) {
+    double searchUs = 0, frameMs = 0, frames = 0, cpuMs = 0, cpuFrames = 0;
+    FrameCpu frameCpu;
+    options.onFrame = [&](engine::Engine& engine, double ms) {
+        const double cpu = frameCpu.Take(engine);
         game::GameManager* match = game::GameManager::Instance();
         game::TransparencyManager* manager = game::TransparencyManager::Instance();
-        if (!match || !match->GameRunning() || !manager)
-            return;
-        const auto t0 = Clock::now();
-        manager->LateUpdate();
-        searchUs += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
-        frameMs += ms;
-        ++frames;
+        if (match && match->GameRunning() && manager) {
+            const auto t0 = Clock::now();
+            manager->LateUpdate();
+            searchUs += std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            frameMs += ms;
+            ++frames;
+            if (cpu >= 0) {
+                cpuMs += cpu;
+                ++cpuFrames;
+            }
+        }
+        frameCpu.Mark();
     };
     sim::MatchRunner runner(options);
     uint64_t seed = 1;
@@ -204,6 +284,7 @@ void BM_SeeThroughInMatch(benchmark::State& state)
     }
     state.counters["search_us"] = searchUs / frames;
     state.counters["frame_ms"] = frameMs / frames;
+    state.counters["frame_cpu_ms"] = cpuMs / std::max(cpuFrames, 1.0); // main-thread CPU time of those frames
     state.counters["search_share_pct"] = 100 * (searchUs / 1000) / frameMs;
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
 }
@@ -231,7 +312,9 @@ public:
     /// Brings the bodies level with the game's (untimed); TrackAndStep's step then carries them to the game's poses.
     /// The game's sensor bodies (walkers, which our layer moves and touches itself) are plain kinematic
     /// bodies here, left to Box2D.
-    void Track(const engine::PhysicsWorld2DImpl& impl, float dt)
+    /// With pairSearch, what was added or moved by hand is paired by an untimed Step(0, 1, 1) (BM_Population's
+    /// bare step, kept as it was measured); without it Box2D's own next step does that search, inside its time.
+    void Track(const engine::PhysicsWorld2DImpl& impl, float dt, bool pairSearch = true)
     {
         ++_stamp;
         bool setUp = false;
@@ -264,18 +347,30 @@ public:
                 ++it;
             }
         }
-        if (setUp)
+        if (setUp && pairSearch)
             _world.Step(0, 1, 1); // the pair search for what was added or moved by hand; solves nothing
     }
 
-    /// Track, then one step with the game world's iterations (a frame at the game's 30 fps): its milliseconds.
-    double TrackAndStep(engine::PhysicsWorld2D& game)
+    /// Wall and main-thread CPU milliseconds of one step.
+    struct StepTime {
+        double wallMs = 0, cpuMs = 0;
+    };
+    /// One step with the game world's iterations (a frame at the game's 30 fps), Track done before it.
+    StepTime Step(engine::PhysicsWorld2D& game)
     {
         constexpr float kDt = 1.0f / 30;
-        Track(game.impl(), kDt);
+        const double cpu0 = ThreadCpuMs();
         const auto t0 = Clock::now();
         _world.Step(kDt, game.velocityIterations(), game.positionIterations());
-        return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        const auto t1 = Clock::now();
+        return {std::chrono::duration<double, std::milli>(t1 - t0).count(), ThreadCpuMs() - cpu0};
+    }
+
+    /// Track, then Step: the step's time.
+    StepTime TrackAndStep(engine::PhysicsWorld2D& game)
+    {
+        Track(game.impl(), 1.0f / 30);
+        return Step(game);
     }
     int Bodies() const { return _world.GetBodyCount(); }
     int Contacts() const { return _world.GetContactCount(); }
@@ -442,21 +537,29 @@ void BM_Population(benchmark::State& state)
     double bareBodies = 0, bareContacts = 0;
     int64_t samples = 0;
     double liveBodies = 0, awake = 0, bareAwake = 0, sensors = 0, sensorPairs = 0;
+    double gameCpuMs = 0, cpuSamples = 0, bareCpuMs = 0;
     std::unique_ptr<BareTracker> bare;
     sim::SimOptions options = MatchOptions(dir, k);
-    options.onFrame = [&](engine::Engine&, double ms) {
+    FrameCpu frameCpu;
+    auto sample = [&](double ms, double cpu) {
         engine::PhysicsWorld2D* world = WorldInPlay();
         if (!world)
             return;
         const float t = game::TimerManager::Instance()->GetPlayedTime();
         if (t < kFrom || t >= kTo)
             return;
+        if (cpu >= 0) {
+            gameCpuMs += cpu;
+            ++cpuSamples;
+        }
         if (!bare)
             bare = std::make_unique<BareTracker>(world->layerCollisionMatrix());
         const b2World& game = world->impl().world;
         const auto& p = world->lastProfile();
         gameMs += ms;
-        bareMs += bare->TrackAndStep(*world);
+        const BareTracker::StepTime step = bare->TrackAndStep(*world);
+        bareMs += step.wallMs;
+        bareCpuMs += step.cpuMs;
         b2StepMs += p.step;
         physicsMs += p.sync + p.step + p.writeBack + p.gather + p.deliver;
         bodies += game.GetBodyCount();
@@ -473,6 +576,10 @@ void BM_Population(benchmark::State& state)
         bareBodies += bare->Bodies();
         bareContacts += bare->Contacts();
         ++samples;
+    };
+    options.onFrame = [&](engine::Engine& engine, double ms) {
+        sample(ms, frameCpu.Take(engine));
+        frameCpu.Mark(); // the bare world's own work stays out of the next frame's CPU time
     };
     PlayWithBare(state, options, dir, bare, [&](const sim::MatchResult& r) {
         wholeMean += r.frameMs.mean;
@@ -491,10 +598,13 @@ void BM_Population(benchmark::State& state)
     state.counters["bare_bodies"] = bareBodies / n; // equal to live_bodies: the twin world is complete
     state.counters["bare_contacts"] = bareContacts / n;
     state.counters["ms_frame"] = gameMs / n;
+    state.counters["ms_frame_cpu"] = gameCpuMs / std::max(cpuSamples, 1.0); // main-thread CPU time, same frames
     state.counters["ms_bare"] = bareMs / n;
     state.counters["ms_b2step"] = b2StepMs / n;   // Box2D's step inside our frame
     state.counters["ms_physics"] = physicsMs / n; // our physics layer: sync, step, write-back, contacts
+    state.counters["ms_bare_cpu"] = bareCpuMs / n;
     state.counters["ratio"] = gameMs / bareMs;
+    state.counters["ratio_cpu"] = (gameCpuMs / std::max(cpuSamples, 1.0)) / std::max(bareCpuMs / n, 1e-9);
     state.counters["ratio_b2step"] = gameMs / b2StepMs;
     state.counters["match_frame_mean_ms"] = wholeMean / it;
     state.counters["match_frame_p99_ms"] = p99;
@@ -510,51 +620,81 @@ BENCHMARK(BM_Population)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
-/// The bare floor over whole matches: for every frame of play (the clock running) a bare world holding the game's
-/// live bodies (BareTracker, as in BM_Population) is stepped right after the game's frame, from the first frame of
-/// play to the last, for seeds 1–3 as BM_Scaling plays them. floor_mean_ms at K = 32 over floor_mean_ms at K = 1 is
-/// how much more an ideal game's physics costs in the bigger world, whatever the rest of the frame does;
-/// b2step_mean_ms is the same for the game world's own Box2D step (walkers kept out of it, as the game keeps them).
-/// The game's frames here are slowed by the copying between them (it evicts their data from the caches), so
-/// frame_mean_ms is given for the ratio of this run only; BM_Scaling is the frame's own figure.
+/// The bare floor over whole matches, measured apart from the game's frames. Each seed (1–3, as BM_Scaling plays
+/// them) is played twice, the same match both times (same seed, same first launch):
+///   - the frame pass times the game's frames of play (the clock running) with nothing between them, wall and
+///     main-thread CPU time: frame_mean_ms, frame_cpu_mean_ms, and the game world's own Box2D step inside them;
+///   - the floor pass leaves the game's frames untimed and, after each, brings a bare world of the game's live
+///     bodies level with the game's (BareTracker, as in BM_Population, without its pair search by hand) and times
+///     its one step: floor_mean_ms, floor_cpu_mean_ms. Nothing the floor's Box2D does is left out of that time:
+///     the pairs for bodies added, refiltered or moved by hand are found by the timed step itself. What is not
+///     timed is the game's frame and the tracking (setting velocities, adding and removing bodies), which are
+///     its inputs, not Box2D's work; they still run between the floor's steps, as an ideal game's other work
+///     would, since the floor's world follows the game's as it plays.
+/// ratio_cpu (and ratio, in wall time) = frame ÷ floor; across K it tells whether the frame follows the floor.
 void BM_Floor(benchmark::State& state)
 {
     const double k = static_cast<double>(state.range(0));
     DataDir dir("floor");
-    double gameMs = 0, bareMs = 0, b2StepMs = 0, contacts = 0;
-    int64_t samples = 0;
+    bool floorPass = false;
+    double frameMs = 0, frameCpuMs = 0, b2StepMs = 0, floorMs = 0, floorCpuMs = 0, contacts = 0;
+    double frames = 0, cpuFrames = 0, floorSteps = 0;
     std::unique_ptr<BareTracker> bare;
+    FrameCpu frameCpu;
     sim::SimOptions options = MatchOptions(dir, k);
-    options.onFrame = [&](engine::Engine&, double ms) {
-        engine::PhysicsWorld2D* world = WorldInPlay();
-        if (!world)
-            return;
-        if (!bare)
-            bare = std::make_unique<BareTracker>(world->layerCollisionMatrix());
-        gameMs += ms;
-        bareMs += bare->TrackAndStep(*world);
-        b2StepMs += world->lastProfile().step;
-        contacts += bare->Contacts();
-        ++samples;
+    options.onFrame = [&](engine::Engine& engine, double ms) {
+        const double cpu = frameCpu.Take(engine);
+        if (engine::PhysicsWorld2D* world = WorldInPlay(); world && floorPass) {
+            if (!bare)
+                bare = std::make_unique<BareTracker>(world->layerCollisionMatrix());
+            bare->Track(world->impl(), 1.0f / 30, false);
+            const BareTracker::StepTime step = bare->Step(*world);
+            floorMs += step.wallMs;
+            floorCpuMs += step.cpuMs;
+            contacts += bare->Contacts();
+            ++floorSteps;
+        } else if (world) {
+            frameMs += ms;
+            b2StepMs += world->lastProfile().step;
+            ++frames;
+            if (cpu >= 0) {
+                frameCpuMs += cpu;
+                ++cpuFrames;
+            }
+        }
+        frameCpu.Mark();
     };
-    PlayWithBare(state, options, dir, bare, [](const sim::MatchResult&) {});
-    const double n = static_cast<double>(std::max<int64_t>(samples, 1));
+    sim::MatchRunner runner(options);
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        double wall = 0;
+        for (bool pass : {false, true}) {
+            floorPass = pass;
+            dir.Renew();
+            bare.reset();
+            sim::MatchResult r = runner.PlayMatch(seed);
+            bare.reset();
+            if (!r.failure.empty())
+                state.SkipWithError(r.failure.c_str());
+            wall += r.wallSeconds;
+        }
+        ++seed;
+        state.SetIterationTime(wall);
+    }
+    const double n = std::max(frames, 1.0), f = std::max(floorSteps, 1.0);
     state.counters["K"] = k;
-    state.counters["floor_mean_ms"] = bareMs / n;
-    state.counters["frame_mean_ms"] = gameMs / n;
+    state.counters["frame_mean_ms"] = frameMs / n;
+    state.counters["frame_cpu_mean_ms"] = frameCpuMs / std::max(cpuFrames, 1.0);
     state.counters["b2step_mean_ms"] = b2StepMs / n; // Box2D's step inside the game's frame
-    state.counters["ratio"] = gameMs / std::max(bareMs, 1e-9);
-    state.counters["bare_contacts"] = contacts / n;
-    state.counters["samples"] = n;
+    state.counters["floor_mean_ms"] = floorMs / f;
+    state.counters["floor_cpu_mean_ms"] = floorCpuMs / f;
+    state.counters["ratio"] = (frameMs / n) / std::max(floorMs / f, 1e-9);
+    state.counters["ratio_cpu"] = (frameCpuMs / std::max(cpuFrames, 1.0)) / std::max(floorCpuMs / f, 1e-9);
+    state.counters["bare_contacts"] = contacts / f;
+    state.counters["frames"] = frames; // frames of play in the frame passes; equal to floor_steps: the same matches
+    state.counters["floor_steps"] = floorSteps;
 }
 BENCHMARK(BM_Floor)->Arg(1)->Arg(2)->Arg(8)->Arg(32)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
-
-double ThreadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
 
 /// Whole matches at K times the default neutrals: does the frame follow the live world (which stops growing
 /// once the map is full) or everything created? Worst frame counted from the first second of play on, when
@@ -567,15 +707,16 @@ void BM_Scaling(benchmark::State& state)
     double worstAfterStart = 0, startMax = 0, worstCpuAfterStart = 0, worstAt = 0, gameOverMs = 0;
     // From 60 s of play on:
     double lateFrames = 0, lateMs = 0, lateBodies = 0, lateDynamic = 0, lateContacts = 0, lateB2 = 0, latePhysics = 0;
-    double lastCpu = ThreadCpuMs();
+    double lateCpuMs = 0, lateCpuFrames = 0;
+    std::vector<double> cpuMs; // main-thread CPU time of the frames of play: a frame far longer in wall time
+                               // than in CPU time waited, for the disk or for a core
+    FrameCpu frameClock;
     sim::SimOptions options = MatchOptions(dir, k);
-    options.onFrame = [&](engine::Engine&, double frameMs) {
+    options.onFrame = [&](engine::Engine& engine, double frameMs) {
+        const double frameCpu = frameClock.Sample(engine);
         ms.push_back(frameMs);
-        // The main thread's CPU time since the last frame (the runner does next to nothing between frames):
-        // a frame far longer in wall time than in CPU time waited, for the disk or for a core.
-        const double cpu = ThreadCpuMs();
-        const double frameCpu = cpu - lastCpu;
-        lastCpu = cpu;
+        if (frameCpu >= 0)
+            cpuMs.push_back(frameCpu);
         game::TimerManager* timer = game::TimerManager::Instance();
         if (engine::PhysicsWorld2D* world = engine::PhysicsWorld2D::Current();
             world && timer && timer->GetPlayedTime() >= 60.0f) {
@@ -585,6 +726,10 @@ void BM_Scaling(benchmark::State& state)
             // frame's data out of the caches and made it a quarter slower.
             ++lateFrames;
             lateMs += frameMs;
+            if (frameCpu >= 0) {
+                lateCpuMs += frameCpu;
+                ++lateCpuFrames;
+            }
             lateBodies += static_cast<double>(world->impl().records.size());
             if (const game::MinionManager* crowds = game::MinionManager::Instance())
                 for (int team = 1; team <= crowds->GetNbTeam(); ++team)
@@ -609,12 +754,15 @@ void BM_Scaling(benchmark::State& state)
     };
     sim::MatchRunner runner(options);
     uint64_t seed = 1;
-    double mean = 0, p99 = 0, bodies = 0, wall = 0, played = 0;
+    double mean = 0, p99 = 0, bodies = 0, wall = 0, played = 0, cpuMean = 0, cpuP99 = 0;
     for (auto _ : state) {
         dir.Renew();
         ms.clear();
-        lastCpu = ThreadCpuMs();
+        cpuMs.clear();
         sim::MatchResult r = runner.PlayMatch(seed++);
+        const Spread cpu = Summary(cpuMs);
+        cpuMean += cpu.mean;
+        cpuP99 = std::max(cpuP99, cpu.p99);
         if (!r.failure.empty())
             state.SkipWithError(r.failure.c_str());
         mean += r.frameMs.mean;
@@ -627,7 +775,9 @@ void BM_Scaling(benchmark::State& state)
     const double it = static_cast<double>(state.iterations());
     state.counters["K"] = k;
     state.counters["frame_mean_ms"] = mean / it;
+    state.counters["frame_cpu_mean_ms"] = cpuMean / it; // main-thread CPU time, beside the wall time above
     state.counters["frame_p99_ms"] = p99;
+    state.counters["frame_cpu_p99_ms"] = cpuP99; // the worst match's, as frame_p99_ms
     state.counters["frame_max_after_1s_ms"] = worstAfterStart;
     state.counters["frame_max_first_1s_ms"] = startMax;
     state.counters["frame_max_after_1s_cpu_ms"] = worstCpuAfterStart;
@@ -636,6 +786,7 @@ void BM_Scaling(benchmark::State& state)
     state.counters["bodies_created"] = bodies / it;
     const double late = std::max(lateFrames, 1.0);
     state.counters["late_frame_mean_ms"] = lateMs / late;
+    state.counters["late_frame_cpu_mean_ms"] = lateCpuMs / std::max(lateCpuFrames, 1.0);
     state.counters["late_live_bodies"] = lateBodies / late;
     state.counters["late_crowd_bodies"] = lateDynamic / late; // members and leaders
     state.counters["late_contacts"] = lateContacts / late;
