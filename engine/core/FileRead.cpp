@@ -168,9 +168,14 @@ bool ReadFileOrLog(const fs::path& file, size_t maxBytes, std::string& out, std:
     const FileProblem problem = ReadFileCapped(file, maxBytes, out, folder);
     if (!problem)
         return true;
-    if (problem.fault != FileFault::Missing || !quietWhenMissing)
-        Log::Error("[" + std::string(tag) + "] " + file.string() + ": " + problem.what +
-                   (consequence.empty() ? "" : "; " + std::string(consequence)));
+    if (problem.fault == FileFault::Missing && quietWhenMissing)
+        return false;
+    // Built by appending: GCC 12 at -O3 reports a false -Wrestrict for "[" + std::string(...).
+    std::string line = "[";
+    line.append(tag).append("] ").append(file.string()).append(": ").append(problem.what);
+    if (!consequence.empty())
+        line.append("; ").append(consequence);
+    Log::Error(line);
     return false;
 }
 
