@@ -110,6 +110,7 @@ void ABTestLoader::OnSdkInitialized()
     _initSubscription = 0;
     LoadAllRemoteConfig();
     ApplyMapTryout();
+    ApplyAITuning();
     ApplyConfigOverrides();
     BinaryPrefs::SetInt(GameConstants::ConfigsLoaded, 1);
     BinaryPrefs::ForceSave();
@@ -139,6 +140,12 @@ void ABTestLoader::ApplyMapTryout()
 {
     if (const nlohmann::json* section = Nimbra::Sdk().RemoteConfigSection(MapConfig::kTypeName))
         ApplyConfigJson(*section, MapSettings, "remote configuration");
+}
+
+void ABTestLoader::ApplyAITuning()
+{
+    if (const nlohmann::json* section = Nimbra::Sdk().RemoteConfigSection(RemoteAIConfig::kTypeName))
+        ApplyConfigJson(*section, AIConfig, "remote configuration");
 }
 
 void ABTestLoader::ApplyConfigOverrides()

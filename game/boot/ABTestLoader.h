@@ -204,6 +204,9 @@ private:
     /// MapConfig is built in, but its map choice can be tried out through the payload
     /// ("MapConfig": {"MapSelection": 2}); laid over the record once the payload is in.
     void ApplyMapTryout();
+    /// RemoteAIConfig is built in too, but the live payload may lay its tuning over it (the opponents' start
+    /// point, range and step) the same way; the point and the streaks it carries stay the store's.
+    void ApplyAITuning();
     /// Points Config<R>() at this loader's records, and back at the defaults.
     void PublishRecords();
     void WithdrawRecords();

@@ -8,6 +8,7 @@
 #include "game/boot/GameConstants.h"
 #include "game/config/HalfTimeConfig.h"
 #include "game/config/MapConfig.h"
+#include "game/config/RemoteAIConfig.h"
 #include "game/config/ShorterGameConfig.h"
 #include "game/scenes/BootScene.h"
 #include "game/services/DesktopNimbraSdk.h"
@@ -87,14 +88,17 @@ TEST_F(BootSceneTest, TheRunsOverridesAndTheMapTryoutAreInPlaceWhenTheGameSceneI
 {
     sdk_->SetRemoteConfig({{"MapConfig", {{"MapSelection", 2}}},
                            {"ShorterGameConfig", {{"NewGameTime", 7}}},
-                           {"HalfTimeConfig", {{"MinionBoostAmount", 99}}}});
+                           {"HalfTimeConfig", {{"MinionBoostAmount", 99}}},
+                           {"RemoteAIConfig", {{"RemoteConfigActive", true}, {"MinimumPoint", -10}}}});
     ShorterGameConfig seen;
+    RemoteAIConfig aiSeen;
     HalfTimeConfig halfTimeSeen;
     int mapSeen = -1;
     engine::SceneManager::Current().Register(1, "Game", [&](engine::Scene&) {
         seen = Config<ShorterGameConfig>();
         halfTimeSeen = Config<HalfTimeConfig>();
         mapSeen = Config<MapConfig>().MapSelection;
+        aiSeen = Config<RemoteAIConfig>();
     });
     ConfigOverrides overrides;
     overrides.matchSeconds = 30;
@@ -103,9 +107,12 @@ TEST_F(BootSceneTest, TheRunsOverridesAndTheMapTryoutAreInPlaceWhenTheGameSceneI
     engine::SceneManager::Current().LoadSceneImmediately(kBootSceneIndex);
     ASSERT_TRUE(engine_->RunUntil([&] { return InGameScene(); }, 10));
     // 30 real seconds shown as 40, the default clock's 120 for 90; the payload does not reach a built-in record
-    // other than the map choice.
+    // other than the map choice and the opponents' tuning.
     EXPECT_EQ(seen, (ShorterGameConfig{true, 30, 40, false}));
     EXPECT_EQ(mapSeen, 2);
+    EXPECT_TRUE(aiSeen.RemoteConfigActive);
+    EXPECT_EQ(aiSeen.MinimumPoint, -10.0f);
+    EXPECT_EQ(aiSeen.MaximumPoint, RemoteAIConfig{}.MaximumPoint) << "a field the payload leaves keeps its default";
     EXPECT_EQ(halfTimeSeen, (HalfTimeConfig{true, true, 12, false})) << "the run's half-time record, whole";
 }
 
