@@ -188,7 +188,7 @@ std::optional<InvariantFailure> InvariantChecker::Check(engine::Scene& scene, in
         return broken;
 
     // 5. Nothing stays off the map or inside a building for more than a second.
-    const game::MapInfo* map = spawner->references.mapInfo;
+    const game::MapInfo* map = spawner->References().mapInfo;
     if (map && match && match->GameRunning()) {
         _buildings.Build(map->data, kBuildingMargin); // cheap, and never of a map that has gone
         for (game::MinionBase* body : bodies) {

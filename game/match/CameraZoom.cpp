@@ -94,6 +94,16 @@ float CameraZoom::GetZoomRatio() const
     return std::min((fov - constants.FOVMin) / (constants.FOVMax - constants.FOVMin), 1.0f);
 }
 
+float CameraZoom::PlayerSpeed(bool katamariMode) const
+{
+    const GameConstants& constants = Constants();
+    const float s = constants.AdaptSpeed && constants.GameTimerDuration > 0
+                        ? 120.0f / static_cast<float>(constants.GameTimerDuration)
+                        : 1.0f;
+    const float k = katamariMode ? kKatamariSpeedFactor : 1.0f;
+    return s * k * constants.BasePlayerSpeed * (1 + GetZoomRatio() * constants.PlayerSpeedZoomCoeff);
+}
+
 float CameraZoom::GetZoomCoef() const
 {
     const GameConstants& constants = Constants();

@@ -17,6 +17,7 @@ class CameraZoom {
 public:
     static constexpr float kTweenSeconds = 0.25f;
     static constexpr float kCrowdForFullZoom = 1500;
+    static constexpr float kKatamariSpeedFactor = 1.2f;
 
     /// Remembers the camera's authored local pose, which the zoom starts from, and sets the closest view.
     void Attach(engine::Camera* camera);
@@ -33,6 +34,9 @@ public:
     float GetZoomRatio() const;
     /// Field of view over the closest one: how much wider the view is.
     float GetZoomCoef() const;
+    /// The player's leader's speed: the base speed, faster in a shorter match (when the constants adapt it),
+    /// in the katamari and as the view widens.
+    float PlayerSpeed(bool katamariMode) const;
     int TweensStarted() const { return _tweensStarted; }
 
 private:

@@ -1,14 +1,11 @@
 #include "game/match/GameManager.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 
-#include "engine/audio/IAudio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Preferences.h"
-#include "engine/physics/Rigidbody2D.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/OptimisationHelper.h"
@@ -17,17 +14,13 @@
 #include "game/boot/Config.h"
 #include "game/boot/GameConstants.h"
 #include "game/boot/PersistenceController.h"
-#include "game/config/AdTriggersConfig.h"
 #include "game/config/MapConfig.h"
 #include "game/config/StarsConfig.h"
-#include "game/config/ThreeSkullConfig.h"
 #include "game/crowd/MinionBase.h"
 #include "game/crowd/MinionLeader.h"
 #include "game/crowd/MinionManager.h"
-#include "game/match/HudFace.h"
-#include "game/match/IncrementalManager.h"
-#include "game/match/KillStreakBar.h"
 #include "game/match/LevelMapsManager.h"
+#include "game/match/MatchAds.h"
 #include "game/match/MatchReports.h"
 #include "game/match/SceneLoad.h"
 #include "game/match/SpawnManager.h"
@@ -39,9 +32,6 @@
 namespace game {
 namespace {
 
-constexpr float kKatamariSpeedFactor = 1.2f;
-constexpr float kKillStreakBlinkSeconds = 1;
-
 const std::string kConsecutiveWin = "ConsecutiveWin";
 
 int TeamSize(int teamId)
@@ -50,25 +40,10 @@ int TeamSize(int teamId)
     return registry ? registry->GetTeamSize(teamId) : 0;
 }
 
-void PlaySound(const char* name)
-{
-    if (engine::IAudio* audio = engine::IAudio::Current())
-        audio->Play(name);
-}
-
 void SetActive(const engine::Ref<engine::GameObject>& object, bool active)
 {
     if (engine::GameObject* o = object.Get())
         o->SetActive(active);
-}
-
-// The upgrade economy's katamari seconds when that upgrade is in use, else none.
-std::optional<float> UpgradeKatamariLength()
-{
-    IncrementalManager* upgrades = IncrementalManager::Instance();
-    if (!upgrades || !upgrades->UseKatamari())
-        return std::nullopt;
-    return upgrades->KatamariLength();
 }
 
 } // namespace
@@ -107,11 +82,11 @@ void GameManager::Awake()
         events.leaderKilled.Add([this](MinionLeader& leader) { OnDead(leader.Body()); }),
         events.playerCrowdChanged.Add([this] { _zoom.Request(); }),
     };
-    SceneLoad::ApplySettings(references.water.Get());
-    _zoom.Attach(references.mainCamera.Get());
-    _camera.Attach(references.mainCamera.Get(), references.cameraFollow.Get());
+    SceneLoad::ApplySettings(_references.water.Get());
+    _zoom.Attach(_references.mainCamera.Get());
+    _camera.Attach(_references.mainCamera.Get(), _references.cameraFollow.Get());
 
-    SetActive(references.loadingScreen, true);
+    SetActive(_references.loadingScreen, true);
     _state = STATES::HOME;
 
     if (GameConstants* constants = GameConstants::Instance())
@@ -122,10 +97,10 @@ void GameManager::Awake()
 
 void GameManager::Start()
 {
-    SetActive(references.homeCanvas, false);
-    SetActive(references.gameCanvas, false);
-    SetActive(references.offscreenIndicatorCanvas, false);
-    SetActive(references.onscreenIndicatorCanvas, false);
+    SetActive(_references.homeCanvas, false);
+    SetActive(_references.gameCanvas, false);
+    SetActive(_references.offscreenIndicatorCanvas, false);
+    SetActive(_references.onscreenIndicatorCanvas, false);
     if (LevelMapsManager* maps = LevelMapsManager::Instance())
         maps->StartInit();
 }
@@ -160,8 +135,8 @@ engine::Routine GameManager::OnMapLoaded()
         spawner->Init();
     Nimbra::ShowGDPRBanner();
 
-    SetActive(references.loadingScreen, false);
-    SetActive(references.homeCanvas, true);
+    SetActive(_references.loadingScreen, false);
+    SetActive(_references.homeCanvas, true);
     Nimbra::OnGameInteractable();
 
     _zoom.SetCameraZoomInit(TeamSize(1));
@@ -170,17 +145,9 @@ engine::Routine GameManager::OnMapLoaded()
 
     // The member list is read again after every yield: members may join or leave between frames.
     engine::OptimisationHelper::Forget(this);
-    for (size_t index = 0;; ++index) {
-        MinionManager* registry = MinionManager::Instance();
-        if (!registry || index >= registry->GetMinionsDatas(1).size())
-            break;
-        if (engine::Rigidbody2D* body = registry->GetMinionsDatas(1)[index].rigid.Get()) {
-            body->SetVelocity({0, 0});
-            body->SetKinematic(true);
-        }
+    for (size_t index = 0; SpawnManager::FreezePlayerMember(index); ++index)
         if (engine::OptimisationHelper::ShouldYieldFrame(this))
             co_await engine::NextFrame();
-    }
     engine::OptimisationHelper::Forget(this);
 
     engine::Log::Info("[GameManager] TotalGamesPlayed: " +
@@ -232,17 +199,11 @@ void GameManager::GameOver(bool dead)
 
 void GameManager::ShowResults(bool dead)
 {
-    if (dead || !Nimbra::IsInterstitialAvailable()) {
-        ShowGameOverScreens(dead);
-        return;
-    }
     engine::Ref<GameManager> self(this);
-    Nimbra::ShowInterstitial(
-        [self] {
-            if (GameManager* match = self.Get())
-                match->ShowGameOverScreens(false);
-        },
-        false, "AfterGameOver_TimesUp");
+    MatchAds::BeforeResults(dead, [self, dead] {
+        if (GameManager* match = self.Get())
+            match->ShowGameOverScreens(dead);
+    });
 }
 
 void GameManager::ShowGameOverScreens(bool dead) { _resultsChain.Run(dead); }
@@ -278,17 +239,7 @@ void GameManager::InterstitialEndGame(bool dead, std::function<void()> continuat
                 match->Reset();
         };
     }
-    if (const AdTriggersConfig* ads = LoadedConfig<AdTriggersConfig>()) {
-        if (ads->AfterScoreBoard_Death && dead) {
-            Nimbra::ShowInterstitial(continuation, false, "AfterScoreBoard_Death");
-            return;
-        }
-        if (ads->AfterScoreBoard_TimesUp && !dead) {
-            Nimbra::ShowInterstitial(continuation, false, "AfterScoreBoard_TimesUp");
-            return;
-        }
-    }
-    continuation();
+    MatchAds::AfterScoreBoard(dead, continuation);
 }
 
 void GameManager::Reset()
@@ -301,12 +252,12 @@ void GameManager::Reset()
 
 engine::Routine GameManager::ResetRoutine()
 {
-    if (engine::Camera* camera = references.mainCamera.Get())
+    if (engine::Camera* camera = _references.mainCamera.Get())
         camera->fieldOfView = Constants().FOVMin;
-    SetActive(references.gameCanvas, false);
-    SetActive(references.offscreenIndicatorCanvas, false);
-    SetActive(references.onscreenIndicatorCanvas, false);
-    SetActive(references.loadingScreen, true);
+    SetActive(_references.gameCanvas, false);
+    SetActive(_references.offscreenIndicatorCanvas, false);
+    SetActive(_references.onscreenIndicatorCanvas, false);
+    SetActive(_references.loadingScreen, true);
     if (LevelMapsManager* maps = LevelMapsManager::Instance())
         maps->HideMap();
     for (int i = 0; i < 3; ++i)
@@ -321,62 +272,7 @@ float GameManager::OpponentEnemyConversionDelay() const { return GetEnnemyConver
 void GameManager::IncrementKillCount(int n)
 {
     _killCount += n;
-    const ThreeSkullConfig& katamari = Config<ThreeSkullConfig>();
-    if (!katamari.Activated)
-        return;
-    const std::optional<float> upgradeLength = UpgradeKatamariLength();
-    if (upgradeLength && *upgradeLength <= 0)
-        return;
-    // A step counts only when the bar takes it: it refuses while it empties after a launch, so kills during
-    // the katamari neither relaunch it nor push its end back. A scene without a bar counts every step. The
-    // HUD's bar draws the same steps (it empties on the same timing, so it takes what the state takes).
-    KillStreakBar* bar = KillStreakBar::Instance();
-    IKillStreakBar* shown = HudFace::KillStreakBar();
-    const bool accepted = bar ? bar->AddTier() : !shown || shown->IncrementKillStreak();
-    if (bar && accepted && shown)
-        shown->IncrementKillStreak();
-    if (!accepted)
-        return;
-    ++_killStreak;
-    if (_killStreak % 3 != 0)
-        return;
-    const float length = upgradeLength ? *upgradeLength : katamari.BonusTime;
-    if (bar)
-        bar->BlinkAndEmpty(kKillStreakBlinkSeconds, length);
-    if (shown)
-        shown->BlinkAndEmptyBar(kKillStreakBlinkSeconds, length);
-    LaunchKatamari(1);
-    _katamariCancel.Stop();
-    engine::Ref<GameManager> self(this);
-    _katamariCancel = Invoke(
-        [self] {
-            if (GameManager* match = self.Get())
-                match->CancelKatamari();
-        },
-        length);
-}
-
-void GameManager::LaunchKatamari(float delayToHide)
-{
-    PlaySound("KatamariActivate");
-    MatchView::Events().katamariLaunched.Invoke(); // the ball: its sound, its size, its show
-    ++_invincibleModeCount;
-    _isKatamariActive = true;
-    if (MinionManager* registry = MinionManager::Instance())
-        if (MinionLeader* player = registry->GetLeader(1))
-            player->LaunchKatamariMode(delayToHide);
-}
-
-void GameManager::CancelKatamari()
-{
-    _katamariCancel.Stop();
-    if (!_isKatamariActive)
-        return;
-    MatchView::Events().katamariEnded.Invoke(); // the ball: its sound stops, it hides, the solver's sequence
-    _isKatamariActive = false;
-    if (MinionManager* registry = MinionManager::Instance())
-        if (MinionLeader* player = registry->GetLeader(1))
-            player->StopKatamariMode();
+    _streak.Count(*this);
 }
 
 void GameManager::RecordPlayerProgress(int score)
@@ -384,16 +280,6 @@ void GameManager::RecordPlayerProgress(int score)
     LevelMapsManager* maps = LevelMapsManager::Instance();
     const std::string map = Config<MapConfig>().UseLobby && maps ? maps->GetMapName() : std::string();
     MatchRecord::Record(_experienceEarned, score, map);
-}
-
-float GameManager::GetPlayerCheatSpeed(bool katamariMode) const
-{
-    const GameConstants& constants = Constants();
-    const float s = constants.AdaptSpeed && constants.GameTimerDuration > 0
-                        ? 120.0f / static_cast<float>(constants.GameTimerDuration)
-                        : 1.0f;
-    const float k = katamariMode ? kKatamariSpeedFactor : 1.0f;
-    return s * k * constants.BasePlayerSpeed * (1 + _zoom.GetZoomRatio() * constants.PlayerSpeedZoomCoeff);
 }
 
 std::vector<int> GameManager::GetRandomRankForIA() const

@@ -19,6 +19,7 @@
 #include "game/match/CameraZoom.h"
 #include "game/match/DebugOptions.h"
 #include "game/match/GameState.h"
+#include "game/match/KatamariStreak.h"
 #include "game/match/MatchCamera.h"
 #include "game/match/MatchChain.h"
 #include "game/match/PopulationStore.h"
@@ -66,7 +67,10 @@ public:
         engine::Ref<engine::GameObject> loadingScreen;
         engine::Ref<engine::GameObject> water;
         engine::Ref<engine::GameObject> katamariBall;
-    } references;
+    };
+    /// Called once by the scene's builder, before the managers wake.
+    void Wire(const EditorReferences& references) { _references = references; }
+    const EditorReferences& References() const { return _references; }
 
     /// Set once by whoever builds the scene, before the managers wake; read-only for the match.
     void UseDebugOptions(const DebugOptions& options) { _debug = options; }
@@ -77,8 +81,8 @@ public:
     int KillCount() const { return _killCount; }
     bool BountyKill() const { return _bountyKill; }
     /// Katamari launches this match, and whether one rolls now.
-    int InvincibleModeCount() const { return _invincibleModeCount; }
-    bool IsKatamariActive() const { return _isKatamariActive; }
+    int InvincibleModeCount() const { return _streak.Launches(); }
+    bool IsKatamariActive() const { return _streak.Active(); }
     /// The player's place, once the results chain has set it (10 until then).
     int EndPosition() const { return _endPosition; }
     /// This controller's scene was loaded by a restart: the match starts as soon as the map is in place.
@@ -104,15 +108,15 @@ public:
     void KilledBounty() { _bountyKill = true; }
     /// The start chain's "kill count" step: a match counts its own kills.
     void ResetKillCount() { _killCount = 0; }
-    void LaunchKatamari(float delayToHide);
-    void CancelKatamari();
+    void LaunchKatamari(float delayToHide) { _streak.Launch(delayToHide); }
+    void CancelKatamari() { _streak.Cancel(); }
     float GetZoomCoef() const override { return _zoom.GetZoomCoef(); }
-    float GetPlayerCheatSpeed(bool katamariMode) const override;
+    float GetPlayerCheatSpeed(bool katamariMode) const override { return _zoom.PlayerSpeed(katamariMode); }
     std::vector<int> GetRandomRankForIA() const;
     int GetDeadRanking() const;
     /// Whether OnMapLoaded has run to its end in this scene load.
     bool MapLoaded() const { return _mapLoaded; }
-    int KillStreak() const { return _killStreak; }
+    int KillStreak() const { return _streak.Streak(); }
     int ExperienceEarned() const { return _experienceEarned; }
 
     // The services the match hosts for the rest of the game, for the life of this scene load.
@@ -154,7 +158,7 @@ public:
     engine::Event<> showSecondRVButton;
 
     // What the crowd reads of the match (see MatchView).
-    bool KatamariRunning() const override { return _isKatamariActive; }
+    bool KatamariRunning() const override { return _streak.Active(); }
     bool ProgressiveOpponents() const override { return _debug.ProgressiveIA; }
     bool SmoothTurns() const override { return _debug.SmoothRotation; }
     bool CrownForcedOnPlayer() const override { return _debug.ForceCrownOnPlayer; }
@@ -163,7 +167,7 @@ public:
     int PositionIterations() const override { return kPositionIterations; }
     float OpponentNeutralConversionDelay() const override;
     float OpponentEnemyConversionDelay() const override;
-    const engine::Camera* MainCamera() const override { return references.mainCamera.Get(); }
+    const engine::Camera* MainCamera() const override { return _references.mainCamera.Get(); }
 
     void Awake() override;
     void Start() override;
@@ -184,6 +188,7 @@ private:
     void ReportFinishedMatch(int position, int consecutiveWins, bool dead);
     engine::Routine ResetRoutine();
 
+    EditorReferences _references;
     STATES _state = STATES::HOME;
     DebugOptions _debug;
     int _deathCount = 0;
@@ -191,9 +196,7 @@ private:
     bool _bountyKill = false;
     bool _isRestart = false;
     int _endPosition = 10;
-    int _invincibleModeCount = 0;
-    bool _isKatamariActive = false;
-    int _killStreak = 0;
+    KatamariStreak _streak;
     int _experienceEarned = 0;
     bool _resetting = false;
     bool _mapLoaded = false;
@@ -207,7 +210,6 @@ private:
     MatchChain<bool> _progressChain;
     MatchChain<> _homeChain;
     int _autoStartHolds = 0;
-    engine::RoutineHandle _katamariCancel;
     std::array<engine::SubscriptionId, 4> _crowdSubscriptions{};
 };
 

@@ -191,11 +191,11 @@ bool IncrementalManager::Spawnmagnet()
 {
     const IncrementalSettings& settings = Config<IncrementalSettings>();
     const float seconds = MagnetLength();
-    if (!settings.UseIncremental || !settings.Magnet || seconds <= 0 || !references.StartMagnet)
+    if (!settings.UseIncremental || !settings.Magnet || seconds <= 0 || !_references.StartMagnet)
         return false;
     const MinionManager* registry = MinionManager::Instance();
     const MinionLeader* leader = registry ? registry->GetLeader(1) : nullptr;
-    references.StartMagnet(gameObject().scene(), seconds, leader ? &leader->transform() : nullptr);
+    _references.StartMagnet(gameObject().scene(), seconds, leader ? &leader->transform() : nullptr);
     return true;
 }
 

@@ -30,7 +30,10 @@ public:
         /// The start magnet's template: builds one magnet in the scene that pulls for those seconds around
         /// that target (the player's leader, null when there is none). Set by the start magnet feature.
         std::function<void(engine::Scene&, float seconds, engine::Transform* target)> StartMagnet;
-    } references;
+    };
+    /// Called once by the scene's builder, before the managers wake.
+    void Wire(const EditorReferences& references) { _references = references; }
+    const EditorReferences& References() const { return _references; }
 
     /// Seconds between a first purchase and its next tab opening.
     static constexpr float kTabOpenDelay = 1.5f;
@@ -99,6 +102,7 @@ public:
     void OnDestroy() override;
 
 private:
+    EditorReferences _references;
     void UpgradeBought(Upgrade upgrade, double price);
 
     int _levels[4] = {-1, -1, -1, -1}; // -1 = not read yet

@@ -182,7 +182,7 @@ engine::Routine LevelMapsManager::SelectMap(std::string id, bool play)
     if (GameManager* match = GameManager::Instance())
         match->Camera().SetBackgroundColor(info->data.clearColor);
     if (SpawnManager* spawner = SpawnManager::Instance())
-        spawner->references.mapInfo = info;
+        spawner->UseMap(info);
 
     if (GameManager* match = GameManager::Instance()) {
         engine::RoutineHandle loaded = match->StartRoutine(match->OnMapLoaded());

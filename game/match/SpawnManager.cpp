@@ -141,8 +141,8 @@ void SpawnManager::Awake()
         return;
     MatchView::Publish(*this, static_cast<IMatchArea&>(*this));
     _rewardSubscription = MatchView::Events().rewardOwed.Add([this](const RewardOwed& r) { SpawnReward(r); });
-    if (references.mapInfo && references.mapInfo->Map)
-        references.mapInfo->Map->SetActive(false);
+    if (_references.mapInfo && _references.mapInfo->Map)
+        _references.mapInfo->Map->SetActive(false);
 }
 
 void SpawnManager::OnDestroy()
@@ -175,6 +175,18 @@ void SpawnManager::SpawnReward(const RewardOwed& reward)
     }
 }
 
+bool SpawnManager::FreezePlayerMember(size_t index)
+{
+    MinionManager* registry = MinionManager::Instance();
+    if (!registry || index >= registry->GetMinionsDatas(1).size())
+        return false;
+    if (engine::Rigidbody2D* body = registry->GetMinionsDatas(1)[index].rigid.Get()) {
+        body->SetVelocity({0, 0});
+        body->SetKinematic(true);
+    }
+    return true;
+}
+
 void SpawnManager::Init() { StartRoutine(Initialisation()); }
 
 engine::Routine SpawnManager::Initialisation()
@@ -183,7 +195,7 @@ engine::Routine SpawnManager::Initialisation()
     if (registry)
         registry->GenerateNames();
 
-    MapInfo* map = references.mapInfo;
+    MapInfo* map = _references.mapInfo;
     if (map) {
         // Names the loaded map: the map's own root carries the map info unless the map was placed under a
         // parent of its own.
@@ -285,9 +297,9 @@ engine::Routine SpawnManager::Initialisation()
 void SpawnManager::SpawnLeaders()
 {
     MinionManager* registry = MinionManager::Instance();
-    MapInfo* map = references.mapInfo;
+    MapInfo* map = _references.mapInfo;
     _spawners.clear();
-    if (!map || !registry || !references.leaderPrefab)
+    if (!map || !registry || !_references.leaderPrefab)
         return;
     for (Spawner* spawner : map->Spawners)
         if (spawner)
@@ -308,7 +320,7 @@ void SpawnManager::SpawnLeaders()
 
     for (int i = 0; i < teams; ++i) {
         Spawner* start = _spawners[static_cast<size_t>(i)].Get();
-        engine::GameObject& object = references.leaderPrefab(scene);
+        engine::GameObject& object = _references.leaderPrefab(scene);
         object.transform().SetParent(content, true);
         const engine::Vec2 at = engine::ToPlane(start->transform().position());
         object.transform().SetPositionAndRotation(engine::ToWorld(at), engine::Quat::Identity());
@@ -331,8 +343,8 @@ void SpawnManager::SpawnLeaders()
         } else {
             leader->Rank = StarUpgradeLevel();
             leader->PlayerName = registry->TeamNames().empty() ? std::string() : registry->TeamNames().front();
-            if (Config<PowerUpConfig>().PowerUpsEnabled && references.powerCollector) {
-                engine::GameObject& collector = references.powerCollector(scene, *leader);
+            if (Config<PowerUpConfig>().PowerUpsEnabled && _references.powerCollector) {
+                engine::GameObject& collector = _references.powerCollector(scene, *leader);
                 collector.transform().SetParent(&object.transform(), false);
                 collector.transform().SetLocalPosition(engine::Vec3::Zero());
             }
@@ -349,13 +361,13 @@ void SpawnManager::SpawnLeaders()
             const auto d = static_cast<size_t>(direction);
             object.transform().SetRotation(Player::HeadingRotation(static_cast<float>(_mapRotationFromSpawnerDir[d])));
             _camRotation = static_cast<float>(_camParentRotationFromSpawnerDir[d]);
-            if (references.camParent)
-                references.camParent->SetRotation(Player::HeadingRotation(_camRotation));
+            if (_references.camParent)
+                _references.camParent->SetRotation(Player::HeadingRotation(_camRotation));
         }
 
         leaderSpawned.Invoke(*leader);
-        if (references.crownPrefab) {
-            engine::GameObject& crown = references.crownPrefab(scene);
+        if (_references.crownPrefab) {
+            engine::GameObject& crown = _references.crownPrefab(scene);
             crown.transform().SetParent(content, true);
             crown.transform().SetPosition(object.transform().position());
             if (CameraFollow* follow = crown.GetComponent<CameraFollow>())
@@ -421,7 +433,7 @@ void SpawnManager::SpawnAdditionalMinionsForTeam(int nb, int leaderTeamID, engin
     const int total = nb + additional;
     const engine::Quat facing = leaderTransform.rotation();
     int index = 0;
-    const MapData* map = references.mapInfo ? &references.mapInfo->data : nullptr;
+    const MapData* map = _references.mapInfo ? &_references.mapInfo->data : nullptr;
     for (const engine::Vec3& candidate : GrantCandidates(leaderTransform.position(), total, map)) {
         if (index >= total)
             break;
@@ -451,8 +463,8 @@ engine::Routine SpawnManager::SettleMember(engine::Ref<MinionBase> member, bool 
     co_await engine::WaitForEndOfFrame{};
     if (!member)
         co_return;
-    if (references.mapInfo && references.mapInfo->MinionContent)
-        member->transform().SetParent(&references.mapInfo->MinionContent->transform(), true);
+    if (_references.mapInfo && _references.mapInfo->MinionContent)
+        member->transform().SetParent(&_references.mapInfo->MinionContent->transform(), true);
     if (!animated) {
         member->PlayIdleAnim();
         co_return;
@@ -542,7 +554,7 @@ bool SpawnManager::CanPlaceNeutral(engine::Vec2 candidate) const
     for (engine::Collider2D* hit : engine::Physics2D::OverlapCircleAll(candidate, kNeutralClearance))
         if (hit->gameObject().CompareTag("Obstacle") || hit->gameObject().CompareTag("Minion"))
             return false;
-    if (const MapInfo* map = references.mapInfo)
+    if (const MapInfo* map = _references.mapInfo)
         for (const Spawner* spawner : map->Spawners)
             if (spawner &&
                 engine::Vec2::Distance(engine::ToPlane(spawner->transform().position()), candidate) < kSpawnerClearance)
@@ -552,12 +564,12 @@ bool SpawnManager::CanPlaceNeutral(engine::Vec2 candidate) const
 
 MinionBase* SpawnManager::PlaceNeutral(engine::Vec2 position)
 {
-    MinionBase* minion = FromTemplate(references.minionPrefab, gameObject().scene());
+    MinionBase* minion = FromTemplate(_references.minionPrefab, gameObject().scene());
     if (!minion)
         return nullptr;
     engine::GameObject& object = minion->gameObject();
-    if (references.mapInfo && references.mapInfo->MinionContent)
-        object.transform().SetParent(&references.mapInfo->MinionContent->transform(), true);
+    if (_references.mapInfo && _references.mapInfo->MinionContent)
+        object.transform().SetParent(&_references.mapInfo->MinionContent->transform(), true);
     object.transform().SetPositionAndRotation(engine::ToWorld(position), kNeutralFacing);
     _minionsList.emplace_back(minion);
     object.SetActive(true);
@@ -574,7 +586,7 @@ MinionBase* SpawnManager::PlaceNeutral(engine::Vec2 position)
 
 MinionBase* SpawnManager::InstantiateMinion()
 {
-    MinionBase* minion = FromTemplate(references.minionPrefab, gameObject().scene());
+    MinionBase* minion = FromTemplate(_references.minionPrefab, gameObject().scene());
     if (!minion)
         return nullptr;
     engine::GameObject& object = minion->gameObject();

@@ -42,7 +42,12 @@ public:
         Factory crownPrefab;        // a crown; the spawner keeps it on its leader
         engine::Transform* camParent = nullptr;
         LeaderFactory powerCollector; // the power-up collector of the player's leader (optional)
-    } references;
+    };
+    /// Called once by the scene's builder, before the managers wake.
+    void Wire(const EditorReferences& references) { _references = references; }
+    /// The current map, set by the maps manager on every load.
+    void UseMap(MapInfo* map) { _references.mapInfo = map; }
+    const EditorReferences& References() const { return _references; }
 
     /// The neutrals placed at Init and the most ever on the map (100 and 1500 as authored); set before Init.
     void SetNeutralCounts(int initial, int max) { _nbMinionInitSpawn = initial, _nbMinionMax = max; }
@@ -59,6 +64,8 @@ public:
 
     /// Starts initialisation; the leaders and starting crowds exist when it returns, the rest follows.
     void Init();
+    /// Stops and pins the player's member at that index (kept still on the home screen); false past the last.
+    static bool FreezePlayerMember(size_t index);
     void SpawnAdditionalMinionsForTeam(int nb, int leaderTeamID, engine::Transform& leaderTransform, bool animated,
                                        bool removeDrag, int additional);
     void SpawnPlayerAdditionalFromRV(int nb);
@@ -104,6 +111,7 @@ public:
     void OnDestroy() override;
 
 private:
+    EditorReferences _references;
     engine::Routine Initialisation();
     engine::Routine SettleMember(engine::Ref<MinionBase> member, bool animated, int index);
     engine::Routine StopMember(engine::Ref<MinionBase> member);

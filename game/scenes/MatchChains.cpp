@@ -65,7 +65,7 @@ void DeclareMatchChains(GameManager& match)
     start.Add("cross promotion", [] { Nimbra::HideCrossPromo(); });
     // The home offers pay their waiting offline earnings here.
     start.Add("canvases", [&match] {
-        const GameManager::EditorReferences& refs = match.references;
+        const GameManager::EditorReferences& refs = match.References();
         SetActive(refs.gameCanvas, true);
         DestroyObject(refs.skinCanvas);
         DestroyObject(refs.debugCanvas);
@@ -98,7 +98,7 @@ void DeclareMatchChains(GameManager& match)
     start.Add("kill count", [&match] { match.ResetKillCount(); });
     start.Add("camera lock", [&match] {
         if (match.Debug().LockCamera)
-            if (CameraFollow* follow = match.references.cameraFollow.Get())
+            if (CameraFollow* follow = match.References().cameraFollow.Get())
                 follow->SetEnabled(false);
     });
     start.Add("bounty", [] {
@@ -135,8 +135,8 @@ void DeclareMatchChains(GameManager& match)
     end.Add(std::string(GameManager::kEnterGameOver));
     end.Add(std::string(GameManager::kResults));
     end.Add("indicator canvases", [&match](bool) {
-        SetActive(match.references.offscreenIndicatorCanvas, false);
-        SetActive(match.references.onscreenIndicatorCanvas, false);
+        SetActive(match.References().offscreenIndicatorCanvas, false);
+        SetActive(match.References().onscreenIndicatorCanvas, false);
     });
     end.Add("matches played", [](bool dead) {
         PersistenceController& persistence = PersistenceController::Instance();

@@ -161,24 +161,25 @@ void Bounty(engine::Scene& scene, ScenePieces& pieces)
 void Spawner(engine::Scene& scene, ScenePieces& pieces, float populationScale)
 {
     SpawnManager& spawner = AddManager<SpawnManager>(scene, pieces, "SpawnManager");
-    spawner.references.minionPrefab = [](engine::Scene& s) -> engine::GameObject& {
-        return PedestrianTemplate::Create(s);
-    };
-    spawner.references.leaderPrefab = [](engine::Scene& s) -> engine::GameObject& {
+    SpawnManager::EditorReferences references;
+    references.minionPrefab = [](engine::Scene& s) -> engine::GameObject& { return PedestrianTemplate::Create(s); };
+    references.leaderPrefab = [](engine::Scene& s) -> engine::GameObject& {
         return LeaderTemplate::Create(
             s, nullptr, [](engine::GameObject& go) -> engine::Component& { return go.AddComponent<IA>(); });
     };
-    spawner.references.crownPrefab = [](engine::Scene& s) -> engine::GameObject& { return MakeCrown(s); };
-    spawner.references.camParent = pieces.camParent;
+    references.crownPrefab = [](engine::Scene& s) -> engine::GameObject& { return MakeCrown(s); };
+    references.camParent = pieces.camParent;
+    spawner.Wire(references);
     spawner.SetPopulationScale(populationScale);
     pieces.spawner = &spawner;
 }
 
-void MatchController(engine::Scene& scene, ScenePieces& pieces)
+void MatchController(engine::Scene& scene, ScenePieces& pieces, GameManager::EditorReferences references)
 {
     GameManager& match = AddManager<GameManager>(scene, pieces, "GameManager");
-    match.references.mainCamera = pieces.camera;
-    match.references.cameraFollow = pieces.cameraFollow;
+    references.mainCamera = pieces.camera;
+    references.cameraFollow = pieces.cameraFollow;
+    match.Wire(references);
     DeclareMatchChains(match);
     pieces.match = &match;
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/match/GameManager.h"
+
 namespace engine {
 class Camera;
 class GameObject;
@@ -70,8 +72,9 @@ void Clock(engine::Scene& scene, ScenePieces& pieces);
 void Bounty(engine::Scene& scene, ScenePieces& pieces);
 /// The spawner with the pedestrian, leader (opponents steered by IA) and crown templates.
 void Spawner(engine::Scene& scene, ScenePieces& pieces, float populationScale = 1);
-/// The match controller, with the game's start and end chains declared on it.
-void MatchController(engine::Scene& scene, ScenePieces& pieces);
+/// The match controller, with the game's start and end chains declared on it; wired with those references
+/// (the scene's canvases) and the camera rig.
+void MatchController(engine::Scene& scene, ScenePieces& pieces, GameManager::EditorReferences references = {});
 /// Activates the managers' parent: they awake together, in the order they were added.
 void WakeManagers(ScenePieces& pieces);
 

@@ -18,14 +18,16 @@ public:
         IncrementalManager* upgrades = context.upgrades.Get();
         if (!upgrades)
             return;
-        upgrades->references.StartMagnet = [teams = context.teams, events = context.events](
-                                               engine::Scene& scene, float seconds, engine::Transform* target) {
+        IncrementalManager::EditorReferences references;
+        references.StartMagnet = [teams = context.teams, events = context.events](engine::Scene& scene, float seconds,
+                                                                                  engine::Transform* target) {
             StartMagnet& magnet = StartMagnet::Create(scene, teams);
             magnet.SetLifetime(seconds);
             if (target)
                 magnet.SetTargetTransform(target);
             events->startMagnetStarted.Invoke(seconds);
         };
+        upgrades->Wire(references);
     }
 
     void Declare(MatchChains& chains, MatchContext& context) override

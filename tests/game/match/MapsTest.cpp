@@ -85,7 +85,7 @@ TEST_P(RemoteMapSelectionTest, EveryMapLoadsAndIsHandedToTheSpawner)
     EXPECT_TRUE(std::any_of(log.Lines().begin(), log.Lines().end(), [&](const engine::LogCapture::Line& line) {
         return line.text == initLine;
     })) << "the spawner names the map it spawns on";
-    MapInfo* info = SpawnManager::Instance()->references.mapInfo;
+    MapInfo* info = SpawnManager::Instance()->References().mapInfo;
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(&info->gameObject(), maps.CurrentMap());
     EXPECT_EQ(info->Spawners.size(), info->data.spawners.size());
@@ -107,7 +107,7 @@ TEST_P(RemoteMapSelectionTest, EveryStartPointLooksIntoTheMap)
 {
     Boot({{"MapConfig", {{"MapSelection", GetParam().first}}}});
     SpawnManager& spawner = *SpawnManager::Instance();
-    MapInfo* info = spawner.references.mapInfo;
+    MapInfo* info = spawner.References().mapInfo;
     ASSERT_NE(info, nullptr);
     ASSERT_FALSE(info->Spawners.empty());
     const engine::Vec2 centre = engine::ToPlane(info->gameObject().transform().position());

@@ -75,7 +75,7 @@ TEST_F(MatchFlowTest, TimedOutMatchGoesHomeGameGameOverThenReloadsHome)
     engine_->RunFrames(30);
     engine::GameObject* player = MinionManager::Instance()->Player;
     ASSERT_NE(player, nullptr);
-    CameraFollow* rig = Match().references.cameraFollow.Get();
+    CameraFollow* rig = Match().References().cameraFollow.Get();
     ASSERT_NE(rig, nullptr);
     EXPECT_EQ(rig->Target(), player);
     EXPECT_LT(engine::Vec3::Distance(rig->transform().position(), player->transform().position()), 0.5f);

@@ -86,7 +86,7 @@ TEST_P(SampledChecks, CatchABodyStuckInABuilding)
     options.onFrame = [&](engine::Engine& engine, double) {
         game::SpawnManager* spawner = game::SpawnManager::Instance();
         game::TimerManager* timer = game::TimerManager::Instance();
-        if (!spawner || !timer || timer->GetPlayedTime() < 3 || !spawner->references.mapInfo)
+        if (!spawner || !timer || timer->GetPlayedTime() < 3 || !spawner->References().mapInfo)
             return;
         if (!stuck)
             for (const auto& ref : spawner->AllNeutralsCreated())
@@ -96,7 +96,8 @@ TEST_P(SampledChecks, CatchABodyStuckInABuilding)
                     break;
                 }
         if (stuck)
-            stuck->transform().SetPosition(engine::ToWorld(spawner->references.mapInfo->data.buildings.front().center));
+            stuck->transform().SetPosition(
+                engine::ToWorld(spawner->References().mapInfo->data.buildings.front().center));
     };
     const sim::MatchResult r = sim::MatchRunner(options).PlayMatch(5);
     ASSERT_GE(stuckFrom, 0);

@@ -61,7 +61,7 @@ TEST_F(Spawning, GrantFillsTheNearestPointsOfItsGrid)
     for (MinionBase* m : Members(1)) {
         const engine::Vec3 p = m->transform().position();
         placed.insert({std::round((p.x - 10) * 100) / 100, std::round((p.z - 20) * 100) / 100});
-        EXPECT_EQ(&m->transform().parent()->gameObject(), spawner->references.mapInfo->MinionContent)
+        EXPECT_EQ(&m->transform().parent()->gameObject(), spawner->References().mapInfo->MinionContent)
             << "settled members move under the crowd parent";
         EXPECT_TRUE(m->references.rigidbody->isKinematic());
         EXPECT_FLOAT_EQ(m->references.rigidbody->drag(), 14);

@@ -91,7 +91,7 @@ protected:
         }
         info.data.interestPoints = points;
         info.data.botSpawns = areas;
-        spawner->references.mapInfo = &info;
+        spawner->UseMap(&info);
         return info;
     }
 
