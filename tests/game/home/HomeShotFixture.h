@@ -13,19 +13,11 @@
 
 #include "tests/game/hud/HudFixture.h"
 
-struct WindowSize {
-    int width, height;
-    const char* name;
-};
-
 class HomeShotFixture : public HudFixture, public ::testing::WithParamInterface<WindowSize> {
 protected:
     void Shoot(const std::string& name)
     {
-        const char* dir = std::getenv("THRONG_HUD_SHOTS");
-        std::filesystem::path path = dir && *dir ? dir : "hud_shots";
-        std::filesystem::create_directories(path);
-        const std::filesystem::path shot = path / (name + "_" + GetParam().name + ".png");
+        const std::filesystem::path shot = ShotsDir() / (name + "_" + GetParam().name + ".png");
         ASSERT_TRUE(context_->SavePng(shot.string()));
         std::cout << "[" << ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() << "] "
                   << shot.string() << "\n";
@@ -44,8 +36,7 @@ protected:
     }
 };
 
-inline const auto kHomeWindows = ::testing::Values(WindowSize{540, 960, "540x960"}, WindowSize{1080, 1920, "1080x1920"},
-                                                   WindowSize{1920, 1080, "1920x1080"});
+inline const auto kHomeWindows = ScreenshotSizes();
 
 inline std::string HomeWindowName(const ::testing::TestParamInfo<WindowSize>& param)
 {

@@ -28,11 +28,6 @@ using namespace game;
 
 namespace {
 
-struct WindowSize {
-    int width, height;
-    const char* name;
-};
-
 enum class Screen { HalfTime, ExtraTimeAtThree };
 const char* Name(Screen s)
 {
@@ -46,14 +41,6 @@ const char* Name(Screen s)
 }
 
 class BreaksScreenshotTest : public HudFixture, public ::testing::WithParamInterface<std::tuple<Screen, WindowSize>> {};
-
-std::filesystem::path ShotsDir()
-{
-    const char* dir = std::getenv("THRONG_HUD_SHOTS");
-    std::filesystem::path path = dir && *dir ? dir : "hud_shots";
-    std::filesystem::create_directories(path);
-    return path;
-}
 
 TEST_P(BreaksScreenshotTest, TheScreenStaysInsideTheWindowWithNoOverlap)
 {
@@ -139,9 +126,7 @@ TEST_P(BreaksScreenshotTest, TheScreenStaysInsideTheWindowWithNoOverlap)
 
 INSTANTIATE_TEST_SUITE_P(Windows, BreaksScreenshotTest,
                          ::testing::Combine(::testing::Values(Screen::HalfTime, Screen::ExtraTimeAtThree),
-                                            ::testing::Values(WindowSize{540, 960, "540x960"},
-                                                              WindowSize{1080, 1920, "1080x1920"},
-                                                              WindowSize{1920, 1080, "1920x1080"})),
+                                            ScreenshotSizes()),
                          [](const auto& param) {
                              std::string name =
                                  std::string(Name(std::get<0>(param.param))) + "_" + std::get<1>(param.param).name;

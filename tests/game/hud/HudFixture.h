@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,27 @@
 #include "game/ui/UIBuild.h"
 #include "game/ui/UIManager.h"
 #include "tests/game/match/MatchFixture.h"
+
+/// The window sizes every screen is drawn at: a phone's, a large phone's and a desktop's.
+struct WindowSize {
+    int width, height;
+    const char* name;
+};
+
+inline auto ScreenshotSizes()
+{
+    return ::testing::Values(WindowSize{540, 960, "540x960"}, WindowSize{1080, 1920, "1080x1920"},
+                             WindowSize{1920, 1080, "1920x1080"});
+}
+
+/// Where screenshot tests write: $THRONG_HUD_SHOTS, or hud_shots/ in the working folder.
+inline std::filesystem::path ShotsDir()
+{
+    const char* dir = std::getenv("THRONG_HUD_SHOTS");
+    std::filesystem::path path = dir && *dir ? dir : "hud_shots";
+    std::filesystem::create_directories(path);
+    return path;
+}
 
 class HudFixture : public MatchFixture {
 protected:

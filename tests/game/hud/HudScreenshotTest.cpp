@@ -24,20 +24,7 @@ using namespace game;
 
 namespace {
 
-struct WindowSize {
-    int width, height;
-    const char* name;
-};
-
 class HudScreenshotTest : public HudFixture, public ::testing::WithParamInterface<WindowSize> {};
-
-std::filesystem::path ShotsDir()
-{
-    const char* dir = std::getenv("THRONG_HUD_SHOTS");
-    std::filesystem::path path = dir && *dir ? dir : "hud_shots";
-    std::filesystem::create_directories(path);
-    return path;
-}
 
 // A point on the ground, level with from, that the camera sees past its right edge.
 engine::Vec3 PastTheRightEdge(const engine::Camera& camera, engine::Vec3 from)
@@ -188,9 +175,7 @@ TEST_P(HudScreenshotTest, TheHudShowsEveryWidgetInsideTheWindowWithNoOverlap)
     EXPECT_GT(red, 20) << "the last-seconds text should be drawn in red";
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, HudScreenshotTest,
-                         ::testing::Values(WindowSize{540, 960, "540x960"}, WindowSize{1080, 1920, "1080x1920"},
-                                           WindowSize{1920, 1080, "1920x1080"}),
+INSTANTIATE_TEST_SUITE_P(Windows, HudScreenshotTest, ScreenshotSizes(),
                          [](const ::testing::TestParamInfo<WindowSize>& param) {
                              std::string name = param.param.name;
                              name[name.find('x')] = '_';

@@ -17,11 +17,6 @@ using namespace game;
 
 namespace {
 
-struct WindowSize {
-    int width, height;
-    const char* name;
-};
-
 class PauseScreenshotTest : public HudFixture, public ::testing::WithParamInterface<WindowSize> {};
 
 TEST_P(PauseScreenshotTest, TheMenuStaysInsideTheWindowWithNoOverlap)
@@ -38,10 +33,7 @@ TEST_P(PauseScreenshotTest, TheMenuStaysInsideTheWindowWithNoOverlap)
     engine_->RunFrames(2);
     ASSERT_TRUE(menu->IsPaused());
 
-    const char* dir = std::getenv("THRONG_HUD_SHOTS");
-    const std::filesystem::path folder = dir && *dir ? dir : "hud_shots";
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path shot = folder / (std::string("pause_") + size.name + ".png");
+    const std::filesystem::path shot = ShotsDir() / (std::string("pause_") + size.name + ".png");
     ASSERT_TRUE(context_->SavePng(shot.string()));
     std::cout << "[PauseScreenshotTest] " << shot.string() << "\n";
 
@@ -54,9 +46,7 @@ TEST_P(PauseScreenshotTest, TheMenuStaysInsideTheWindowWithNoOverlap)
         << "the resume button is drawn where it stands";
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, PauseScreenshotTest,
-                         ::testing::Values(WindowSize{540, 960, "540x960"}, WindowSize{1080, 1920, "1080x1920"},
-                                           WindowSize{1920, 1080, "1920x1080"}),
+INSTANTIATE_TEST_SUITE_P(Windows, PauseScreenshotTest, ScreenshotSizes(),
                          [](const ::testing::TestParamInfo<WindowSize>& param) {
                              std::string name = param.param.name;
                              name[name.find('x')] = '_';

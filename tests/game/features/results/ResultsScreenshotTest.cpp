@@ -28,23 +28,10 @@ using namespace game;
 
 namespace {
 
-struct WindowSize {
-    int width, height;
-    const char* name;
-};
-
 enum class Ending { TimedOut, Killed, CountUp }; // the count-up after leaving a timed-out match's results
 
 class ResultsScreenshotTest : public HudFixture,
                               public ::testing::WithParamInterface<std::tuple<Ending, WindowSize>> {};
-
-std::filesystem::path ShotsDir()
-{
-    const char* dir = std::getenv("THRONG_HUD_SHOTS");
-    std::filesystem::path path = dir && *dir ? dir : "hud_shots";
-    std::filesystem::create_directories(path);
-    return path;
-}
 
 TEST_P(ResultsScreenshotTest, TheScreenStaysInsideTheWindowWithNoOverlap)
 {
@@ -118,17 +105,17 @@ TEST_P(ResultsScreenshotTest, TheScreenStaysInsideTheWindowWithNoOverlap)
     EXPECT_GT(CountColour(key, keyColour, 40, size.width), 30) << "the key element is drawn where it stands";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Windows, ResultsScreenshotTest,
-    ::testing::Combine(::testing::Values(Ending::TimedOut, Ending::Killed, Ending::CountUp),
-                       ::testing::Values(WindowSize{540, 960, "540x960"}, WindowSize{1080, 1920, "1080x1920"},
-                                         WindowSize{1920, 1080, "1920x1080"})),
-    [](const auto& param) {
-        const Ending ending = std::get<0>(param.param);
-        const char* what = ending == Ending::Killed ? "killed" : ending == Ending::CountUp ? "countup" : "timeout";
-        std::string name = std::string(what) + "_" + std::get<1>(param.param).name;
-        name[name.rfind('x')] = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Windows, ResultsScreenshotTest,
+                         ::testing::Combine(::testing::Values(Ending::TimedOut, Ending::Killed, Ending::CountUp),
+                                            ScreenshotSizes()),
+                         [](const auto& param) {
+                             const Ending ending = std::get<0>(param.param);
+                             const char* what = ending == Ending::Killed    ? "killed"
+                                                : ending == Ending::CountUp ? "countup"
+                                                                            : "timeout";
+                             std::string name = std::string(what) + "_" + std::get<1>(param.param).name;
+                             name[name.rfind('x')] = '_';
+                             return name;
+                         });
 
 } // namespace
